@@ -1,0 +1,16 @@
+#include <QApplication>
+#include <gmock/gmock.h>
+
+// Every test program gets a QApplication so that widget tests can run; ctest sets the offscreen
+// platform, and the fallback keeps a test program started by hand headless too.
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleMock(&argc, argv);
+    // ctest lists the tests before running them; listing needs no application.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
