@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/backup/package_chooser.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+class QWidget;
+
+// A failure of a QOBackup call; what() says what went wrong, in Italian.
+class QOBackupError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The backup, restore and support-package engine. A package is the zip file
+// "<Cartella>/<Programma>.QOB": every added file lies at its top level under its own name, with
+// the description it was added under as the entry's comment, and the engine's settings travel
+// in the archive's comment (a JSON object), so QOZip reads every package.
+class QOBackup
+{
+public:
+    QString Programma;
+    QString DescrizioneProgramma;
+    QString Titolo;
+    QString Versione;
+    QString Cartella;   // where CreaPacchetto writes the package and Ripristina the restored files
+    QString Commento;
+    QWidget* FinestraPadre = nullptr; // owner of the restore dialogs
+    int Modalita = 0;   // recorded in the package; 0 is the only mode there is
+
+    // Adds, when the package is made, the file at `percorso`, or every file of its folder that
+    // matches its last part as a Windows wildcard pattern (see matchesWindowsWildcard).
+    void AggiungiFile(const QString& percorso, const QString& descrizione);
+
+    // Writes the package with every added file. The package is written under a temporary name
+    // and renamed at the end, so a failed run leaves the previous package untouched.
+    // Throws QOBackupError when a named file is missing, two different files would share a name
+    // in the package, or a file cannot be read or the package written.
+    void CreaPacchetto();
+
+    // Asks for a package and for what to take from it, then writes the chosen entries flat into
+    // Cartella (created when missing) under their own names, replacing files there. Gives false
+    // when the user cancelled, having written nothing. Throws QOBackupError when the package
+    // cannot be read or an entry cannot be written; entries whose names are not plain file names
+    // are never written.
+    bool Ripristina();
+
+    // The package file: Cartella, one "/", Programma and ".QOB".
+    QString Pacchetto() const;
+
+    // Replaces the restore questions for the whole program; an empty pointer brings the dialogs
+    // back. Meant for tests.
+    static void ImpostaScelta(std::shared_ptr<platform::PackageChooser> scelta);
+
+private:
+    struct Aggiunta {
+        QString percorso;
+        QString descrizione;
+    };
+    QList<Aggiunta> m_aggiunte;
+};
