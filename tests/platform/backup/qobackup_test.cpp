@@ -1,6 +1,7 @@
 #include "platform/backup/qobackup.h"
 
 #include "platform/zip/qozip.h"
+#include "tests/platform/file_helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,19 +32,6 @@ public:
         return names;
     }
 };
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
 
 QStringList namesIn(const QString& folder)
 {

@@ -1,4 +1,5 @@
 #include "platform/zip/qozip.h"
+#include "tests/platform/file_helpers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -48,19 +49,6 @@ QStringList filesBelow(const QString& folder)
     while (it.hasNext())
         files << QDir(folder).relativeFilePath(it.next());
     return files;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
 }
 
 class ZipExtraction : public ::testing::Test
