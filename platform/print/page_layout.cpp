@@ -60,9 +60,7 @@ void PageLayout::newTemplate()
 
 void PageLayout::beginHeader()
 {
-    header_.clear();
-    headerFont_ = font_;
-    recording_ = &header_;
+    beginPart(header_, headerFont_);
 }
 
 void PageLayout::endHeader()
@@ -72,14 +70,19 @@ void PageLayout::endHeader()
 
 void PageLayout::beginFooter()
 {
-    footer_.clear();
-    footerFont_ = font_;
-    recording_ = &footer_;
+    beginPart(footer_, footerFont_);
 }
 
 void PageLayout::endFooter()
 {
     recording_ = nullptr;
+}
+
+void PageLayout::beginPart(Commands& part, FontSpec& startFont)
+{
+    part.clear();
+    startFont = font_;
+    recording_ = &part;
 }
 
 // Font changes act at once, so that the body goes on with the font the template left, and are

@@ -104,6 +104,7 @@ private:
     };
     using Commands = std::vector<std::function<void()>>;
 
+    void beginPart(Commands& part, FontSpec& startFont);
     bool record(std::function<void()> command);
     void placeText(const QString& text, int placement, double y, double x, bool endLine);
     void placeCell(int column, const QString& text);

@@ -214,3 +214,29 @@ TEST(PageLayout, AnEmptyJobStillGetsOnePageWithItsHeader)
     ASSERT_EQ(layout.pages().size(), 1u);
     EXPECT_NE(findText(layout.pages().front(), "Intestazione"), nullptr);
 }
+
+TEST(PageLayout, SizesPicturesFromTheirResolutionKeepingTheirShape)
+{
+    QImage picture(96, 48, QImage::Format_RGB32);
+    picture.setDotsPerMeterX(3780); // 96 dpi: 25.4 mm by 12.7 mm
+    picture.setDotsPerMeterY(3780);
+    PageLayout layout;
+    layout.image(picture, 5, 5, 0, 0);
+    layout.image(picture, 5, 40, 50, 0);
+    layout.image(picture, 5, 80, 0, 20);
+    layout.image(QImage(), 5, 120, 10, 10); // an unreadable picture draws nothing
+    layout.finish();
+    std::vector<QRectF> placed;
+    for (const PageItem& item : layout.pages().front().items) {
+        if (const auto* image = std::get_if<ImageItem>(&item))
+            placed.push_back(image->rect);
+    }
+    ASSERT_EQ(placed.size(), 3u);
+    const QRectF expected[] = {{5, 5, 25.4, 12.7}, {5, 40, 50, 25}, {5, 80, 40, 20}};
+    for (std::size_t index = 0; index < placed.size(); ++index) {
+        EXPECT_NEAR(placed[index].x(), expected[index].x(), 0.01);
+        EXPECT_NEAR(placed[index].y(), expected[index].y(), 0.01);
+        EXPECT_NEAR(placed[index].width(), expected[index].width(), 0.01);
+        EXPECT_NEAR(placed[index].height(), expected[index].height(), 0.01);
+    }
+}
