@@ -1,7 +1,8 @@
 #include "platform/print/qoprint.h"
 
+#include "tests/platform/file_helpers.h"
+
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -160,9 +161,7 @@ TEST_F(QOPrintTest, ExportsTheRowsAsCsvWithTheTitlesFirst)
     job.RigaEsportazione();
     ASSERT_TRUE(job.Fine()) << job.Errore().toStdString();
 
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF"
+    EXPECT_EQ(readFile(path), QByteArray("\xEF\xBB\xBF"
                                          "Numero;Oggetto;Note\r\n"
                                          "12;\"Fattura; \"\"saldo\"\"\";\"riga 1\r\nriga 2\"\r\n"
                                          "13;;\r\n"));
