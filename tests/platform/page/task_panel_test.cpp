@@ -1,0 +1,126 @@
+#include "platform/page/task_panel.h"
+
+#include "page_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace pelvora::page;
+using namespace pelvora::page::test;
+
+namespace {
+
+class TaskPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        page = loadSamplePage();
+        panel = std::make_unique<TaskPanel>(*page);
+        panel->resize(230, 600);
+        panel->show();
+        QApplication::setActiveWindow(panel.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    }
+
+    bool visible(const char* name) const
+    {
+        const auto* widget = panel->findChild<QWidget*>(QString::fromLatin1(name));
+        return widget && widget->isVisibleTo(panel.get());
+    }
+
+    std::unique_ptr<Document> page;
+    std::unique_ptr<TaskPanel> panel;
+};
+
+} // namespace
+
+TEST_F(TaskPanelTest, ShowsAndHidesEntriesAsTheDomChanges)
+{
+    EXPECT_TRUE(visible("mnuAggiungi"));
+    EXPECT_TRUE(visible("txtRicerca"));
+    EXPECT_FALSE(visible("mnuPrecedente"));
+    EXPECT_FALSE(visible("itmScheda1"));
+
+    sendToPage(*page, "EditMode2");
+    EXPECT_FALSE(visible("mnuAggiungi"));
+    EXPECT_FALSE(visible("txtRicerca"));
+    EXPECT_TRUE(visible("mnuPrecedente"));
+    EXPECT_TRUE(visible("itmScheda1"));
+    EXPECT_FALSE(visible("itmScheda2"));
+
+    page->elementById("titleAttivita")->click();
+    EXPECT_FALSE(visible("mnuPrecedente"));
+    EXPECT_TRUE(panel->findChild<QPushButton*>("titleAttivita")->text().endsWith("Attività"));
+}
+
+TEST_F(TaskPanelTest, MouseAndKeyboardWorkTheEntries)
+{
+    QTest::mouseClick(panel->findChild<QPushButton*>("mnuAggiungi"), Qt::LeftButton);
+    EXPECT_EQ(page->title(), "#CMD:Aggiungi");
+
+    auto* print = panel->findChild<QPushButton*>("mnuStampa1");
+    print->setFocus();
+    QTest::keyClick(print, Qt::Key_Return);
+    EXPECT_EQ(page->title(), "#CMD:Stampa1");
+}
+
+TEST_F(TaskPanelTest, SearchBoxTypingReachesTheDomAndSendsItsCommands)
+{
+    QSignalSpy titles(page.get(), &Document::titleChanged);
+    auto* searchBox = panel->findChild<QLineEdit*>("txtRicerca");
+    QTest::mouseClick(searchBox, Qt::LeftButton);
+    QTest::keyClicks(searchBox, "ab");
+    EXPECT_EQ(page->elementById("txtRicerca")->value(), "ab");
+    QTest::keyClick(searchBox, Qt::Key_Return);
+    QStringList sent;
+    for (const auto& arguments : titles)
+        sent << arguments.at(0).toString();
+    EXPECT_EQ(sent, QStringList({"#CMD:RicercaFocus", "#CMD:Ricerca", "#CMD:Ricerca", "#CMD:Seleziona"}));
+
+    // Choosing an order puts the focus back into the search box with its text selected.
+    panel->findChild<QPushButton*>("mnuAggiungi")->setFocus();
+    QTest::mouseClick(panel->findChild<QRadioButton*>("opz2"), Qt::LeftButton);
+    EXPECT_EQ(page->title(), "#CMD:Ordine2");
+    EXPECT_TRUE(page->elementById("opz2")->checked());
+    EXPECT_TRUE(searchBox->hasFocus());
+    EXPECT_EQ(searchBox->selectedText(), "ab");
+
+    page->elementById("txtRicerca")->setValue("dal programma");
+    EXPECT_EQ(searchBox->text(), "dal programma");
+}
+
+TEST_F(TaskPanelTest, ValuesAreDrawnAsHtmlOrAsText)
+{
+    sendToPage(*page, "macroHTMLDettaglio:<b>x</b>");
+    sendToPage(*page, "varFiltroDettaglio:<b>x</b>");
+    const auto* html = panel->findChild<QLabel*>("macroHTMLDettaglio");
+    const auto* text = panel->findChild<QLabel*>("varFiltroDettaglio");
+    EXPECT_EQ(html->textFormat(), Qt::RichText);
+    EXPECT_EQ(html->text(), "<b>x</b>");
+    EXPECT_EQ(text->textFormat(), Qt::PlainText);
+    EXPECT_EQ(text->text(), "<b>x</b>");
+}
+
+TEST_F(TaskPanelTest, ReplacedContentIsDrawnAnew)
+{
+    page->elementById("grpAttivita")->setInnerText("Nessuna attività");
+    EXPECT_FALSE(visible("mnuAggiungi"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->findChild<QPushButton*>("mnuAggiungi"), nullptr);
+    bool found = false;
+    for (const QLabel* label : panel->findChildren<QLabel*>())
+        found = found || (label->text() == "Nessuna attività" && label->isVisibleTo(panel.get()));
+    EXPECT_TRUE(found);
+}
+
+TEST_F(TaskPanelTest, PanelOutlivingItsDocumentEmptiesItself)
+{
+    page.reset();
+    EXPECT_EQ(panel->findChild<QPushButton*>("mnuAggiungi"), nullptr);
+}
