@@ -102,11 +102,7 @@ void Element::appendText(QString& out) const
 
 void Element::setValue(const QString& value)
 {
-    if (value_ == value)
-        return;
-    value_ = value;
-    if (document_)
-        emit document_->changed();
+    change(value_, value);
 }
 
 void Element::setChecked(bool checked)
@@ -129,9 +125,14 @@ void Element::setChecked(bool checked)
 
 void Element::setDisplay(const QString& display)
 {
-    if (display_ == display)
+    change(display_, display);
+}
+
+void Element::change(QString& field, const QString& value)
+{
+    if (field == value)
         return;
-    display_ = display;
+    field = value;
     if (document_)
         emit document_->changed();
 }

@@ -81,6 +81,8 @@ private:
     void appendChild(std::unique_ptr<Element> child);
     void takeStateFromAttributes();
     void replaceContent(std::vector<std::unique_ptr<Element>> children);
+    // Sets a shown property and reports the change, if it is one.
+    void change(QString& field, const QString& value);
     void appendText(QString& out) const;
     void appendHtml(QString& out) const;
     void adopt(Document* document, bool injected);

@@ -137,23 +137,9 @@ void TaskPanel::addElement(Element& element)
     if (isSkipped(tag))
         return;
     if (sectionGroup(element)) {
-        auto* heading = new QPushButton;
-        heading->setStyleSheet(headingStyle);
-        heading->setCursor(Qt::PointingHandCursor);
-        connect(heading, &QPushButton::clicked, this, [this, heading] {
-            if (Element* e = elementOf(heading))
-                e->click();
-        });
-        addItem(element, Kind::Heading, heading);
+        addItem(element, Kind::Heading, makeClickable(headingStyle, {}));
     } else if (tag == u"a") {
-        auto* link = new QPushButton(element.outerText());
-        link->setStyleSheet(linkStyle);
-        link->setCursor(Qt::PointingHandCursor);
-        connect(link, &QPushButton::clicked, this, [this, link] {
-            if (Element* e = elementOf(link))
-                e->click();
-        });
-        addItem(element, Kind::Link, link);
+        addItem(element, Kind::Link, makeClickable(linkStyle, element.outerText()));
     } else if (tag == u"input") {
         addInput(element, {});
     } else if (tag == u"label") {
@@ -178,6 +164,18 @@ void TaskPanel::addElement(Element& element)
     } else {
         addChildren(element);
     }
+}
+
+QPushButton* TaskPanel::makeClickable(const QString& style, const QString& text)
+{
+    auto* button = new QPushButton(text);
+    button->setStyleSheet(style);
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QPushButton::clicked, this, [this, button] {
+        if (Element* e = elementOf(button))
+            e->click();
+    });
+    return button;
 }
 
 void TaskPanel::addInput(Element& input, const QString& caption)

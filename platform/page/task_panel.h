@@ -9,6 +9,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QPushButton;
 class QVBoxLayout;
 
 namespace pelvora::page {
@@ -43,6 +44,8 @@ private:
     void addChildren(Element& parent);
     void addElement(Element& element);
     void addInput(Element& input, const QString& caption);
+    // A heading or link button whose click is the element's click.
+    QPushButton* makeClickable(const QString& style, const QString& text);
     QWidget* addItem(Element& element, Kind kind, QWidget* widget);
     void sync();
     void syncItem(const Item& item);
