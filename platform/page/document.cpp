@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace pelvora::page {
+namespace platform::page {
 namespace {
 
 Element* findFirst(const Element& element, const QString& tag)
@@ -130,4 +130,4 @@ void Document::dispatch(Element& element, UserEvent event)
     runtime_->handle(element, event);
 }
 
-} // namespace pelvora::page
+} // namespace platform::page

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace pelvora::page {
+namespace platform::page {
 
 class PageRuntime;
 
@@ -81,8 +81,8 @@ signals:
     // Something shown changed: a display style, a value, a tick, a content.
     void changed();
     // element's content is about to be replaced: pointers to what lies inside it die.
-    void contentAboutToBeReplaced(pelvora::page::Element* element);
-    void focusRequested(pelvora::page::Element* element, bool selectText);
+    void contentAboutToBeReplaced(platform::page::Element* element);
+    void focusRequested(platform::page::Element* element, bool selectText);
 
 private:
     friend class Element;
@@ -102,4 +102,4 @@ private:
     std::unique_ptr<PageRuntime> runtime_;
 };
 
-} // namespace pelvora::page
+} // namespace platform::page

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-namespace pelvora::page {
+namespace platform::page {
 namespace {
 
 // Stands for a <br> while the text is being collapsed, so that its line end survives.
@@ -233,4 +233,4 @@ void Element::adopt(Document* document, bool injected)
         child->adopt(document, injected);
 }
 
-} // namespace pelvora::page
+} // namespace platform::page

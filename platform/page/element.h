@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace pelvora::page {
+namespace platform::page {
 
 class Document;
 
@@ -99,4 +99,4 @@ private:
     std::vector<std::unique_ptr<Element>> children_;
 };
 
-} // namespace pelvora::page
+} // namespace platform::page

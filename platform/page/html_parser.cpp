@@ -5,7 +5,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
-namespace pelvora::page {
+namespace platform::page {
 namespace {
 
 struct XmlDocFree {
@@ -89,4 +89,4 @@ std::vector<std::unique_ptr<Element>> HtmlTreeBuilder::parseFragment(const QStri
     return nodes;
 }
 
-} // namespace pelvora::page
+} // namespace platform::page

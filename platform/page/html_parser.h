@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace pelvora::page {
+namespace platform::page {
 
 // Turns HTML into Element trees with libxml2's HTML parser, which accepts the usual HTML of
 // pages (unclosed elements, bare attributes) as a browser would.
@@ -20,4 +20,4 @@ public:
     static std::vector<std::unique_ptr<Element>> parseFragment(const QString& html);
 };
 
-} // namespace pelvora::page
+} // namespace platform::page

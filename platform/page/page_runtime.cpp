@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace pelvora::page {
+namespace platform::page {
 namespace {
 
 const QString hostInputId = QStringLiteral("txtInterfaceHost");
@@ -177,4 +177,4 @@ void PageRuntime::putValue(const QString& id, const QString& value)
     shownValues_.insert(element, value);
 }
 
-} // namespace pelvora::page
+} // namespace platform::page

@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QString>
 
-namespace pelvora::page {
+namespace platform::page {
 
 // What a task page's script does, carried out in C++ from the page's markup (the attributes and
 // ids that resources/menu/README.md lists): commands written into the title, the hidden input
@@ -32,4 +32,4 @@ private:
     QHash<const Element*, QString> shownValues_;
 };
 
-} // namespace pelvora::page
+} // namespace platform::page

@@ -14,7 +14,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-namespace pelvora::page {
+namespace platform::page {
 namespace {
 
 const QString linkStyle = QStringLiteral(
@@ -369,4 +369,4 @@ void TaskPanel::resizeEvent(QResizeEvent* event)
         document_->setBodyClientWidth(viewport()->width());
 }
 
-} // namespace pelvora::page
+} // namespace platform::page

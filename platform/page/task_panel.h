@@ -12,7 +12,7 @@ class QButtonGroup;
 class QPushButton;
 class QVBoxLayout;
 
-namespace pelvora::page {
+namespace platform::page {
 
 // The task panel: draws a page's Document natively, top to bottom in document order, and keeps
 // following it. Section titles become headings, links become link buttons, the text box, check
@@ -61,4 +61,4 @@ private:
     bool rebuildPending_ = false;
 };
 
-} // namespace pelvora::page
+} // namespace platform::page

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace pelvora::page;
-using pelvora::page::test::loadSamplePage;
+using namespace platform::page;
+using platform::page::test::loadSamplePage;
 
 TEST(PageDocument, SamplePageKeysAreReadByIdWithTheirOuterText)
 {

@@ -1,13 +1,13 @@
 #include "platform/page/document.h"
+#include "tests/platform/file_helpers.h"
 
 #include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 #include <zip.h>
 
 #include <memory>
 
-using namespace pelvora::page;
+using namespace platform::page;
 
 namespace {
 
@@ -42,13 +42,11 @@ TEST(PageArchive, HoldsEveryFileOfTheMenuFolderAndItsPagesParse)
     const QStringList files = menu.entryList(QDir::Files);
     ASSERT_TRUE(files.contains("menu.css"));
     for (const QString& name : files) {
-        QFile source(menu.filePath(name));
-        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
         const QByteArray packed = readEntry(archive.get(), name);
         if (name == "README.md")
             EXPECT_TRUE(packed.isNull()) << "the format notes are not shipped";
         else
-            EXPECT_EQ(packed, source.readAll()) << name.toStdString();
+            EXPECT_EQ(packed, readFile(menu.filePath(name))) << name.toStdString();
     }
 
     const auto page = Document::fromHtml(readEntry(archive.get(), "mnuEsempio.HTM"));

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace pelvora::page::test {
+namespace platform::page::test {
 
 inline QString samplePagePath()
 {
@@ -33,4 +33,4 @@ inline bool shown(const Document& page, const char* id)
     return element && element->isShown();
 }
 
-} // namespace pelvora::page::test
+} // namespace platform::page::test

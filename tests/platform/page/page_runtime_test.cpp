@@ -5,8 +5,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-using namespace pelvora::page;
-using namespace pelvora::page::test;
+using namespace platform::page;
+using namespace platform::page::test;
 
 TEST(PageRuntime, ClickingAnEntryWritesItsCommandIntoTheTitle)
 {

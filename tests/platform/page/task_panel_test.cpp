@@ -11,8 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace pelvora::page;
-using namespace pelvora::page::test;
+using namespace platform::page;
+using namespace platform::page::test;
 
 namespace {
 
