@@ -78,7 +78,8 @@ public:
 
 signals:
     void titleChanged(const QString& title);
-    // Something shown changed: a display style, a value, a tick, a content.
+    // Something shown changed: a display style, a value, a tick, a content. It is emitted in the
+    // middle of the runtime's work: a receiver redraws, and it does not change the document.
     void changed();
     // element's content is about to be replaced: pointers to what lies inside it die.
     void contentAboutToBeReplaced(platform::page::Element* element);
