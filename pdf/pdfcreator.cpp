@@ -180,7 +180,8 @@ std::string clsPDFCreator::MakeDefaultFile(const LocalTime& now)
         char hex[16]{};
         char* const end = std::to_chars(hex, hex + sizeof hex, std::stoull(digits), 16).ptr;
         std::transform(hex, end, hex, [](char c) { return static_cast<char>(std::toupper(c)); });
-        const std::string name = "~" + std::string(hex, end) + ".pdf";
+        std::string name = "~";
+        name.append(hex, end).append(".pdf");
         const std::string path = (std::filesystem::path(m_DefaultFolder) / name).string();
         m_OutputFile.reset(std::fopen(path.c_str(), "wbx"));
         if (m_OutputFile)
