@@ -224,6 +224,7 @@ TEST_F(BitmapTest, ArraysThatDoNotDescribeAnImageAreRefused)
     EXPECT_THROW(Writer.LoadImgFromArray("A", rgb, palette, 6, 1, 4), std::invalid_argument); // 16 entries needed
     Writer.LoadImgFromArray("A", rgb, {}, 2, 1, 24);
     Writer.LoadImgFromArray("B", rgb, palette, 8, 1, 1);
+    EXPECT_THROW(Writer.LoadImgFromArray("A", rgb, {}, 2, 1, 24), std::invalid_argument); // one name, one image
     const std::string pdf = Finish();
     EXPECT_NE(ObjectText(pdf, 5).find("/Name /A\r"), std::string::npos);
 }
