@@ -386,23 +386,24 @@ void clsPDFCreator::DrawImg(std::string_view Name, float DestX, float DestY, flo
 
 void clsPDFCreator::SetWordSpacing(float W)
 {
-    RequireStream("SetWordSpacing");
-    WritePdfLine(FormatReal(W) + " Tw");
-    m_WordSpacing = W;
+    SetRememberedTextState(m_WordSpacing, W, "Tw");
 }
 
 void clsPDFCreator::SetCharSpacing(float W)
 {
-    RequireStream("SetCharSpacing");
-    WritePdfLine(FormatReal(W) + " Tc");
-    m_CharSpacing = W;
+    SetRememberedTextState(m_CharSpacing, W, "Tc");
 }
 
 void clsPDFCreator::SetTextHorizontalScaling(float W)
 {
-    RequireStream("SetTextHorizontalScaling");
-    WritePdfLine(FormatReal(W) + " Tz");
-    m_TextHorizontalScaling = W;
+    SetRememberedTextState(m_TextHorizontalScaling, W, "Tz");
+}
+
+void clsPDFCreator::SetRememberedTextState(float& field, float W, std::string_view textOperator)
+{
+    RequireStream(textOperator);
+    WritePdfLine(FormatReal(W) + " " + std::string(textOperator));
+    field = W;
 }
 
 void clsPDFCreator::SetTextRenderingMode(float W)
@@ -756,13 +757,13 @@ void clsPDFCreator::DrawRepeatedObjects()
 // ---------------------------------------------------------------------------------------------
 // Services
 
-void clsPDFCreator::RequireState(State expected, const char* operation) const
+void clsPDFCreator::RequireState(State expected, std::string_view operation) const
 {
     if (m_State != expected)
         throw std::logic_error(std::string(operation) + ": called out of order");
 }
 
-void clsPDFCreator::RequireStream(const char* operation) const
+void clsPDFCreator::RequireStream(std::string_view operation) const
 {
     if (m_State != State::InPage && m_State != State::InForm)
         throw std::logic_error(std::string(operation) + ": no page or form object is open");

@@ -150,13 +150,15 @@ private:
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
 
-    void RequireState(State expected, const char* operation) const;
-    void RequireStream(const char* operation) const;
+    void RequireState(State expected, std::string_view operation) const;
+    void RequireStream(std::string_view operation) const;
     static void RequireName(std::string_view name);
     // A valid name not yet in `names` (compared without regard to case): a resource dictionary
     // with a name twice is malformed, and Length could measure another font than the page shows.
     static void RequireNewName(const std::set<std::string>& names, std::string_view name);
     void ResetDocument();
+    // Writes a spacing or scaling operator and remembers its value for Length.
+    void SetRememberedTextState(float& field, float W, std::string_view textOperator);
     void PaintPath(std::int32_t Options);
     void WriteColor(std::int32_t rgb, std::string_view greyOperator, std::string_view rgbOperator);
     void DrawRepeatedObjects();
