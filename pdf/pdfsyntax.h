@@ -1,6 +1,6 @@
 #pragma once
 
-// The small pieces of PDF syntax that every part of the writer shares: numbers, literal strings,
+// The PDF syntax that the whole writer shares: numbers, literal strings,
 // names, the Windows-1252 text of a line and the ASCII85 encoding of binary data.
 
 #include <cstdint>
