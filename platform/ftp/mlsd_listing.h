@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/ftp/qoftp_files.h"
+
+#include <QByteArrayView>
+#include <QStringView>
+
+#include <vector>
+
+// True for a name that can only mean a file of the current server folder: letters, digits, ".",
+// "_" and "-", at most 255 characters, and not "." or "..". Names from the server and names given
+// to the FTP client are both held to it, so that no name ever walks to another folder or carries
+// a second command.
+bool isPlainFileName(QStringView name);
+
+// The files of a machine-readable listing (MLSD reply, one "fact=value;...; name" line each):
+// plain files only, with a plain name; folders and other names are left out. "modify" is UTC and
+// comes back in local time; a missing size is 0 and a missing time an invalid date.
+std::vector<QOFtpFile> parseMlsdListing(QByteArrayView listing);

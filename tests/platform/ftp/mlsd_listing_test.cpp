@@ -1,0 +1,60 @@
+#include "platform/ftp/mlsd_listing.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+TEST(MlsdListing, KeepsPlainFilesWithSizeAndUtcTimeInLocalTime)
+{
+    const QByteArray listing =
+        "type=cdir;modify=20260101000000; .\r\n"
+        "type=pdir;modify=20260101000000; ..\r\n"
+        "type=dir;modify=20260101000000; RICEZIONE\r\n"
+        "Type=File;Size=1234;Modify=20261214083015.123; Pelvora-20261214-3001.QOB\r\n"
+        "size=7;type=file;modify=20261214083016; con spazio.QOB\r\n"
+        "type=file;size=5; __Pelvora-1.QOB\r\n"
+        "type=file;size=9;modify=bad; x.TMP\n"
+        "type=OS.unix=slink:/etc;size=1; link\r\n"
+        "type=file;size=3;modify=20261214083016; ../escape\r\n"
+        "type=file;size=3;modify=20261214083016; a;b\r\n"
+        "type=file;size=3;modify=20261214083016; caff\xc3\xa8.txt\r\n"
+        "garbage-without-space\r\n";
+
+    const std::vector<QOFtpFile> files = parseMlsdListing(listing);
+
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0].Name(), "Pelvora-20261214-3001.QOB");
+    EXPECT_EQ(files[0].Size(), 1234);
+    EXPECT_EQ(files[0].DateTime(), QDateTime(QDate(2026, 12, 14), QTime(8, 30, 15), QTimeZone::utc()));
+    EXPECT_EQ(files[0].DateTime().timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(files[1].Name(), "__Pelvora-1.QOB");
+    EXPECT_FALSE(files[1].DateTime().isValid());
+    EXPECT_EQ(files[2].Name(), "x.TMP");
+    EXPECT_FALSE(files[2].DateTime().isValid());
+}
+
+TEST(MlsdListing, PlainFileNames)
+{
+    for (const char* name : {"Pelvora-20261214-3001.QOB", "_Pelvora-1.TMP", "a", "...x", "-n"})
+        EXPECT_TRUE(isPlainFileName(QString::fromLatin1(name))) << name;
+    for (const char* name : {"", ".", "..", "a/b", "../a", "a\\b", "a b", "a\r\nDELE b", "a;b", "a*"})
+        EXPECT_FALSE(isPlainFileName(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(isPlainFileName(QString(256, u'a')));
+    EXPECT_FALSE(isPlainFileName(u"caff\u00e8"));
+}
+
+TEST(FtpFileList, IndexesFromOneAndRemovesOnlyFromTheList)
+{
+    QOFtpFiles files({QOFtpFile("a", 1, {}), QOFtpFile("b", 2, {}), QOFtpFile("c", 3, {})});
+
+    files.Remove(2);
+    ASSERT_EQ(files.Count(), 2);
+    EXPECT_EQ(files.Item(1).Name(), "a");
+    EXPECT_EQ(files.Item(2).Name(), "c");
+    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
+    files.Item(2).SetDateTime(when);
+    EXPECT_EQ(files.Item(2).DateTime(), when);
+    EXPECT_THROW(files.Item(0), std::out_of_range);
+    EXPECT_THROW(files.Item(3), std::out_of_range);
+    EXPECT_THROW(files.Remove(3), std::out_of_range);
+}

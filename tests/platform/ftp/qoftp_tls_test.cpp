@@ -1,0 +1,39 @@
+#include "ftp_test_server.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+TEST(FtpSecureSession, ConnectsOnlyWhenTheServerCertificateIsTrusted)
+{
+    FtpTestServer server({.tls = true});
+    ASSERT_TRUE(server.started());
+    QTemporaryDir local;
+    QFile file(local.filePath("request.QOB"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("richiesta cifrata");
+    file.close();
+
+    {
+        QOFtp ftp;
+        server.configure(ftp);
+        ftp.SetSecure(true);
+        EXPECT_EQ(complete(ftp, &QOFtp::OnConnect, [&] { return ftp.Connect(); }), QOFtp::SecureChannelFailed)
+            << "a certificate that nobody vouches for";
+    }
+
+    QOFtp ftp;
+    server.configure(ftp);
+    ftp.SetSecure(true);
+    ftp.SetCaCertificates(server.certificate());
+    ASSERT_EQ(complete(ftp, &QOFtp::OnConnect, [&] { return ftp.Connect(); }), QOFtp::Success);
+    EXPECT_EQ(complete(ftp, &QOFtp::OnUploadFile,
+                       [&] { return ftp.UploadFile(local.filePath("request.QOB"), "request.QOB", false); }),
+              QOFtp::Success);
+    EXPECT_EQ(complete(ftp, &QOFtp::OnDownloadFile,
+                       [&] { return ftp.DownloadFile("request.QOB", local.filePath("back.QOB"), true); }),
+              QOFtp::Success);
+    QFile back(local.filePath("back.QOB"));
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), "richiesta cifrata");
+}
