@@ -163,9 +163,7 @@ bool QOFtp::Connect()
 {
     if (m_serverUrl.isEmpty() || !begin(Operation::Connect))
         return false;
-    CURL* easy = m_transfer->easy.get();
-    curl_easy_setopt(easy, CURLOPT_URL, m_serverUrl.toUtf8().constData());
-    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    requestWithoutData(m_serverUrl);
     noteState(Connecting);
     run();
     return true;
@@ -177,9 +175,7 @@ bool QOFtp::SetCurrentDirectory(const QString& path)
     if (!folder || !begin(Operation::SetCurrentDirectory))
         return false;
     m_transfer->folder = *folder;
-    CURL* easy = m_transfer->easy.get();
-    curl_easy_setopt(easy, CURLOPT_URL, folderUrl(*folder).toUtf8().constData());
-    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    requestWithoutData(folderUrl(*folder));
     run();
     return true;
 }
@@ -235,38 +231,13 @@ bool QOFtp::DownloadFile(const QString& remoteName, const QString& localPath, bo
 
 bool QOFtp::RenameFile(const QString& oldName, const QString& newName)
 {
-    if (!isPlainFileName(oldName) || !isPlainFileName(newName) || !begin(Operation::RenameFile))
-        return false;
-    // Commands sent right before the (empty) transfer run in the current folder.
-    curl_slist* commands = curl_slist_append(nullptr, ("RNFR " + oldName).toUtf8().constData());
-    m_transfer->commands.reset(commands);
-    if (commands && curl_slist_append(commands, ("RNTO " + newName).toUtf8().constData())) {
-        CURL* easy = m_transfer->easy.get();
-        curl_easy_setopt(easy, CURLOPT_URL, folderUrl(m_folder).toUtf8().constData());
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(easy, CURLOPT_PREQUOTE, commands);
-    } else {
-        m_transfer->failure = Failed;
-    }
-    run();
-    return true;
+    return isPlainFileName(oldName) && isPlainFileName(newName)
+           && runCommands(Operation::RenameFile, {QStringLiteral("RNFR ") + oldName, QStringLiteral("RNTO ") + newName});
 }
 
 bool QOFtp::DeleteFile(const QString& remoteName)
 {
-    if (!isPlainFileName(remoteName) || !begin(Operation::DeleteFile))
-        return false;
-    m_transfer->commands.reset(curl_slist_append(nullptr, ("DELE " + remoteName).toUtf8().constData()));
-    if (m_transfer->commands) {
-        CURL* easy = m_transfer->easy.get();
-        curl_easy_setopt(easy, CURLOPT_URL, folderUrl(m_folder).toUtf8().constData());
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(easy, CURLOPT_PREQUOTE, m_transfer->commands.get());
-    } else {
-        m_transfer->failure = Failed;
-    }
-    run();
-    return true;
+    return isPlainFileName(remoteName) && runCommands(Operation::DeleteFile, {QStringLiteral("DELE ") + remoteName});
 }
 
 bool QOFtp::QuitSession()
@@ -274,10 +245,8 @@ bool QOFtp::QuitSession()
     if (!begin(Operation::QuitSession))
         return false;
     // A connection that may not be reused is closed at the end of the transfer, with QUIT.
-    CURL* easy = m_transfer->easy.get();
-    curl_easy_setopt(easy, CURLOPT_URL, folderUrl(m_folder).toUtf8().constData());
-    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    requestWithoutData(folderUrl(m_folder));
+    curl_easy_setopt(m_transfer->easy.get(), CURLOPT_FORBID_REUSE, 1L);
     run();
     return true;
 }
@@ -345,6 +314,33 @@ bool QOFtp::begin(Operation operation)
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
     transfer->sinceReport.start();
     m_transfer = std::move(transfer);
+    return true;
+}
+
+void QOFtp::requestWithoutData(const QString& url)
+{
+    CURL* easy = m_transfer->easy.get();
+    curl_easy_setopt(easy, CURLOPT_URL, url.toUtf8().constData());
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+}
+
+bool QOFtp::runCommands(Operation operation, const QStringList& commands)
+{
+    if (!begin(operation))
+        return false;
+    for (const QString& command : commands) {
+        curl_slist* list = curl_slist_append(m_transfer->commands.get(), command.toUtf8().constData());
+        if (!list) {
+            m_transfer->failure = Failed;
+            break;
+        }
+        if (!m_transfer->commands)
+            m_transfer->commands.reset(list);
+    }
+    // Commands sent right before the (empty) transfer run in the current folder.
+    requestWithoutData(folderUrl(m_folder));
+    curl_easy_setopt(m_transfer->easy.get(), CURLOPT_PREQUOTE, m_transfer->commands.get());
+    run();
     return true;
 }
 

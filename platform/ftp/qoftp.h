@@ -106,7 +106,8 @@ public:
     bool Busy() const;
     // The listing of the last successful EnumFiles(), owned by this object; null when there is none.
     QOFtpFiles* Files() const;
-    // Breaks off what runs and ends the connections; call it before the object is dropped.
+    // Breaks off what runs (it completes with Status::Aborted, as after Abort()) and ends the
+    // connections, an idle one with QUIT; call it before the object is dropped.
     void Disconnect();
 
 signals:
@@ -127,6 +128,8 @@ private:
     enum class Operation;
 
     bool begin(Operation operation);
+    void requestWithoutData(const QString& url);
+    bool runCommands(Operation operation, const QStringList& commands);
     void run();
     void endLater(Status status);
     void finish(Status status);
