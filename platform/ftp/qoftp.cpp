@@ -185,11 +185,8 @@ bool QOFtp::EnumFiles()
     if (!begin(Operation::EnumFiles))
         return false;
     m_files.reset();
-    CURL* easy = m_transfer->easy.get();
-    curl_easy_setopt(easy, CURLOPT_URL, folderUrl(m_folder).toUtf8().constData());
-    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "MLSD");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &QOFtp::onWrite);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, m_transfer.get());
+    requestWithData(folderUrl(m_folder));
+    curl_easy_setopt(m_transfer->easy.get(), CURLOPT_CUSTOMREQUEST, "MLSD");
     run();
     return true;
 }
@@ -220,11 +217,8 @@ bool QOFtp::DownloadFile(const QString& remoteName, const QString& localPath, bo
     auto target = std::make_unique<QSaveFile>(localPath);
     if ((!overwrite && QFile::exists(localPath)) || !target->open(QIODevice::WriteOnly))
         m_transfer->failure = LocalFileError;
-    CURL* easy = m_transfer->easy.get();
-    curl_easy_setopt(easy, CURLOPT_URL, (folderUrl(m_folder) + remoteName).toUtf8().constData());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &QOFtp::onWrite);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, m_transfer.get());
     m_transfer->target = std::move(target);
+    requestWithData(folderUrl(m_folder) + remoteName);
     run();
     return true;
 }
@@ -322,6 +316,14 @@ void QOFtp::requestWithoutData(const QString& url)
     CURL* easy = m_transfer->easy.get();
     curl_easy_setopt(easy, CURLOPT_URL, url.toUtf8().constData());
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+}
+
+void QOFtp::requestWithData(const QString& url)
+{
+    CURL* easy = m_transfer->easy.get();
+    curl_easy_setopt(easy, CURLOPT_URL, url.toUtf8().constData());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &QOFtp::onWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, m_transfer.get());
 }
 
 bool QOFtp::runCommands(Operation operation, const QStringList& commands)

@@ -129,6 +129,8 @@ private:
 
     bool begin(Operation operation);
     void requestWithoutData(const QString& url);
+    // Received data goes to the download's file, or else to the listing.
+    void requestWithData(const QString& url);
     bool runCommands(Operation operation, const QStringList& commands);
     void run();
     void endLater(Status status);

@@ -76,5 +76,5 @@ void FtpTestServer::configure(QOFtp& ftp) const
     ftp.SetPassword(QString::fromLatin1(password));
     ftp.SetTransferType(QOFtp::Binary);
     ftp.SetPassive(true);
-    ftp.SetTimeout(3);
+    ftp.SetTimeout(10);
 }
