@@ -5,6 +5,8 @@
 #include <climits>
 #include <utility>
 
+namespace platform {
+
 namespace {
 
 constexpr int heartbeatMs = 50;
@@ -142,3 +144,5 @@ void CurlTransferLoop::drive(std::optional<curl_socket_t> socket, int events)
     }
     m_afterActivity();
 }
+
+} // namespace platform

@@ -11,6 +11,8 @@
 
 class QSocketNotifier;
 
+namespace platform {
+
 // Runs one libcurl transfer at a time from the Qt event loop of the thread that owns it, through
 // the multi interface with socket notifiers and a timer: nothing blocks and no thread is started.
 // The multi handle keeps the server connections between transfers, so a session stays logged in.
@@ -59,3 +61,5 @@ private:
     QTimer m_heartbeat;
     std::unordered_map<curl_socket_t, Watch> m_watches;
 };
+
+} // namespace platform

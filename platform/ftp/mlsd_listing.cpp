@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QTimeZone>
 
+namespace platform {
+
 bool isPlainFileName(QStringView name)
 {
     if (name.isEmpty() || name.size() > 255 || name == u"." || name == u"..")
@@ -68,3 +70,5 @@ std::vector<QOFtpFile> parseMlsdListing(QByteArrayView listing)
     }
     return files;
 }
+
+} // namespace platform

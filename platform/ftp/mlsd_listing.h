@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace platform {
+
 // True for a name that can only mean a file of the current server folder: letters, digits, ".",
 // "_" and "-", at most 255 characters, and not "." or "..". Names from the server and names given
 // to the FTP client are both held to it, so that no name ever walks to another folder or carries
@@ -17,3 +19,5 @@ bool isPlainFileName(QStringView name);
 // plain files only, with a plain name; folders and other names are left out. "modify" is UTC and
 // comes back in local time; a missing size is 0 and a missing time an invalid date.
 std::vector<QOFtpFile> parseMlsdListing(QByteArrayView listing);
+
+} // namespace platform

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <optional>
 
+using platform::isPlainFileName;
+using platform::parseMlsdListing;
+
 namespace {
 
 struct EasyDeleter

@@ -163,5 +163,5 @@ private:
     std::unique_ptr<Transfer> m_transfer;
     std::vector<int> m_pendingStates;
     int m_lastState = -1;
-    CurlTransferLoop m_loop;
+    platform::CurlTransferLoop m_loop;
 };

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+using platform::isPlainFileName;
+using platform::parseMlsdListing;
+
 TEST(MlsdListing, KeepsPlainFilesWithSizeAndUtcTimeInLocalTime)
 {
     const QByteArray listing =

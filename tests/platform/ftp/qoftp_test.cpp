@@ -1,4 +1,5 @@
 #include "ftp_test_server.h"
+#include "tests/platform/file_helpers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,18 +22,11 @@ QByteArray randomBytes(qsizetype size)
     return bytes;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
+// Writes a file of the server's tree, making its folders.
+void writeServerFile(const FtpTestServer& server, const QString& path, const QByteArray& bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QDir(server.root()).mkpath(QFileInfo(path).path());
+    writeFile(server.root() + path, bytes);
 }
 
 QStringList listedNames(const QOFtp& ftp)
@@ -156,8 +150,8 @@ TEST_F(FtpSession, BinaryFileSurvivesUploadRenameListDownloadAndDelete)
 
 TEST_F(FtpSession, FoldersAreEnteredRelativeOrAbsoluteAndAFailedChangeKeepsTheFolder)
 {
-    writeFile(server.root() + "ASSISTENZA/INVIO/request.QOB", "r");
-    writeFile(server.root() + "ASSISTENZA/RICEZIONE/reply.QOB", "rr");
+    writeServerFile(server, "ASSISTENZA/INVIO/request.QOB", "r");
+    writeServerFile(server, "ASSISTENZA/RICEZIONE/reply.QOB", "rr");
     ASSERT_EQ(connect(ftp), QOFtp::Success);
 
     const struct
@@ -181,7 +175,7 @@ TEST_F(FtpSession, FoldersAreEnteredRelativeOrAbsoluteAndAFailedChangeKeepsTheFo
 TEST_F(FtpSession, ListingKeepsOnlyPlainFileNamesOfTheFolder)
 {
     for (const char* name : {"Pelvora-1.QOB", "con spazio.QOB", "a;b.QOB", "caff\xc3\xa8.QOB", "SUB/inner.QOB"})
-        writeFile(server.root() + QString::fromUtf8(name), "x");
+        writeServerFile(server, QString::fromUtf8(name), "x");
 
     ASSERT_EQ(connect(ftp), QOFtp::Success);
     ASSERT_EQ(list(ftp), QOFtp::Success);
@@ -216,7 +210,7 @@ TEST_F(FtpSession, CallsNamingAnythingButAPlainFileAreRefused)
 
 TEST_F(FtpSession, FailedDownloadLeavesTheLocalFileAsItWas)
 {
-    writeFile(server.root() + "reply.QOB", "new contents");
+    writeServerFile(server, "reply.QOB", "new contents");
     writeFile(local.filePath("reply.QOB"), "kept");
     ASSERT_EQ(connect(ftp), QOFtp::Success);
 

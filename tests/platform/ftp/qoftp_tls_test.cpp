@@ -1,6 +1,5 @@
 #include "ftp_test_server.h"
-
-#include <QFile>
+#include "tests/platform/file_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +8,7 @@ TEST(FtpSecureSession, ConnectsOnlyWhenTheServerCertificateIsTrusted)
     FtpTestServer server({.tls = true});
     ASSERT_TRUE(server.started());
     QTemporaryDir local;
-    QFile file(local.filePath("request.QOB"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("richiesta cifrata");
-    file.close();
+    writeFile(local.filePath("request.QOB"), "richiesta cifrata");
 
     {
         QOFtp ftp;
@@ -33,7 +29,5 @@ TEST(FtpSecureSession, ConnectsOnlyWhenTheServerCertificateIsTrusted)
     EXPECT_EQ(complete(ftp, &QOFtp::OnDownloadFile,
                        [&] { return ftp.DownloadFile("request.QOB", local.filePath("back.QOB"), true); }),
               QOFtp::Success);
-    QFile back(local.filePath("back.QOB"));
-    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
-    EXPECT_EQ(back.readAll(), "richiesta cifrata");
+    EXPECT_EQ(readFile(local.filePath("back.QOB")), "richiesta cifrata");
 }
