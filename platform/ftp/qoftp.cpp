@@ -412,8 +412,8 @@ void QOFtp::finish(Status status)
         break;
     }
 
-    // Events go out with the object idle, so that a handler may start the next operation.
-    m_transfer = nullptr;
+    // Events go out with the object idle (m_transfer is empty now), so that a handler may start
+    // the next operation.
     const QPointer<QOFtp> alive(this);
     emitPendingStates();
     if (alive && status == Success && transfer->bytes != transfer->reportedBytes)
