@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The file-system component: folders by path. None of its operations throws.
+namespace QOFileSystem {
+
+// Creates the folder and every missing parent. True when the folder exists afterwards.
+bool CreaCartella(const QString& percorso);
+
+// True when the path names an existing folder.
+bool EsisteCartella(const QString& percorso);
+
+// The kind of drive that holds the path. Drive letters and floppy drives do not exist here: every
+// path answers as on a fixed disk.
+inline const QString kDiscoFisso = QStringLiteral("Fixed drive");
+QString TipoUnita(const QString& percorso);
+
+} // namespace QOFileSystem

@@ -1,0 +1,98 @@
+#include "platform/help/helpviewer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HelpViewer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(cartella.isValid());
+        pagina(QStringLiteral("__Copertina.htm"), "<html><head><title>Guida di Pelvora</title></head><body>Benvenuti</body></html>");
+        pagina(QStringLiteral("protocollo.htm"), "<html><body>Registro di protocollo</body></html>");
+        pagina(QStringLiteral("contesti.ini"), "[Contesti]\r\n12=Protocollo.HTM\r\n13=Manca.htm\r\n");
+        guida.ImpostaCartellaGuida(cartella.path());
+        guida.ImpostaAttivo(true);
+    }
+
+    void pagina(const QString& nome, const QByteArray& testo)
+    {
+        QFile file(cartella.filePath(nome));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(testo);
+    }
+
+    QString testoMostrato() const { return guida.finestra() ? guida.finestra()->toPlainText() : QString(); }
+
+    QTemporaryDir cartella;
+    QOHelpViewer guida;
+};
+
+TEST_F(HelpViewer, ShowsATopicByItsFileNameInAnyCase)
+{
+    guida.ImpostaArgomento(QStringLiteral("__COPERTINA.HTM"));
+    ASSERT_TRUE(guida.Mostra());
+    EXPECT_TRUE(guida.finestra()->isVisible());
+    EXPECT_EQ(testoMostrato(), QStringLiteral("Benvenuti"));
+    EXPECT_EQ(guida.finestra()->windowTitle(), QStringLiteral("Guida di Pelvora"));
+
+    guida.ImpostaArgomento(QStringLiteral("Protocollo.HTM#nuovo"));
+    ASSERT_TRUE(guida.Mostra());
+    EXPECT_EQ(testoMostrato(), QStringLiteral("Registro di protocollo"));
+}
+
+TEST_F(HelpViewer, ReportsMissingTopicsAndStaysInsideItsFolder)
+{
+    QTemporaryDir fuori;
+    QFile esterno(fuori.filePath(QStringLiteral("segreto.htm")));
+    ASSERT_TRUE(esterno.open(QIODevice::WriteOnly));
+
+    const QString relativo = QDir(cartella.path()).relativeFilePath(esterno.fileName());
+    for (const QString& argomento : {QStringLiteral("Upgrade.htm"), QString(), relativo, esterno.fileName()}) {
+        guida.ImpostaArgomento(argomento);
+        EXPECT_FALSE(guida.Mostra()) << argomento.toStdString();
+    }
+    EXPECT_EQ(guida.finestra(), nullptr);
+
+    guida.ImpostaArgomento(QStringLiteral("protocollo.htm"));
+    guida.ImpostaAttivo(false);
+    EXPECT_FALSE(guida.Mostra());
+}
+
+TEST_F(HelpViewer, ShowsHelpContextsThroughTheMap)
+{
+    EXPECT_TRUE(guida.MostraContesto(12));
+    EXPECT_EQ(testoMostrato(), QStringLiteral("Registro di protocollo"));
+    EXPECT_FALSE(guida.MostraContesto(13));
+    EXPECT_FALSE(guida.MostraContesto(99));
+}
+
+TEST_F(HelpViewer, F1ShowsTheContextOfTheFocusedWindowElseTheTopic)
+{
+    QWidget finestra;
+    auto* campo = new QLineEdit(&finestra);
+    auto* altro = new QLineEdit(&finestra);
+    auto* layout = new QVBoxLayout(&finestra);
+    layout->addWidget(campo);
+    layout->addWidget(altro);
+    QOHelpViewer::ImpostaContesto(campo, 12);
+    guida.ImpostaArgomento(QStringLiteral("__Copertina.htm"));
+    finestra.show();
+
+    QTest::keyClick(campo, Qt::Key_F1);
+    EXPECT_EQ(testoMostrato(), QStringLiteral("Registro di protocollo"));
+    QTest::keyClick(altro, Qt::Key_F1);
+    EXPECT_EQ(testoMostrato(), QStringLiteral("Benvenuti"));
+}
+
+} // namespace
