@@ -1,0 +1,43 @@
+// A stand-in for the program's start: the single-instance guard, then a main window with the
+// program's caption. It prints "pronto" once its window is up and "massimizzata" when another copy
+// has brought it forward.
+#include "core/istanzaunica.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+class FinestraPrincipale : public QWidget
+{
+protected:
+    void changeEvent(QEvent* evento) override
+    {
+        if (evento->type() == QEvent::WindowStateChange && isMaximized()) {
+            std::puts("massimizzata");
+            std::fflush(stdout);
+        }
+        QWidget::changeEvent(evento);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString titolo = QStringLiteral("Pelvora - Archiviazione Documenti");
+    if (!qoSistema::IstanzaUnica(titolo))
+        return 3;
+    FinestraPrincipale finestra;
+    finestra.setWindowTitle(titolo);
+    finestra.show();
+    std::puts("pronto");
+    std::fflush(stdout);
+    QTimer::singleShot(20000, &app, &QCoreApplication::quit);
+    return app.exec();
+}
