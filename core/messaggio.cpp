@@ -65,26 +65,10 @@ struct DatiPulsante
     const char* didascalia;
 };
 
-DatiPulsante datiPulsante(Pulsante pulsante)
-{
-    switch (pulsante) {
-    case Pulsante::OK:
-        return {"cmdOK", "&OK"};
-    case Pulsante::Annulla:
-        return {"cmdCancel", "&Annulla"};
-    case Pulsante::Interrompi:
-        return {"cmdInterrompi", "In&terrompi"};
-    case Pulsante::Riprova:
-        return {"cmdRiprova", "&Riprova"};
-    case Pulsante::Ignora:
-        return {"cmdIgnora", "&Ignora"};
-    case Pulsante::SI:
-        return {"cmdSI", "&SI"};
-    case Pulsante::NO:
-        return {"cmdNO", "&NO"};
-    }
-    return {"", ""};
-}
+// By answer, 1 OK to 7 NO.
+constexpr DatiPulsante kPulsanti[] = {{"", ""}, {"cmdOK", "&OK"}, {"cmdCancel", "&Annulla"},
+    {"cmdInterrompi", "In&terrompi"}, {"cmdRiprova", "&Riprova"}, {"cmdIgnora", "&Ignora"}, {"cmdSI", "&SI"},
+    {"cmdNO", "&NO"}};
 
 struct Icona
 {
@@ -185,7 +169,7 @@ frmFinestraMessaggio::frmFinestraMessaggio(QWidget* proprietario)
     banda->setGeometry(0, pixel(d.alloBanda), pixel(d.larghezza), pixel(finestraMessaggio::kAltezzaBanda));
 
     for (qsizetype i = 0; i < d.pulsanti.size(); ++i) {
-        const auto dati = datiPulsante(d.pulsanti[i]);
+        const DatiPulsante& dati = kPulsanti[static_cast<std::size_t>(d.pulsanti[i])];
         auto* pulsante = new QPushButton(QString::fromUtf8(dati.didascalia), this);
         pulsante->setObjectName(QString::fromLatin1(dati.nome));
         pulsante->setProperty("risposta", static_cast<int>(d.pulsanti[i]));

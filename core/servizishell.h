@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+class QOHelpViewer;
 class QWidget;
 
 // What core and the task panel need of the application shell, which sits above them: the shell
@@ -40,6 +41,9 @@ public:
     // The status bar's "ACCESSO" panel, and the status bar's height in twips.
     virtual void PannelloAccesso(const QString& testo, bool visibile) = 0;
     virtual int AltezzaBarraStato() const = 0;
+
+    // The program's one help viewer, attached to the help pages at start.
+    virtual QOHelpViewer& Guida() = 0;
 };
 
 // The shell's services. Throws std::logic_error when nobody has filled them in.
