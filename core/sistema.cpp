@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTreeView>
 
+#include <cerrno>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>

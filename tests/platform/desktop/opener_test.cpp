@@ -1,5 +1,7 @@
 #include "platform/desktop/opener.h"
 
+#include "../file_helpers.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,9 +27,7 @@ protected:
     QString file(const QString& nome, const QByteArray& contenuto)
     {
         const QString percorso = cartella.filePath(nome);
-        QFile f(percorso);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(contenuto);
+        writeFile(percorso, contenuto);
         return percorso;
     }
 

@@ -1,7 +1,8 @@
 #include "platform/help/helpviewer.h"
 
+#include "../file_helpers.h"
+
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,12 +26,7 @@ protected:
         guida.ImpostaAttivo(true);
     }
 
-    void pagina(const QString& nome, const QByteArray& testo)
-    {
-        QFile file(cartella.filePath(nome));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(testo);
-    }
+    void pagina(const QString& nome, const QByteArray& testo) { writeFile(cartella.filePath(nome), testo); }
 
     QString testoMostrato() const { return guida.finestra() ? guida.finestra()->toPlainText() : QString(); }
 
@@ -54,11 +50,11 @@ TEST_F(HelpViewer, ShowsATopicByItsFileNameInAnyCase)
 TEST_F(HelpViewer, ReportsMissingTopicsAndStaysInsideItsFolder)
 {
     QTemporaryDir fuori;
-    QFile esterno(fuori.filePath(QStringLiteral("segreto.htm")));
-    ASSERT_TRUE(esterno.open(QIODevice::WriteOnly));
+    const QString esterno = fuori.filePath(QStringLiteral("segreto.htm"));
+    writeFile(esterno, "<html><body>fuori</body></html>");
 
-    const QString relativo = QDir(cartella.path()).relativeFilePath(esterno.fileName());
-    for (const QString& argomento : {QStringLiteral("Upgrade.htm"), QString(), relativo, esterno.fileName()}) {
+    const QString relativo = QDir(cartella.path()).relativeFilePath(esterno);
+    for (const QString& argomento : {QStringLiteral("Upgrade.htm"), QString(), relativo, esterno}) {
         guida.ImpostaArgomento(argomento);
         EXPECT_FALSE(guida.Mostra()) << argomento.toStdString();
     }

@@ -1,6 +1,7 @@
 #include "platform/settings/inifile.h"
 
-#include <QFile>
+#include "../file_helpers.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,21 +25,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(cartella.isValid());
-        scrivi(kUpdateIni);
+        writeFile(percorso, kUpdateIni);
     }
 
-    void scrivi(const QByteArray& contenuto)
-    {
-        QFile file(percorso);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contenuto);
-    }
-
-    QByteArray contenuto() const
-    {
-        QFile file(percorso);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray contenuto() const { return readFile(percorso); }
 
     QTemporaryDir cartella;
     QString percorso = cartella.filePath(QStringLiteral("UPDATE.INI"));
@@ -79,7 +69,7 @@ TEST_F(IniFile, NewKeysJoinTheirSectionAndNewSectionsGoAtTheEnd)
 
 TEST_F(IniFile, KeepsUnixLineEndingsAndAFileWithoutFinalLineEnd)
 {
-    scrivi("[A]\nx=1");
+    writeFile(percorso, "[A]\nx=1");
     QOIniFile ini(percorso);
     ASSERT_TRUE(ini.ScriviValore(QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("2")));
     EXPECT_EQ(contenuto(), QByteArray("[A]\nx=1\ny=2\n"));
