@@ -76,8 +76,11 @@ std::string formatDescriptor(const DescriptorValues &d)
         {"/AvgWidth", n(d.avgWidth)},
     };
     std::string descriptor;
-    for (const auto &[key, value] : entries)
-        descriptor += (descriptor.empty() ? "" : " ") + std::string(key) + ' ' + value;
+    for (const auto &[key, value] : entries) {
+        if (!descriptor.empty())
+            descriptor += ' ';
+        descriptor.append(key).append(1, ' ').append(value);
+    }
     return descriptor;
 }
 
