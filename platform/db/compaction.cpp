@@ -1,0 +1,35 @@
+#include "platform/db/compaction.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/connection_state.h"
+#include "platform/db/error.h"
+
+#include <QFileInfo>
+
+namespace db {
+
+void compactCopy(const QString& source, const QString& target, const QString& key)
+{
+    const std::string operation = "compattazione di '" + source.toStdString() + "' in '" + target.toStdString() + "'";
+    if (QFileInfo::exists(target))
+        detail::fail(errc::ObjectExists, operation, "il file di destinazione esiste già");
+    Connection connection = Connection::open(source, key);
+    auto& state = *connection.state();
+    state.forEachRow("ATTACH DATABASE ? AS compact KEY ?", {target, key}, [](detail::Statement&) {}, operation);
+    try {
+        state.run("SELECT sqlcipher_export('compact')", operation);
+    } catch (...) {
+        sqlite3_exec(state.handle.get(), "DETACH DATABASE compact", nullptr, nullptr, nullptr);
+        QFile::remove(target);
+        throw;
+    }
+    state.run("DETACH DATABASE compact", operation);
+}
+
+void compactInPlace(const QString& path, const QString& key)
+{
+    Connection connection = Connection::open(path, key);
+    connection.state()->run("VACUUM", "compattazione di '" + path.toStdString() + "'");
+}
+
+} // namespace db

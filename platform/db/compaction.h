@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+
+// Writes a compact copy of the database `source` to `target`, protected by the same key (empty:
+// unencrypted). `target` must not exist. Every table, index, trigger, view and the layer's own
+// definitions are copied. Throws db::Error.
+void compactCopy(const QString& source, const QString& target, const QString& key);
+
+// Compacts `path` in place (VACUUM). Throws db::Error, for instance errc::Locked while another
+// connection reads or writes it.
+void compactInPlace(const QString& path, const QString& key);
+
+} // namespace db

@@ -1,0 +1,235 @@
+#include "platform/db/connection.h"
+
+#include "platform/db/connection_state.h"
+#include "platform/db/error.h"
+#include "platform/db/jet_functions.h"
+#include "platform/db/jet_sql.h"
+#include "platform/db/schema.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace db {
+
+namespace detail {
+
+sqlite3* ConnectionState::live(const std::string& operation) const
+{
+    if (!handle)
+        fail(errc::General, operation, "la connessione è chiusa");
+    return handle.get();
+}
+
+void ConnectionState::run(const std::string& sql, const std::string& operation)
+{
+    sqlite3* db = live(operation);
+    check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, operation);
+}
+
+void ConnectionState::forEachRow(const std::string& sql, const QVariantList& parameters,
+                                 const std::function<void(Statement&)>& row, const std::string& operation)
+{
+    Statement statement(live(operation), sql);
+    try {
+        statement.bindAll(parameters);
+        while (statement.step())
+            row(statement);
+    } catch (const Error& error) {
+        throw Error(error.number(), operation, error.description(), error.sqliteCode(), error.extendedCode());
+    }
+}
+
+} // namespace detail
+
+namespace {
+
+constexpr int maxCachedStatements = 128;
+
+std::string describe(const QString& sql)
+{
+    return "esecuzione di '" + sql.toStdString() + "'";
+}
+
+} // namespace
+
+Connection::Connection(std::shared_ptr<detail::ConnectionState> state)
+    : m_state(std::move(state))
+{
+}
+
+Connection::Connection(Connection&&) noexcept = default;
+Connection& Connection::operator=(Connection&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_state = std::move(other.m_state);
+    }
+    return *this;
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+Connection Connection::open(const QString& path, const QString& key, OpenMode mode)
+{
+    const std::string operation = "apertura di '" + path.toStdString() + "'";
+    if (mode == OpenMode::Existing && !QFileInfo(path).isFile())
+        detail::fail(errc::FileNotFound, operation, "file non trovato");
+
+    auto state = std::make_shared<detail::ConnectionState>();
+    state->path = path;
+    state->key = key;
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
+    state->handle.reset(raw);
+    detail::check(rc, raw, operation);
+    sqlite3_extended_result_codes(raw, 1);
+    if (!key.isEmpty()) {
+        const QByteArray bytes = key.toUtf8();
+        detail::check(sqlite3_key(raw, bytes.constData(), int(bytes.size())), raw, operation);
+    }
+    // A wrong key shows only on the first read of the file.
+    state->run("SELECT count(*) FROM sqlite_master", operation);
+    state->run("PRAGMA journal_mode=DELETE", operation);
+    sqlite3_busy_timeout(raw, defaultBusyTimeoutMs);
+    detail::registerJetFunctions(raw);
+    return Connection(std::move(state));
+}
+
+void Connection::close() noexcept
+{
+    if (!m_state)
+        return;
+    // Recordsets may still hold the state: they fail from now on, and the handle is released
+    // when the last prepared statement goes (sqlite3_close_v2).
+    m_state->statements.clear();
+    m_state->handle.reset();
+    m_state->transactionLevel = 0;
+}
+
+bool Connection::isOpen() const
+{
+    return m_state && m_state->handle;
+}
+
+QString Connection::path() const
+{
+    return m_state ? m_state->path : QString();
+}
+
+int Connection::execute(const QString& sql, const QVariantList& parameters)
+{
+    const std::string operation = describe(sql);
+    if (!m_state)
+        detail::fail(errc::General, operation, "la connessione è chiusa");
+    sqlite3* db = m_state->live(operation);
+
+    auto cached = m_state->statements.find(sql);
+    if (cached == m_state->statements.end()) {
+        const std::string text = sql.toStdString();
+        const auto tokens = detail::tokenize(text);
+        switch (detail::statementKind(tokens)) {
+        case detail::StatementKind::CreateTable:
+            Schema(*this).createTable(detail::parseCreateTable(tokens));
+            return 0;
+        case detail::StatementKind::DropTable:
+            Schema(*this).dropTable(QString::fromStdString(detail::nameOf(detail::significant(tokens).at(2))));
+            return 0;
+        case detail::StatementKind::Transform:
+            detail::fail(errc::General, operation, "una query a campi incrociati si può solo salvare come vista");
+        case detail::StatementKind::Other:
+            break;
+        }
+        if (m_state->statements.size() >= maxCachedStatements)
+            m_state->statements.clear();
+        cached = m_state->statements.insert(sql, std::make_shared<detail::Statement>(db, detail::translate(text)));
+    }
+    detail::Statement& statement = **cached;
+    statement.reset();
+    try {
+        statement.bindAll(parameters);
+        while (statement.step()) {
+        }
+    } catch (const Error& error) {
+        statement.reset();
+        throw Error(error.number(), operation, error.description(), error.sqliteCode(), error.extendedCode());
+    }
+    const int changed = statement.changes();
+    statement.reset();
+    return changed;
+}
+
+void Connection::beginTrans()
+{
+    const std::string operation = "BeginTrans";
+    if (!m_state)
+        detail::fail(errc::General, operation, "la connessione è chiusa");
+    const int level = m_state->transactionLevel;
+    m_state->run(level == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT level" + std::to_string(level + 1), operation);
+    ++m_state->transactionLevel;
+}
+
+void Connection::commitTrans()
+{
+    const std::string operation = "CommitTrans";
+    if (!m_state || m_state->transactionLevel == 0)
+        detail::fail(errc::NoTransaction, operation, "nessuna transazione aperta");
+    const int level = m_state->transactionLevel;
+    m_state->run(level == 1 ? "COMMIT" : "RELEASE level" + std::to_string(level), operation);
+    --m_state->transactionLevel;
+}
+
+void Connection::rollbackTrans()
+{
+    const std::string operation = "RollbackTrans";
+    if (!m_state || m_state->transactionLevel == 0)
+        detail::fail(errc::NoTransaction, operation, "nessuna transazione aperta");
+    const int level = m_state->transactionLevel;
+    if (level == 1) {
+        // SQLite may already have rolled back on its own (a full disk, an interrupted write).
+        if (!sqlite3_get_autocommit(m_state->live(operation)))
+            m_state->run("ROLLBACK", operation);
+    } else {
+        const std::string name = "level" + std::to_string(level);
+        m_state->run("ROLLBACK TO " + name + "; RELEASE " + name, operation);
+    }
+    --m_state->transactionLevel;
+}
+
+int Connection::transactionLevel() const
+{
+    return m_state ? m_state->transactionLevel : 0;
+}
+
+void Connection::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(m_state->live("impostazione dell'attesa"), milliseconds);
+}
+
+Transaction::Transaction(Connection& connection)
+    : m_connection(connection)
+{
+    m_connection.beginTrans();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_open)
+        return;
+    try {
+        m_connection.rollbackTrans();
+    } catch (const Error&) {
+        // The connection is gone or already rolled back: nothing is left to undo.
+    }
+}
+
+void Transaction::commit()
+{
+    m_connection.commitTrans();
+    m_open = false;
+}
+
+} // namespace db

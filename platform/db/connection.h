@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+namespace db {
+
+namespace detail {
+struct ConnectionState;
+}
+
+enum class OpenMode {
+    Existing,        // the file must exist
+    CreateIfMissing  // a missing file is created (with the key, or unencrypted when the key is empty)
+};
+
+// One open database file. Statements are written in the system's Jet dialect and translated by the
+// layer; text compares without regard to case; dates are "YYYY-MM-DD HH:MM:SS" text; Booleans -1/0.
+// Move-only. Recordsets opened on a connection share its handle, so they stay safe when the
+// connection closes first (their calls then fail).
+class Connection {
+public:
+    // Opens `path` with `key` (empty: an unencrypted file) and reads it once, so that a wrong key
+    // fails here (errc::NotValidPassword). A missing file with OpenMode::Existing gives
+    // errc::FileNotFound. Rollback journal, busy timeout of busyTimeoutMs.
+    static Connection open(const QString& path, const QString& key, OpenMode mode = OpenMode::Existing);
+
+    Connection() = default;  // not open
+    Connection(Connection&&) noexcept;
+    Connection& operator=(Connection&&) noexcept;
+    ~Connection();
+
+    // Closes the file; an open transaction is rolled back. Never throws; closing twice is harmless.
+    void close() noexcept;
+    bool isOpen() const;
+    QString path() const;
+
+    // Runs one statement; `parameters` fill its "?" places in order. Returns the rows it changed.
+    // CREATE TABLE and DROP TABLE go through the schema definitions (sizes, Required, relations).
+    int execute(const QString& sql, const QVariantList& parameters = {});
+
+    // BeginTrans / CommitTrans / RollbackTrans. The outer level takes the write lock at once
+    // (BEGIN IMMEDIATE), so that a read-then-claim inside it cannot be overtaken; inner levels are
+    // savepoints. Commit or rollback without a transaction gives errc::NoTransaction.
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    int transactionLevel() const;
+
+    static constexpr int defaultBusyTimeoutMs = 10000;
+    void setBusyTimeout(int milliseconds);
+
+    // For the layer's own classes.
+    const std::shared_ptr<detail::ConnectionState>& state() const { return m_state; }
+
+private:
+    explicit Connection(std::shared_ptr<detail::ConnectionState> state);
+    std::shared_ptr<detail::ConnectionState> m_state;
+};
+
+// Rolls back in the destructor unless commit() ran.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& m_connection;
+    bool m_open = true;
+};
+
+} // namespace db

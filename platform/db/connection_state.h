@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/db/sqlite.h"
+#include "platform/db/statement.h"
+
+#include <QHash>
+#include <QVariantList>
+#include <functional>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace db::detail {
+
+// What a connection and its recordsets share.
+struct ConnectionState {
+    DatabasePtr handle;
+    QString path;
+    QString key;
+    int transactionLevel = 0;
+    // Prepared statements of execute(), by Jet text, reused across calls.
+    QHash<QString, std::shared_ptr<Statement>> statements;
+
+    // The handle, or errc::General when the connection was closed.
+    sqlite3* live(const std::string& operation) const;
+    // Runs translated SQL without parameters (pragmas, transaction commands, DDL).
+    void run(const std::string& sql, const std::string& operation);
+    // Runs translated SQL with parameters, calling `row` for each result row.
+    void forEachRow(const std::string& sql, const QVariantList& parameters, const std::function<void(Statement&)>& row,
+                    const std::string& operation);
+};
+
+} // namespace db::detail

@@ -1,0 +1,196 @@
+#include "platform/db/jet_functions.h"
+
+#include "platform/db/collation.h"
+#include "platform/db/value.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <string>
+#include <string_view>
+
+namespace db::detail {
+
+namespace {
+
+std::string_view textOf(sqlite3_value* value)
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return {bytes ? bytes : "", std::size_t(sqlite3_value_bytes(value))};
+}
+
+QString qtextOf(sqlite3_value* value)
+{
+    const std::string_view text = textOf(value);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+bool isNull(sqlite3_value* value)
+{
+    return sqlite3_value_type(value) == SQLITE_NULL;
+}
+
+int collateJet(void*, int leftLength, const void* left, int rightLength, const void* right)
+{
+    return compareText({static_cast<const char*>(left), std::size_t(leftLength)},
+                       {static_cast<const char*>(right), std::size_t(rightLength)});
+}
+
+// IIf(condition, whenTrue, whenFalse): like Jet, both branches are evaluated; Null is false.
+void jetIif(sqlite3_context* context, int, sqlite3_value** args)
+{
+    const bool condition = !isNull(args[0]) && sqlite3_value_double(args[0]) != 0.0;
+    sqlite3_result_value(context, condition ? args[1] : args[2]);
+}
+
+// IsNull(value): Jet's True (-1) or False (0).
+void jetIsNull(sqlite3_context* context, int, sqlite3_value** args)
+{
+    sqlite3_result_int(context, isNull(args[0]) ? -1 : 0);
+}
+
+// Left(text, length) in characters; Null stays Null.
+void jetLeft(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (isNull(args[0]) || isNull(args[1])) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const std::string_view text = textOf(args[0]);
+    sqlite3_int64 characters = sqlite3_value_int64(args[1]);
+    if (characters < 0) {
+        sqlite3_result_error(context, "Left: lunghezza negativa", -1);
+        return;
+    }
+    std::size_t end = 0;
+    while (end < text.size() && characters > 0) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+        --characters;
+    }
+    sqlite3_result_text(context, text.data(), int(end), SQLITE_TRANSIENT);
+}
+
+// Instr([start,] text, sought): 1-based position of sought in text without regard to case, 0 when
+// absent; Null when an argument is Null.
+void jetInstr(sqlite3_context* context, int count, sqlite3_value** args)
+{
+    if (count < 2 || count > 4) {
+        sqlite3_result_error(context, "Instr: numero di argomenti non valido", -1);
+        return;
+    }
+    int start = 1;
+    int first = 0;
+    if (count >= 3) {
+        if (isNull(args[0])) {
+            sqlite3_result_null(context);
+            return;
+        }
+        start = sqlite3_value_int(args[0]);
+        first = 1;
+    }
+    if (isNull(args[first]) || isNull(args[first + 1])) {
+        sqlite3_result_null(context);
+        return;
+    }
+    if (start < 1) {
+        sqlite3_result_error(context, "Instr: posizione iniziale non valida", -1);
+        return;
+    }
+    const QString text = qtextOf(args[first]);
+    const QString sought = qtextOf(args[first + 1]);
+    if (start > text.size() + 1) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const auto caseSensitivity = count == 4 && sqlite3_value_int(args[3]) == 0 ? Qt::CaseSensitive
+                                                                                : Qt::CaseInsensitive;
+    sqlite3_result_int64(context, text.indexOf(sought, start - 1, caseSensitivity) + 1);
+}
+
+void jetDateValue(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (isNull(args[0])) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString text = qtextOf(args[0]);
+    const auto date = parseDateValue(text);
+    if (!date) {
+        const std::string message = "DateValue: data non valida '" + text.toStdString() + "'";
+        sqlite3_result_error(context, message.c_str(), int(message.size()));
+        return;
+    }
+    const std::string canonical = canonicalDate(*date);
+    sqlite3_result_text(context, canonical.data(), int(canonical.size()), SQLITE_TRANSIENT);
+}
+
+int monthFromName(const QString& name)
+{
+    static const QStringList months = {"gennaio", "febbraio", "marzo",  "aprile",   "maggio",  "giugno",
+                                       "luglio",  "agosto",   "settembre", "ottobre", "novembre", "dicembre"};
+    const QString lower = name.toLower();
+    if (lower.size() < 3)
+        return 0;
+    for (int i = 0; i < months.size(); ++i)
+        if (months[i].startsWith(lower))
+            return i + 1;
+    return 0;
+}
+
+int fullYear(int year, qsizetype digits)
+{
+    if (digits > 2)
+        return year;
+    return year < 30 ? 2000 + year : 1900 + year;
+}
+
+} // namespace
+
+std::optional<QDate> parseDateValue(const QString& input)
+{
+    const QString text = input.trimmed();
+    if (const auto canonical = parseCanonicalDateTime(text.toStdString()))
+        return canonical->date();
+    const QStringList parts = text.split(QRegularExpression(QStringLiteral("[/\\-. ]+")));
+    if (parts.size() != 3)
+        return std::nullopt;
+    bool dayOk = false;
+    bool monthOk = false;
+    bool yearOk = false;
+    const int day = parts[0].toInt(&dayOk);
+    int month = parts[1].toInt(&monthOk);
+    if (!monthOk) {
+        month = monthFromName(parts[1]);
+        monthOk = month != 0;
+    }
+    const int year = parts[2].toInt(&yearOk);
+    if (!dayOk || !monthOk || !yearOk)
+        return std::nullopt;
+    const QDate date(fullYear(year, parts[2].size()), month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+void registerJetFunctions(sqlite3* handle)
+{
+    const std::string operation = "registering the Jet functions";
+    check(sqlite3_create_collation(handle, "JET", SQLITE_UTF8, nullptr, collateJet), handle, operation);
+    struct Function {
+        const char* name;
+        int arguments;
+        void (*call)(sqlite3_context*, int, sqlite3_value**);
+    };
+    const Function functions[] = {
+        {"jet_iif", 3, jetIif},       {"jet_isnull", 1, jetIsNull},    {"jet_left", 2, jetLeft},
+        {"jet_instr", -1, jetInstr},  {"jet_datevalue", 1, jetDateValue},
+    };
+    for (const auto& function : functions)
+        check(sqlite3_create_function_v2(handle, function.name, function.arguments,
+                                         SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, function.call, nullptr,
+                                         nullptr, nullptr),
+              handle, operation);
+}
+
+} // namespace db::detail

@@ -1,0 +1,687 @@
+#include "platform/db/recordset.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/connection_state.h"
+#include "platform/db/error.h"
+#include "platform/db/find_criterion.h"
+#include "platform/db/jet_functions.h"
+#include "platform/db/jet_sql.h"
+#include "platform/db/value.h"
+
+#include <QHash>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+namespace db {
+
+namespace {
+
+using detail::fail;
+
+constexpr std::size_t firstBatch = 32;
+constexpr const char* rowidColumn = "pelvora_rowid";
+
+// The rows read so far, each cell copied from SQLite as it was stored; values become QVariants
+// only when asked for, so reading on (a Find over many rows) costs little more than stepping.
+class RowStore {
+public:
+    struct Cell {
+        int storageClass = SQLITE_NULL;
+        qint64 integer = 0;
+        double real = 0;
+        std::string_view bytes;
+        double number() const { return storageClass == SQLITE_INTEGER ? double(integer) : real; }
+    };
+
+    explicit RowStore(int columns = 0)
+        : m_columns(columns)
+    {
+    }
+
+    std::size_t size() const { return m_rowids.size(); }
+
+    void append(sqlite3_stmt* statement, int rowid)
+    {
+        m_rowids.push_back(rowid >= 0 ? sqlite3_column_int64(statement, rowid) : 0);
+        for (int column = 0; column < m_columns; ++column)
+            m_cells.push_back(encode(statement, column));
+    }
+
+    void replace(std::size_t row, sqlite3_stmt* statement)
+    {
+        for (int column = 0; column < m_columns; ++column)
+            m_cells[row * std::size_t(m_columns) + std::size_t(column)] = encode(statement, column);
+    }
+
+    void erase(std::size_t row)
+    {
+        const auto first = m_cells.begin() + std::ptrdiff_t(row * std::size_t(m_columns));
+        m_cells.erase(first, first + m_columns);
+        m_rowids.erase(m_rowids.begin() + std::ptrdiff_t(row));
+    }
+
+    sqlite3_int64 rowid(std::size_t row) const { return m_rowids[row]; }
+
+    Cell cell(std::size_t row, int column) const
+    {
+        const char* at = m_arena.data() + m_cells[row * std::size_t(m_columns) + std::size_t(column)];
+        Cell cell;
+        cell.storageClass = static_cast<unsigned char>(*at++);
+        switch (cell.storageClass) {
+        case SQLITE_INTEGER: std::memcpy(&cell.integer, at, sizeof cell.integer); break;
+        case SQLITE_FLOAT: std::memcpy(&cell.real, at, sizeof cell.real); break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            std::uint32_t length = 0;
+            std::memcpy(&length, at, sizeof length);
+            cell.bytes = {at + sizeof length, length};
+            break;
+        }
+        default: break;
+        }
+        return cell;
+    }
+
+private:
+    std::size_t encode(sqlite3_stmt* statement, int column)
+    {
+        const std::size_t offset = m_arena.size();
+        const int storageClass = sqlite3_column_type(statement, column);
+        m_arena.push_back(char(storageClass));
+        switch (storageClass) {
+        case SQLITE_INTEGER: {
+            const qint64 value = sqlite3_column_int64(statement, column);
+            m_arena.append(reinterpret_cast<const char*>(&value), sizeof value);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double value = sqlite3_column_double(statement, column);
+            m_arena.append(reinterpret_cast<const char*>(&value), sizeof value);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* data = storageClass == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(statement, column))
+                                                           : sqlite3_column_blob(statement, column);
+            const auto length = std::uint32_t(sqlite3_column_bytes(statement, column));
+            m_arena.append(reinterpret_cast<const char*>(&length), sizeof length);
+            m_arena.append(static_cast<const char*>(data), length);
+            break;
+        }
+        default: break;
+        }
+        return offset;
+    }
+
+    int m_columns;
+    std::string m_arena;
+    std::vector<std::size_t> m_cells;
+    std::vector<sqlite3_int64> m_rowids;
+};
+
+FieldType typeOfStored(int storageClass)
+{
+    switch (storageClass) {
+    case SQLITE_INTEGER: return FieldType::Long;
+    case SQLITE_FLOAT: return FieldType::Double;
+    case SQLITE_BLOB: return FieldType::Binary;
+    default: return FieldType::Text;
+    }
+}
+
+// What a value assigned to a field becomes, as Jet converts it on assignment.
+QVariant normalized(const FieldInfo& field, const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (field.type == FieldType::Boolean)
+        return QVariant(value.toBool());
+    if (field.type == FieldType::Date && value.typeId() == QMetaType::QString)
+        if (const auto date = detail::parseDateValue(value.toString()))
+            return QVariant(*date);
+    return value;
+}
+
+} // namespace
+
+struct Recordset::Impl {
+    enum class Mode { None, Edit, Add };
+
+    std::shared_ptr<detail::ConnectionState> state;
+    std::unique_ptr<detail::Statement> statement;
+    std::string source;           // the Jet text, for messages
+    std::string table;            // the table written through; empty when read-only
+    std::string rowSelect;        // translated SELECT of one row by rowid, to read back a write
+    std::vector<FieldInfo> fields;
+    std::vector<std::string> origins;  // each field's column in `table`
+    std::vector<bool> inferType;
+    QHash<QString, int> byName;
+    int rowidIndex = -1;
+    RowStore rows;
+    bool complete = false;
+    long current = 0;  // -1 before the first row; rows.size() after the last
+    bool deletedHere = false;
+
+    Mode mode = Mode::None;
+    std::vector<std::optional<QVariant>> pending;
+    long currentBeforeAdd = 0;
+    qint64 newId = 0;
+
+    std::string operation(const char* what) const { return std::string(what) + " su '" + source + "'"; }
+
+    sqlite3* live(const char* what) const
+    {
+        if (!state)
+            fail(errc::General, operation(what), "il recordset è chiuso");
+        return state->live(operation(what));
+    }
+
+    // Reads on until `stop` accepts a newly read row (its index) or the rows end. The statement is
+    // run again from the start and the rows already held are stepped over, so that nothing stays
+    // running between calls.
+    std::optional<std::size_t> fetchUntil(const std::function<bool(std::size_t)>& stop)
+    {
+        if (complete)
+            return std::nullopt;
+        live("lettura");
+        std::optional<std::size_t> found;
+        try {
+            statement->reset();
+            for (std::size_t skipped = 0; skipped < rows.size(); ++skipped)
+                if (!statement->step()) {
+                    complete = true;
+                    break;
+                }
+            while (!complete) {
+                if (!statement->step()) {
+                    complete = true;
+                    break;
+                }
+                if (rows.size() == 0)
+                    inferTypes();
+                rows.append(statement->get(), rowidIndex);
+                if (stop(rows.size() - 1)) {
+                    found = rows.size() - 1;
+                    break;
+                }
+            }
+        } catch (const Error& error) {
+            statement->reset();
+            throw Error(error.number(), operation("lettura"), error.description(), error.sqliteCode(),
+                        error.extendedCode());
+        }
+        statement->reset();
+        return found;
+    }
+
+    void inferTypes()
+    {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (inferType[i]) {
+                fields[i].type = typeOfStored(sqlite3_column_type(statement->get(), int(i)));
+                fields[i].definedSize = fields[i].type == FieldType::Text ? 255 : fixedSize(fields[i].type);
+                inferType[i] = false;
+            }
+    }
+
+    bool ensureRow(long index)
+    {
+        if (index < 0)
+            return false;
+        if (std::size_t(index) < rows.size())
+            return true;
+        const std::size_t target = std::max({std::size_t(index), rows.size() * 2, firstBatch - 1});
+        fetchUntil([&](std::size_t row) { return row >= target; });
+        return std::size_t(index) < rows.size();
+    }
+
+    void fetchAll()
+    {
+        fetchUntil([](std::size_t) { return false; });
+    }
+
+    bool hasCurrent() const { return !deletedHere && current >= 0 && std::size_t(current) < rows.size(); }
+
+    void requireCurrent(const char* what) const
+    {
+        if (mode != Mode::Add && !hasCurrent())
+            fail(errc::NoCurrentRecord, operation(what), "nessun record corrente (BOF o EOF, o record eliminato)");
+    }
+
+    void requireWritable(const char* what) const
+    {
+        if (table.empty())
+            fail(errc::ReadOnly, operation(what), "il recordset è di sola lettura");
+    }
+
+    int indexOf(const QString& name, const char* what) const
+    {
+        const auto found = byName.find(name.toLower());
+        if (found == byName.end())
+            fail(errc::ItemNotFound, operation(what), "campo '" + name.toStdString() + "' non trovato");
+        return *found;
+    }
+
+    QVariant cellValue(std::size_t row, int column) const
+    {
+        const auto cell = rows.cell(row, column);
+        return detail::toVariant(fields[std::size_t(column)].type, cell.storageClass, cell.integer, cell.real,
+                                 cell.bytes);
+    }
+
+    // Reads back the row `rowid` into `row` (rows.size() appends it).
+    void readBack(sqlite3_int64 rowid, std::size_t row)
+    {
+        detail::Statement reread(live("Update"), rowSelect);
+        reread.bind(1, QVariant(qlonglong(rowid)));
+        if (!reread.step())
+            return;
+        if (row == rows.size())
+            rows.append(reread.get(), rowidIndex);
+        else
+            rows.replace(row, reread.get());
+    }
+
+    void claimAutoNumber()
+    {
+        const auto autoField = std::find_if(fields.begin(), fields.end(), [](const FieldInfo& f) { return f.autoIncrement; });
+        if (autoField == fields.end())
+            return;
+        sqlite3* db = live("AddNew");
+        const bool ownTransaction = sqlite3_get_autocommit(db) != 0;
+        if (ownTransaction)
+            state->run("BEGIN IMMEDIATE", operation("AddNew"));
+        try {
+            const QVariant name = QString::fromStdString(table);
+            state->forEachRow("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?), 0),"
+                              " coalesce((SELECT max(rowid) FROM " + detail::quoteName(table) + "), 0)) + 1",
+                              {name}, [&](detail::Statement& row) { newId = row.int64(0); }, operation("AddNew"));
+            int changed = 0;
+            state->forEachRow("UPDATE sqlite_sequence SET seq = ? WHERE name = ?", {qlonglong(newId), name},
+                              [](detail::Statement&) {}, operation("AddNew"));
+            changed = sqlite3_changes(db);
+            if (changed == 0)
+                state->forEachRow("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)", {name, qlonglong(newId)},
+                                  [](detail::Statement&) {}, operation("AddNew"));
+            if (ownTransaction)
+                state->run("COMMIT", operation("AddNew"));
+        } catch (...) {
+            if (ownTransaction)
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        pending[std::size_t(autoField - fields.begin())] = QVariant(int(newId));
+    }
+
+    void writePending()
+    {
+        std::string columns;
+        std::string places;
+        QVariantList values;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (!pending[i])
+                continue;
+            if (mode == Mode::Edit) {
+                columns += (columns.empty() ? "" : ", ") + detail::quoteName(origins[i]) + " = ?";
+            } else {
+                columns += (columns.empty() ? "" : ", ") + detail::quoteName(origins[i]);
+                places += places.empty() ? "?" : ", ?";
+            }
+            values << *pending[i];
+        }
+        const std::string quotedTable = detail::quoteName(table);
+        if (mode == Mode::Edit) {
+            if (values.isEmpty())
+                return;
+            const sqlite3_int64 rowid = rows.rowid(std::size_t(current));
+            values << qlonglong(rowid);
+            state->forEachRow("UPDATE " + quotedTable + " SET " + columns + " WHERE rowid = ?", values,
+                              [](detail::Statement&) {}, operation("Update"));
+            readBack(rowid, std::size_t(current));
+        } else {
+            const std::string sql = values.isEmpty() ? "INSERT INTO " + quotedTable + " DEFAULT VALUES"
+                                                     : "INSERT INTO " + quotedTable + " (" + columns + ") VALUES (" +
+                                                           places + ")";
+            state->forEachRow(sql, values, [](detail::Statement&) {}, operation("Update"));
+            readBack(sqlite3_last_insert_rowid(live("Update")), rows.size());
+            current = long(rows.size()) - 1;
+        }
+    }
+
+    void update()
+    {
+        if (mode == Mode::None)
+            return;
+        requireCurrent("Update");
+        writePending();  // throws with the row still pending
+        mode = Mode::None;
+        pending.assign(fields.size(), std::nullopt);
+    }
+
+    // ADO saves a pending row when the recordset moves away from it.
+    void beforeMove()
+    {
+        update();
+        deletedHere = false;
+    }
+};
+
+Recordset::Recordset(std::unique_ptr<Impl> impl)
+    : m_impl(std::move(impl))
+{
+}
+
+Recordset::Recordset(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&&) noexcept = default;
+Recordset::~Recordset() = default;
+
+Recordset::Impl& Recordset::impl() const
+{
+    if (!m_impl)
+        fail(errc::General, "recordset", "il recordset è chiuso");
+    return *m_impl;
+}
+
+Recordset Recordset::open(Connection& connection, const QString& source)
+{
+    auto impl = std::make_unique<Impl>();
+    impl->state = connection.state();
+    impl->source = source.trimmed().toStdString();
+    sqlite3* db = impl->live("apertura");
+
+    auto tokens = detail::tokenize(impl->source);
+    const auto words = detail::significant(tokens);
+    if (words.size() == 1 && (words[0].kind == detail::TokenKind::Word || words[0].kind == detail::TokenKind::Bracketed))
+        tokens = detail::tokenize("SELECT * FROM [" + detail::nameOf(words[0]) + "]");
+
+    std::string table = detail::singleSourceTable(tokens);
+    if (!table.empty()) {
+        char const* declared = nullptr;
+        char const* collation = nullptr;
+        int notNull = 0, primaryKey = 0, autoIncrement = 0;
+        // Only a real table (not a view) can be written through.
+        if (sqlite3_table_column_metadata(db, nullptr, table.c_str(), "rowid", &declared, &collation, &notNull,
+                                          &primaryKey, &autoIncrement) != SQLITE_OK)
+            table.clear();
+    }
+    std::string jet = detail::joinTokens(tokens);
+    if (!table.empty()) {
+        // Add the rowid, so that each row can be written back whatever its fields.
+        int depth = 0;
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            depth += tokens[i].text == "(" ? 1 : tokens[i].text == ")" ? -1 : 0;
+            if (depth == 0 && detail::isWord(tokens[i], "FROM")) {
+                const std::string rowid = ", [" + table + "].rowid AS " + rowidColumn + " ";
+                std::size_t select = 0;
+                while (!detail::isWord(tokens[select], "SELECT"))
+                    ++select;
+                jet = detail::joinTokens(tokens, 0, i) + rowid + detail::joinTokens(tokens, i);
+                impl->rowSelect = detail::translate("SELECT " + detail::joinTokens(tokens, select + 1, i) + rowid +
+                                                    "FROM [" + table + "] WHERE [" + table + "].rowid = ?");
+                break;
+            }
+        }
+    }
+    impl->table = table;
+    try {
+        impl->statement = std::make_unique<detail::Statement>(db, detail::translate(jet));
+    } catch (const Error& error) {
+        throw Error(error.number(), impl->operation("apertura"), error.description(), error.sqliteCode(),
+                    error.extendedCode());
+    }
+
+    sqlite3_stmt* statement = impl->statement->get();
+    int columns = sqlite3_column_count(statement);
+    if (!table.empty()) {
+        impl->rowidIndex = columns - 1;
+        --columns;
+    }
+    for (int column = 0; column < columns; ++column) {
+        FieldInfo field;
+        field.name = QString::fromUtf8(sqlite3_column_name(statement, column));
+        const char* declaredType = sqlite3_column_decltype(statement, column);
+        const auto declared = detail::parseDeclaredType(declaredType ? declaredType : "");
+        field.type = declared.type;
+        field.definedSize = declared.type == FieldType::Text ? declared.size : fixedSize(declared.type);
+        const char* origin = sqlite3_column_origin_name(statement, column);
+        impl->origins.emplace_back(origin ? origin : "");
+        if (!table.empty() && origin) {
+            char const* ignoredType = nullptr;
+            char const* ignoredCollation = nullptr;
+            int notNull = 0, primaryKey = 0, autoIncrement = 0;
+            if (sqlite3_table_column_metadata(db, nullptr, table.c_str(), origin, &ignoredType, &ignoredCollation,
+                                              &notNull, &primaryKey, &autoIncrement) == SQLITE_OK)
+                field.autoIncrement = autoIncrement != 0;
+        }
+        impl->inferType.push_back(!declared.known);
+        if (!impl->byName.contains(field.name.toLower()))
+            impl->byName.insert(field.name.toLower(), column);
+        impl->fields.push_back(field);
+    }
+    impl->rows = RowStore(columns);
+    impl->pending.assign(impl->fields.size(), std::nullopt);
+    impl->ensureRow(0);
+    return Recordset(std::move(impl));
+}
+
+void Recordset::close() noexcept
+{
+    m_impl.reset();
+}
+
+bool Recordset::isUpdatable() const
+{
+    return !impl().table.empty();
+}
+
+int Recordset::fieldCount() const
+{
+    return int(impl().fields.size());
+}
+
+const FieldInfo& Recordset::field(int index) const
+{
+    auto& d = impl();
+    if (index < 0 || std::size_t(index) >= d.fields.size())
+        fail(errc::ItemNotFound, d.operation("Fields"), "campo " + std::to_string(index) + " non trovato");
+    return d.fields[std::size_t(index)];
+}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    return impl().byName.value(name.toLower(), -1);
+}
+
+QVariant Recordset::value(const QString& name) const
+{
+    return value(impl().indexOf(name, "lettura del campo"));
+}
+
+QVariant Recordset::value(int index) const
+{
+    auto& d = impl();
+    field(index);
+    d.requireCurrent("lettura del campo");
+    const auto& pending = d.pending[std::size_t(index)];
+    if (pending)
+        return *pending;
+    if (d.mode == Impl::Mode::Add)
+        return {};
+    return d.cellValue(std::size_t(d.current), index);
+}
+
+void Recordset::setValue(const QString& name, const QVariant& value)
+{
+    auto& d = impl();
+    const int index = d.indexOf(name, "assegnazione del campo");
+    d.requireWritable("assegnazione del campo");
+    d.requireCurrent("assegnazione del campo");
+    const FieldInfo& info = d.fields[std::size_t(index)];
+    if (info.autoIncrement || d.origins[std::size_t(index)].empty())
+        fail(errc::ReadOnly, d.operation("assegnazione del campo"),
+             "il campo '" + name.toStdString() + "' non si può aggiornare");
+    if (d.mode == Impl::Mode::None)
+        d.mode = Impl::Mode::Edit;
+    d.pending[std::size_t(index)] = normalized(info, value);
+}
+
+bool Recordset::isBOF() const
+{
+    auto& d = impl();
+    return d.current < 0 || (d.rows.size() == 0 && d.complete);
+}
+
+bool Recordset::isEOF() const
+{
+    auto& d = impl();
+    return d.mode != Impl::Mode::Add && !d.deletedHere && d.current >= 0 && std::size_t(d.current) >= d.rows.size();
+}
+
+int Recordset::recordCount()
+{
+    auto& d = impl();
+    d.fetchAll();
+    return int(d.rows.size());
+}
+
+int Recordset::absolutePosition() const
+{
+    auto& d = impl();
+    return d.hasCurrent() && d.mode != Impl::Mode::Add ? int(d.current) + 1 : 0;
+}
+
+void Recordset::setAbsolutePosition(int position)
+{
+    auto& d = impl();
+    d.beforeMove();
+    if (!d.ensureRow(position - 1))
+        fail(errc::InvalidArgument, d.operation("AbsolutePosition"), "posizione fuori dal recordset");
+    d.current = position - 1;
+}
+
+int Recordset::fetchedCount() const
+{
+    return int(impl().rows.size());
+}
+
+bool Recordset::isFullyFetched() const
+{
+    return impl().complete;
+}
+
+void Recordset::moveFirst()
+{
+    auto& d = impl();
+    d.beforeMove();
+    d.current = 0;
+    d.ensureRow(0);
+}
+
+void Recordset::moveNext()
+{
+    auto& d = impl();
+    const bool wasDeleted = d.deletedHere;
+    d.beforeMove();
+    if (!wasDeleted) {
+        if (isEOF())
+            fail(errc::NoCurrentRecord, d.operation("MoveNext"), "il recordset è già alla fine");
+        ++d.current;
+    }
+    d.ensureRow(d.current);
+}
+
+void Recordset::movePrevious()
+{
+    auto& d = impl();
+    d.beforeMove();
+    if (d.current < 0)
+        fail(errc::NoCurrentRecord, d.operation("MovePrevious"), "il recordset è già all'inizio");
+    --d.current;
+}
+
+void Recordset::moveLast()
+{
+    auto& d = impl();
+    d.beforeMove();
+    d.fetchAll();
+    d.current = d.rows.size() == 0 ? 0 : long(d.rows.size()) - 1;
+}
+
+bool Recordset::find(const QString& criterion)
+{
+    auto& d = impl();
+    const auto parsed = detail::parseFindCriterion(criterion);
+    const int column = d.indexOf(parsed.field, "Find");
+    d.beforeMove();
+    if (d.current < 0)
+        d.current = 0;
+    auto matches = [&](std::size_t row) {
+        const auto cell = d.rows.cell(row, column);
+        return detail::satisfies(parsed, cell.storageClass, cell.number(), cell.bytes);
+    };
+    for (std::size_t row = std::size_t(d.current); row < d.rows.size(); ++row)
+        if (matches(row)) {
+            d.current = long(row);
+            return true;
+        }
+    const auto found = d.fetchUntil(matches);
+    d.current = found ? long(*found) : long(d.rows.size());
+    return found.has_value();
+}
+
+void Recordset::addNew()
+{
+    auto& d = impl();
+    d.requireWritable("AddNew");
+    d.beforeMove();
+    // Rows added here go after the rows of the query, as in ADO: read those first.
+    d.fetchAll();
+    d.currentBeforeAdd = d.current;
+    d.mode = Impl::Mode::Add;
+    d.pending.assign(d.fields.size(), std::nullopt);
+    try {
+        d.claimAutoNumber();
+    } catch (...) {
+        d.mode = Impl::Mode::None;
+        throw;
+    }
+}
+
+void Recordset::update()
+{
+    impl().update();
+}
+
+void Recordset::cancelUpdate()
+{
+    auto& d = impl();
+    if (d.mode == Impl::Mode::Add)
+        d.current = d.currentBeforeAdd;
+    d.mode = Impl::Mode::None;
+    d.pending.assign(d.fields.size(), std::nullopt);
+}
+
+void Recordset::deleteCurrent()
+{
+    auto& d = impl();
+    d.requireWritable("Delete");
+    if (d.mode == Impl::Mode::Add) {
+        cancelUpdate();
+        return;
+    }
+    d.requireCurrent("Delete");
+    d.state->forEachRow("DELETE FROM " + detail::quoteName(d.table) + " WHERE rowid = ?",
+                        {qlonglong(d.rows.rowid(std::size_t(d.current)))}, [](detail::Statement&) {}, d.operation("Delete"));
+    d.rows.erase(std::size_t(d.current));
+    d.mode = Impl::Mode::None;
+    d.pending.assign(d.fields.size(), std::nullopt);
+    d.deletedHere = true;
+}
+
+bool Recordset::isEditing() const
+{
+    return impl().mode != Impl::Mode::None;
+}
+
+} // namespace db

@@ -1,0 +1,143 @@
+#include "db_fixture.h"
+
+#include <QFile>
+
+namespace {
+
+using db::errc::Locked;
+using db::errc::NoTransaction;
+using db::errc::NotValidPassword;
+using db::errc::UniqueViolation;
+
+class ConnectionTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        auto connection = create();
+        connection.execute("CREATE TABLE Protocollo (ID COUNTER PRIMARY KEY, Numero LONG, Duplicato TEXT(2),"
+                           " Estensione TEXT(5))");
+        db::Schema(connection).addIndex("Protocollo", {"idxNumeroDuplicato", {"Numero", "Duplicato"}, false, true});
+        connection.execute("INSERT INTO Protocollo (Numero, Duplicato) VALUES (12, 'A')");
+    }
+    db::Connection openArchive() { return db::Connection::open(pathOf("Prova.mdb"), "chiave"); }
+};
+
+TEST_F(ConnectionTest, KeyIsNeededToOpenAndItsFileIsEncrypted)
+{
+    EXPECT_EQ(errorNumberOf([&] { db::Connection::open(pathOf("Prova.mdb"), ""); }), NotValidPassword);
+    EXPECT_EQ(errorNumberOf([&] { db::Connection::open(pathOf("Prova.mdb"), "altra"); }), NotValidPassword);
+    auto connection = openArchive();
+    EXPECT_EQ(rowsOf(connection, "SELECT Numero, Duplicato FROM Protocollo"), "12|A");
+
+    QFile file(pathOf("Prova.mdb"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("Protocollo"));
+}
+
+TEST_F(ConnectionTest, EmptyKeyMakesAPlainFileThatAKeyCannotOpen)
+{
+    create("Piano.mdb", "").execute("CREATE TABLE T (X LONG)");
+    QFile file(pathOf("Piano.mdb"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(15) == "SQLite format 3");
+    EXPECT_EQ(errorNumberOf([&] { db::Connection::open(pathOf("Piano.mdb"), "chiave"); }), NotValidPassword);
+}
+
+TEST_F(ConnectionTest, MissingFileIsNotCreatedByAPlainOpen)
+{
+    EXPECT_EQ(errorNumberOf([&] { db::Connection::open(pathOf("Manca.mdb"), "chiave"); }), db::errc::FileNotFound);
+    EXPECT_FALSE(QFile::exists(pathOf("Manca.mdb")));
+}
+
+TEST_F(ConnectionTest, OnlyAUniqueIndexViolationCarriesTheUniqueNumber)
+{
+    auto connection = openArchive();
+    EXPECT_EQ(errorNumberOf([&] { connection.execute("INSERT INTO Protocollo (Numero, Duplicato) VALUES (12, 'a')"); }),
+              UniqueViolation);
+    EXPECT_EQ(errorNumberOf([&] { connection.execute("INSERT INTO Protocollo (ID, Numero) VALUES (1, 99)"); }),
+              UniqueViolation);
+    EXPECT_EQ(errorNumberOf([&] { connection.execute("INSERT INTO Protocollo (Numero, Estensione) VALUES (13, 'pdfpdf')"); }),
+              db::errc::FieldTooSmall);
+    EXPECT_EQ(errorNumberOf([&] { connection.execute("INSERT INTO Manca (X) VALUES (1)"); }), db::errc::General);
+    EXPECT_EQ(connection.execute("INSERT INTO Protocollo (Numero, Duplicato) VALUES (12, 'B')"), 1);
+}
+
+TEST_F(ConnectionTest, ErrorNamesTheStatement)
+{
+    auto connection = openArchive();
+    try {
+        connection.execute("INSERT INTO Protocollo (Numero, Duplicato) VALUES (12, 'A')");
+        FAIL();
+    } catch (const db::Error& error) {
+        EXPECT_NE(std::string(error.what()).find("INSERT INTO Protocollo"), std::string::npos) << error.what();
+        EXPECT_EQ(error.extendedCode(), 2067);  // SQLITE_CONSTRAINT_UNIQUE
+    }
+}
+
+TEST_F(ConnectionTest, RollbackLeavesNothingAndInnerLevelsUndoOnlyTheirOwnWork)
+{
+    auto connection = openArchive();
+    connection.beginTrans();
+    connection.execute("INSERT INTO Protocollo (Numero) VALUES (20)");
+    connection.beginTrans();
+    connection.execute("INSERT INTO Protocollo (Numero) VALUES (21)");
+    connection.rollbackTrans();
+    EXPECT_EQ(connection.transactionLevel(), 1);
+    EXPECT_EQ(rowsOf(connection, "SELECT Numero FROM Protocollo ORDER BY Numero"), "12;20");
+    connection.rollbackTrans();
+    EXPECT_EQ(rowsOf(connection, "SELECT Numero FROM Protocollo ORDER BY Numero"), "12");
+
+    {
+        db::Transaction transaction(connection);
+        connection.execute("DELETE * FROM Protocollo");
+    }
+    EXPECT_EQ(rowsOf(connection, "SELECT Numero FROM Protocollo"), "12");
+    db::Transaction transaction(connection);
+    connection.execute("INSERT INTO Protocollo (Numero) VALUES (30)");
+    transaction.commit();
+    EXPECT_EQ(rowsOf(connection, "SELECT Numero FROM Protocollo ORDER BY Numero"), "12;30");
+}
+
+TEST_F(ConnectionTest, CommitOrRollbackWithoutATransactionIsAnError)
+{
+    auto connection = openArchive();
+    EXPECT_EQ(errorNumberOf([&] { connection.commitTrans(); }), NoTransaction);
+    EXPECT_EQ(errorNumberOf([&] { connection.rollbackTrans(); }), NoTransaction);
+}
+
+TEST_F(ConnectionTest, AWriterWaitsForAnotherConnectionAndThenReportsTheLock)
+{
+    auto first = openArchive();
+    auto second = openArchive();
+    second.setBusyTimeout(50);
+    first.beginTrans();
+    first.execute("INSERT INTO Protocollo (Numero) VALUES (40)");
+    EXPECT_EQ(errorNumberOf([&] { second.execute("INSERT INTO Protocollo (Numero) VALUES (41)"); }), Locked);
+    EXPECT_EQ(errorNumberOf([&] { second.beginTrans(); }), Locked);
+    first.commitTrans();
+    EXPECT_EQ(second.execute("INSERT INTO Protocollo (Numero) VALUES (41)"), 1);
+}
+
+TEST_F(ConnectionTest, ParametersAreValuesNeverSql)
+{
+    auto connection = openArchive();
+    const QString hostile = "x'); DELETE FROM Protocollo; --";
+    EXPECT_EQ(errorNumberOf([&] {
+                  connection.execute("INSERT INTO Protocollo (Numero, Estensione) VALUES (?, ?)", {50, hostile});
+              }),
+              db::errc::FieldTooSmall);
+    connection.execute("INSERT INTO Protocollo (Numero, Duplicato) VALUES (?, ?)", {51, "'"});
+    EXPECT_EQ(rowsOf(connection, "SELECT Numero, Duplicato FROM Protocollo ORDER BY Numero"), "12|A;51|'");
+}
+
+TEST_F(ConnectionTest, ClosedConnectionFailsItsRecordsetsInsteadOfCrashing)
+{
+    auto connection = openArchive();
+    auto recordset = db::Recordset::open(connection, "Protocollo");
+    connection.close();
+    EXPECT_EQ(errorNumberOf([&] { connection.execute("DELETE * FROM Protocollo"); }), db::errc::General);
+    EXPECT_EQ(errorNumberOf([&] { recordset.recordCount(); }), 0);  // the first rows were read at open
+    EXPECT_EQ(errorNumberOf([&] { recordset.addNew(); }), db::errc::General);
+}
+
+} // namespace
