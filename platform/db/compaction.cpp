@@ -4,6 +4,7 @@
 #include "platform/db/connection_state.h"
 #include "platform/db/error.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace db {
@@ -13,7 +14,10 @@ void compactCopy(const QString& source, const QString& target, const QString& ke
     const std::string operation = "compattazione di '" + source.toStdString() + "' in '" + target.toStdString() + "'";
     if (QFileInfo::exists(target))
         detail::fail(errc::ObjectExists, operation, "il file di destinazione esiste già");
-    Connection connection = Connection::open(source, key);
+    if (!QFileInfo(source).isFile())
+        detail::fail(errc::FileNotFound, operation, "file non trovato");
+    // Attached files are opened with the flags of the connection: it must be allowed to create.
+    Connection connection = Connection::open(source, key, OpenMode::CreateIfMissing);
     auto& state = *connection.state();
     state.forEachRow("ATTACH DATABASE ? AS compact KEY ?", {target, key}, [](detail::Statement&) {}, operation);
     try {
