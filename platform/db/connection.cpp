@@ -82,7 +82,9 @@ Connection Connection::open(const QString& path, const QString& key, OpenMode mo
     state->path = path;
     state->key = key;
     sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+    // A connection and its recordsets are used from one thread: no per-call locking inside SQLite.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
+                      (mode == OpenMode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
     state->handle.reset(raw);
     detail::check(rc, raw, operation);
@@ -149,6 +151,7 @@ int Connection::execute(const QString& sql, const QVariantList& parameters)
     }
     detail::Statement& statement = **cached;
     statement.reset();
+    const int changesBefore = sqlite3_total_changes(db);
     try {
         statement.bindAll(parameters);
         while (statement.step()) {
@@ -157,7 +160,9 @@ int Connection::execute(const QString& sql, const QVariantList& parameters)
         statement.reset();
         throw Error(error.number(), operation, error.description(), error.sqliteCode(), error.extendedCode());
     }
-    const int changed = statement.changes();
+    // sqlite3_changes() keeps the count of the last INSERT, UPDATE or DELETE: a statement that
+    // changed nothing (a SELECT, a CREATE) must not report it. Rows removed by cascades do not count.
+    const int changed = sqlite3_total_changes(db) == changesBefore ? 0 : statement.changes();
     statement.reset();
     return changed;
 }

@@ -17,8 +17,9 @@ enum class OpenMode {
 
 // One open database file. Statements are written in the system's Jet dialect and translated by the
 // layer; text compares without regard to case; dates are "YYYY-MM-DD HH:MM:SS" text; Booleans -1/0.
-// Move-only. Recordsets opened on a connection share its handle, so they stay safe when the
-// connection closes first (their calls then fail).
+// Move-only, and for one thread (the user-interface thread): SQLite does no locking of its own
+// inside a connection. Recordsets opened on a connection share its handle, so they stay safe when
+// the connection closes first (their calls then fail).
 class Connection {
 public:
     // Opens `path` with `key` (empty: an unencrypted file) and reads it once, so that a wrong key

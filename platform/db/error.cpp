@@ -2,9 +2,23 @@
 
 namespace db {
 
+namespace {
+
+std::string message(const std::string& operation, const std::string& description)
+{
+    if (operation.empty())
+        return description;
+    std::string text;
+    text.reserve(operation.size() + description.size() + 2);
+    text.append(operation).append(": ").append(description);
+    return text;
+}
+
+} // namespace
+
 Error::Error(std::int32_t number, const std::string& operation, const std::string& description,
              int sqliteCode, int extendedCode)
-    : std::runtime_error(operation.empty() ? description : operation + ": " + description)
+    : std::runtime_error(message(operation, description))
     , m_number(number)
     , m_description(description)
     , m_sqliteCode(sqliteCode)

@@ -10,7 +10,7 @@
 
 #include <QHash>
 #include <cstring>
-#include <functional>
+#include <deque>
 #include <optional>
 
 namespace db {
@@ -22,8 +22,10 @@ using detail::fail;
 constexpr std::size_t firstBatch = 32;
 constexpr const char* rowidColumn = "pelvora_rowid";
 
-// The rows read so far, each cell copied from SQLite as it was stored; values become QVariants
-// only when asked for, so reading on (a Find over many rows) costs little more than stepping.
+// The rows read so far, each copied from SQLite as it was stored, one record per row: its rowid,
+// then each cell as a storage class byte and its value. Values become QVariants only when asked
+// for, so reading on (a Find over many rows) costs little more than stepping. Records live in
+// fixed blocks that never move, so growing never copies what was read.
 class RowStore {
 public:
     struct Cell {
@@ -36,88 +38,139 @@ public:
 
     explicit RowStore(int columns = 0)
         : m_columns(columns)
+        , m_sources(std::size_t(columns))
     {
     }
 
-    std::size_t size() const { return m_rowids.size(); }
+    std::size_t size() const { return m_rows.size(); }
 
-    void append(sqlite3_stmt* statement, int rowid)
+    void append(sqlite3_stmt* statement, int rowid) { m_rows.push_back(encode(statement, rowid)); }
+    void replace(std::size_t row, sqlite3_stmt* statement, int rowid) { m_rows[row] = encode(statement, rowid); }
+    void erase(std::size_t row) { m_rows.erase(m_rows.begin() + std::ptrdiff_t(row)); }
+
+    sqlite3_int64 rowid(std::size_t row) const
     {
-        m_rowids.push_back(rowid >= 0 ? sqlite3_column_int64(statement, rowid) : 0);
-        for (int column = 0; column < m_columns; ++column)
-            m_cells.push_back(encode(statement, column));
+        sqlite3_int64 rowid = 0;
+        std::memcpy(&rowid, m_rows[row], sizeof rowid);
+        return rowid;
     }
-
-    void replace(std::size_t row, sqlite3_stmt* statement)
-    {
-        for (int column = 0; column < m_columns; ++column)
-            m_cells[row * std::size_t(m_columns) + std::size_t(column)] = encode(statement, column);
-    }
-
-    void erase(std::size_t row)
-    {
-        const auto first = m_cells.begin() + std::ptrdiff_t(row * std::size_t(m_columns));
-        m_cells.erase(first, first + m_columns);
-        m_rowids.erase(m_rowids.begin() + std::ptrdiff_t(row));
-    }
-
-    sqlite3_int64 rowid(std::size_t row) const { return m_rowids[row]; }
 
     Cell cell(std::size_t row, int column) const
     {
-        const char* at = m_arena.data() + m_cells[row * std::size_t(m_columns) + std::size_t(column)];
+        const char* at = m_rows[row] + sizeof(sqlite3_int64);
         Cell cell;
-        cell.storageClass = static_cast<unsigned char>(*at++);
-        switch (cell.storageClass) {
-        case SQLITE_INTEGER: std::memcpy(&cell.integer, at, sizeof cell.integer); break;
-        case SQLITE_FLOAT: std::memcpy(&cell.real, at, sizeof cell.real); break;
-        case SQLITE_TEXT:
-        case SQLITE_BLOB: {
+        for (int i = 0;; ++i) {
+            cell.storageClass = static_cast<unsigned char>(*at++);
             std::uint32_t length = 0;
-            std::memcpy(&length, at, sizeof length);
-            cell.bytes = {at + sizeof length, length};
-            break;
+            switch (cell.storageClass) {
+            case SQLITE_INTEGER:
+                if (i == column)
+                    std::memcpy(&cell.integer, at, sizeof cell.integer);
+                at += sizeof cell.integer;
+                break;
+            case SQLITE_FLOAT:
+                if (i == column)
+                    std::memcpy(&cell.real, at, sizeof cell.real);
+                at += sizeof cell.real;
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB:
+                std::memcpy(&length, at, sizeof length);
+                at += sizeof length;
+                if (i == column)
+                    cell.bytes = {at, length};
+                at += length;
+                break;
+            default: break;
+            }
+            if (i == column)
+                return cell;
         }
-        default: break;
-        }
-        return cell;
     }
 
 private:
-    std::size_t encode(sqlite3_stmt* statement, int column)
+    // Below malloc's mmap threshold, so that freed blocks are reused instead of mapped afresh.
+    static constexpr std::size_t blockSize = 64 * 1024;
+
+    const char* encode(sqlite3_stmt* statement, int rowid)
     {
-        const std::size_t offset = m_arena.size();
-        const int storageClass = sqlite3_column_type(statement, column);
-        m_arena.push_back(char(storageClass));
-        switch (storageClass) {
-        case SQLITE_INTEGER: {
-            const qint64 value = sqlite3_column_int64(statement, column);
-            m_arena.append(reinterpret_cast<const char*>(&value), sizeof value);
-            break;
+        // Values point into SQLite's row until the next step: look at each once, then copy.
+        std::size_t size = sizeof(sqlite3_int64);
+        for (int column = 0; column < m_columns; ++column) {
+            Source& source = m_sources[std::size_t(column)];
+            sqlite3_value* value = sqlite3_column_value(statement, column);
+            source.storageClass = sqlite3_value_type(value);
+            switch (source.storageClass) {
+            case SQLITE_INTEGER: source.integer = sqlite3_value_int64(value); size += 1 + 8; break;
+            case SQLITE_FLOAT: source.real = sqlite3_value_double(value); size += 1 + 8; break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB:
+                source.data = source.storageClass == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(value))
+                                                                 : sqlite3_value_blob(value);
+                source.length = std::uint32_t(sqlite3_value_bytes(value));
+                size += 1 + sizeof source.length + source.length;
+                break;
+            default: size += 1; break;
+            }
         }
-        case SQLITE_FLOAT: {
-            const double value = sqlite3_column_double(statement, column);
-            m_arena.append(reinterpret_cast<const char*>(&value), sizeof value);
-            break;
+        char* const record = allocate(size);
+        char* at = record;
+        const sqlite3_int64 id = rowid >= 0 ? sqlite3_column_int64(statement, rowid) : 0;
+        std::memcpy(at, &id, sizeof id);
+        at += sizeof id;
+        for (const Source& source : m_sources) {
+            *at++ = char(source.storageClass);
+            switch (source.storageClass) {
+            case SQLITE_INTEGER:
+                std::memcpy(at, &source.integer, sizeof source.integer);
+                at += sizeof source.integer;
+                break;
+            case SQLITE_FLOAT:
+                std::memcpy(at, &source.real, sizeof source.real);
+                at += sizeof source.real;
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB:
+                std::memcpy(at, &source.length, sizeof source.length);
+                at += sizeof source.length;
+                if (source.length > 0)
+                    std::memcpy(at, source.data, source.length);
+                at += source.length;
+                break;
+            default: break;
+            }
         }
-        case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            const void* data = storageClass == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(statement, column))
-                                                           : sqlite3_column_blob(statement, column);
-            const auto length = std::uint32_t(sqlite3_column_bytes(statement, column));
-            m_arena.append(reinterpret_cast<const char*>(&length), sizeof length);
-            m_arena.append(static_cast<const char*>(data), length);
-            break;
-        }
-        default: break;
-        }
-        return offset;
+        return record;
     }
 
+    char* allocate(std::size_t size)
+    {
+        if (m_free < size) {
+            const std::size_t capacity = std::max(size, blockSize);
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(capacity));
+            m_next = m_blocks.back().get();
+            m_free = capacity;
+        }
+        char* at = m_next;
+        m_next += size;
+        m_free -= size;
+        return at;
+    }
+
+    struct Source {
+        int storageClass = SQLITE_NULL;
+        qint64 integer = 0;
+        double real = 0;
+        const void* data = nullptr;
+        std::uint32_t length = 0;
+    };
+
     int m_columns;
-    std::string m_arena;
-    std::vector<std::size_t> m_cells;
-    std::vector<sqlite3_int64> m_rowids;
+    std::vector<Source> m_sources;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_next = nullptr;
+    std::size_t m_free = 0;
+    std::deque<const char*> m_rows;
 };
 
 FieldType typeOfStored(int storageClass)
@@ -180,7 +233,8 @@ struct Recordset::Impl {
     // Reads on until `stop` accepts a newly read row (its index) or the rows end. The statement is
     // run again from the start and the rows already held are stepped over, so that nothing stays
     // running between calls.
-    std::optional<std::size_t> fetchUntil(const std::function<bool(std::size_t)>& stop)
+    template <typename Stop>
+    std::optional<std::size_t> fetchUntil(Stop stop)
     {
         if (complete)
             return std::nullopt;
@@ -280,7 +334,7 @@ struct Recordset::Impl {
         if (row == rows.size())
             rows.append(reread.get(), rowidIndex);
         else
-            rows.replace(row, reread.get());
+            rows.replace(row, reread.get(), rowidIndex);
     }
 
     void claimAutoNumber()

@@ -195,6 +195,14 @@ void dropRelationTriggers(detail::ConnectionState& state, const QString& relatio
         state.run("DROP TRIGGER IF EXISTS " + quoteName(utf8(relation) + ":" + suffix), operation);
 }
 
+std::optional<TableDef> existingTable(const Schema& schema, const QString& name, const std::string& operation)
+{
+    auto table = schema.table(name);
+    if (!table)
+        detail::fail(errc::ItemNotFound, operation, "tabella '" + utf8(name) + "' non trovata");
+    return table;
+}
+
 } // namespace
 
 const FieldDef* TableDef::field(const QString& fieldName) const
@@ -312,6 +320,8 @@ void Schema::createTable(const TableDef& table)
     const std::string operation = "creazione della tabella '" + utf8(table.name) + "'";
     if (table.fields.empty())
         detail::fail(errc::General, operation, "una tabella deve avere almeno un campo");
+    if (this->table(table.name))
+        detail::fail(errc::ObjectExists, operation, "la tabella esiste già");
     atomically(state, operation, [&] {
         std::string columns;
         for (const auto& field : table.fields)
@@ -328,9 +338,7 @@ void Schema::addField(const QString& tableName, const FieldDef& field)
 {
     auto& state = *m_connection.state();
     const std::string operation = "aggiunta del campo '" + utf8(tableName + '.' + field.name) + "'";
-    const auto existing = table(tableName);
-    if (!existing)
-        detail::fail(errc::ItemNotFound, operation, "tabella non trovata");
+    const auto existing = existingTable(*this, tableName, operation);
     if (existing->field(field.name))
         detail::fail(errc::ObjectExists, operation, "il campo esiste già");
     if (field.autoIncrement)
@@ -347,9 +355,7 @@ void Schema::addIndex(const QString& tableName, const IndexDef& index)
 {
     auto& state = *m_connection.state();
     const std::string operation = "creazione dell'indice '" + utf8(tableName + '.' + index.name) + "'";
-    const auto existing = table(tableName);
-    if (!existing)
-        detail::fail(errc::ItemNotFound, operation, "tabella non trovata");
+    const auto existing = existingTable(*this, tableName, operation);
     if (existing->index(index.name))
         detail::fail(errc::ObjectExists, operation, "l'indice esiste già");
     atomically(state, operation, [&] { createIndex(state, *existing, index, operation); });
@@ -388,9 +394,7 @@ void Schema::dropTable(const QString& tableName)
 {
     auto& state = *m_connection.state();
     const std::string operation = "eliminazione della tabella '" + utf8(tableName) + "'";
-    const auto existing = table(tableName);
-    if (!existing)
-        detail::fail(errc::ItemNotFound, operation, "tabella non trovata");
+    const auto existing = existingTable(*this, tableName, operation);
     const auto allRelations = relations();
     atomically(state, operation, [&] {
         for (const auto& relation : allRelations) {

@@ -68,7 +68,7 @@ public:
     std::vector<RelationDef> relations() const;
     QStringList viewNames() const;
 
-    // Creates the table with its fields and indexes.
+    // Creates the table with its fields and indexes; errc::ObjectExists when it exists.
     void createTable(const TableDef& table);
     // Adds a field after the existing ones. errc::ObjectExists when the table has it already.
     void addField(const QString& table, const FieldDef& field);

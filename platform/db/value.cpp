@@ -24,19 +24,26 @@ int fixedSize(FieldType type)
 
 namespace detail {
 
+namespace {
+
+std::string canonical(const QDate& date, const QTime& time)
+{
+    std::array<char, 32> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
+                  time.hour(), time.minute(), time.second());
+    return buffer.data();
+}
+
+} // namespace
+
 std::string canonicalDate(const QDate& date)
 {
-    return canonicalDateTime(QDateTime(date, QTime(0, 0)));
+    return canonical(date, QTime(0, 0));
 }
 
 std::string canonicalDateTime(const QDateTime& dateTime)
 {
-    const QDate d = dateTime.date();
-    const QTime t = dateTime.time();
-    std::array<char, 32> buffer{};
-    std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
-                  t.hour(), t.minute(), t.second());
-    return buffer.data();
+    return canonical(dateTime.date(), dateTime.time());
 }
 
 std::optional<QDateTime> parseCanonicalDateTime(std::string_view text)
@@ -57,6 +64,15 @@ std::optional<QDateTime> parseCanonicalDateTime(std::string_view text)
         return std::nullopt;
     return QDateTime(date, time);
 }
+
+namespace {
+
+int bindText(sqlite3_stmt* statement, int index, const std::string& text)
+{
+    return sqlite3_bind_text(statement, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
 
 void bindValue(sqlite3_stmt* statement, int index, const QVariant& value, sqlite3* handle)
 {
@@ -85,26 +101,20 @@ void bindValue(sqlite3_stmt* statement, int index, const QVariant& value, sqlite
         case QMetaType::Float:
             rc = sqlite3_bind_double(statement, index, value.toDouble());
             break;
-        case QMetaType::QDate: {
-            const std::string text = canonicalDate(value.toDate());
-            rc = sqlite3_bind_text(statement, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        case QMetaType::QDate:
+            rc = bindText(statement, index, canonicalDate(value.toDate()));
             break;
-        }
-        case QMetaType::QDateTime: {
-            const std::string text = canonicalDateTime(value.toDateTime());
-            rc = sqlite3_bind_text(statement, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        case QMetaType::QDateTime:
+            rc = bindText(statement, index, canonicalDateTime(value.toDateTime()));
             break;
-        }
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
             rc = sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
             break;
         }
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        default:
+            rc = bindText(statement, index, value.toString().toStdString());
             break;
-        }
         }
     }
     check(rc, handle, "binding parameter " + std::to_string(index));

@@ -99,6 +99,7 @@ TEST_F(JetDialectTest, DeleteStarAndBooleanUpdatesChangeTheRightRows)
 {
     EXPECT_EQ(m_connection.execute("UPDATE ChiaviLink SET FlagElimina=True WHERE IDProtocollo=1"), 2);
     EXPECT_EQ(m_connection.execute("UPDATE ChiaviLink SET FlagElimina=False WHERE IDChiave=7"), 1);
+    EXPECT_EQ(m_connection.execute("SELECT * FROM ChiaviLink"), 0);
     EXPECT_EQ(m_connection.execute("DELETE * FROM ChiaviLink WHERE IDProtocollo=1 AND FlagElimina=True"), 1);
     EXPECT_EQ(rowsOf(m_connection, "SELECT IDChiave, IDProtocollo FROM ChiaviLink ORDER BY ID"), "7|1;3|2");
     EXPECT_EQ(m_connection.execute("DELETE * FROM Protocollo"), 3);
@@ -113,7 +114,7 @@ TEST_F(JetDialectTest, VersionTableStatementsRunAsWritten)
     EXPECT_EQ(rowsOf(m_connection, "SELECT COUNT( * ) AS nRecord from QOVersione"), "1");
     EXPECT_EQ(rowsOf(m_connection, "SELECT * FROM QOVersione"), "1.11.41");
     EXPECT_EQ(errorNumberOf([&] { m_connection.execute("CREATE TABLE QOVersione (Versione TEXT (20))"); }),
-              db::errc::General);
+              db::errc::ObjectExists);
     EXPECT_EQ(errorNumberOf([&] { m_connection.execute("UPDATE QOVersione SET Versione = '123456789012345678901'"); }),
               db::errc::FieldTooSmall);
 }
