@@ -36,16 +36,19 @@ public:
         double number() const { return storageClass == SQLITE_INTEGER ? double(integer) : real; }
     };
 
-    explicit RowStore(int columns = 0)
+    // `columns` result columns from `firstColumn` on; with `withRowid` the rowid is column 0.
+    RowStore(int columns = 0, int firstColumn = 0, bool withRowid = false)
         : m_columns(columns)
+        , m_firstColumn(firstColumn)
+        , m_withRowid(withRowid)
         , m_sources(std::size_t(columns))
     {
     }
 
     std::size_t size() const { return m_rows.size(); }
 
-    void append(sqlite3_stmt* statement, int rowid) { m_rows.push_back(encode(statement, rowid)); }
-    void replace(std::size_t row, sqlite3_stmt* statement, int rowid) { m_rows[row] = encode(statement, rowid); }
+    void append(sqlite3_stmt* statement) { m_rows.push_back(encode(statement)); }
+    void replace(std::size_t row, sqlite3_stmt* statement) { m_rows[row] = encode(statement); }
     void erase(std::size_t row) { m_rows.erase(m_rows.begin() + std::ptrdiff_t(row)); }
 
     sqlite3_int64 rowid(std::size_t row) const
@@ -92,13 +95,13 @@ private:
     // Below malloc's mmap threshold, so that freed blocks are reused instead of mapped afresh.
     static constexpr std::size_t blockSize = 64 * 1024;
 
-    const char* encode(sqlite3_stmt* statement, int rowid)
+    const char* encode(sqlite3_stmt* statement)
     {
         // Values point into SQLite's row until the next step: look at each once, then copy.
         std::size_t size = sizeof(sqlite3_int64);
         for (int column = 0; column < m_columns; ++column) {
             Source& source = m_sources[std::size_t(column)];
-            sqlite3_value* value = sqlite3_column_value(statement, column);
+            sqlite3_value* value = sqlite3_column_value(statement, m_firstColumn + column);
             source.storageClass = sqlite3_value_type(value);
             switch (source.storageClass) {
             case SQLITE_INTEGER: source.integer = sqlite3_value_int64(value); size += 1 + 8; break;
@@ -115,7 +118,7 @@ private:
         }
         char* const record = allocate(size);
         char* at = record;
-        const sqlite3_int64 id = rowid >= 0 ? sqlite3_column_int64(statement, rowid) : 0;
+        const sqlite3_int64 id = m_withRowid ? sqlite3_column_int64(statement, 0) : 0;
         std::memcpy(at, &id, sizeof id);
         at += sizeof id;
         for (const Source& source : m_sources) {
@@ -166,6 +169,8 @@ private:
     };
 
     int m_columns;
+    int m_firstColumn;
+    bool m_withRowid;
     std::vector<Source> m_sources;
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_next = nullptr;
@@ -210,7 +215,7 @@ struct Recordset::Impl {
     std::vector<std::string> origins;  // each field's column in `table`
     std::vector<bool> inferType;
     QHash<QString, int> byName;
-    int rowidIndex = -1;
+    int firstColumn = 0;  // 1 when the rowid comes first
     RowStore rows;
     bool complete = false;
     long current = 0;  // -1 before the first row; rows.size() after the last
@@ -254,7 +259,7 @@ struct Recordset::Impl {
                 }
                 if (rows.size() == 0)
                     inferTypes();
-                rows.append(statement->get(), rowidIndex);
+                rows.append(statement->get());
                 if (stop(rows.size() - 1)) {
                     found = rows.size() - 1;
                     break;
@@ -273,7 +278,7 @@ struct Recordset::Impl {
     {
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (inferType[i]) {
-                fields[i].type = typeOfStored(sqlite3_column_type(statement->get(), int(i)));
+                fields[i].type = typeOfStored(sqlite3_column_type(statement->get(), firstColumn + int(i)));
                 fields[i].definedSize = fields[i].type == FieldType::Text ? 255 : fixedSize(fields[i].type);
                 inferType[i] = false;
             }
@@ -332,9 +337,9 @@ struct Recordset::Impl {
         if (!reread.step())
             return;
         if (row == rows.size())
-            rows.append(reread.get(), rowidIndex);
+            rows.append(reread.get());
         else
-            rows.replace(row, reread.get(), rowidIndex);
+            rows.replace(row, reread.get());
     }
 
     void claimAutoNumber()
@@ -461,21 +466,19 @@ Recordset Recordset::open(Connection& connection, const QString& source)
     }
     std::string jet = detail::joinTokens(tokens);
     if (!table.empty()) {
-        // Add the rowid, so that each row can be written back whatever its fields.
-        int depth = 0;
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            depth += tokens[i].text == "(" ? 1 : tokens[i].text == ")" ? -1 : 0;
-            if (depth == 0 && detail::isWord(tokens[i], "FROM")) {
-                const std::string rowid = ", [" + table + "].rowid AS " + rowidColumn + " ";
-                std::size_t select = 0;
-                while (!detail::isWord(tokens[select], "SELECT"))
-                    ++select;
-                jet = detail::joinTokens(tokens, 0, i) + rowid + detail::joinTokens(tokens, i);
-                impl->rowSelect = detail::translate("SELECT " + detail::joinTokens(tokens, select + 1, i) + rowid +
-                                                    "FROM [" + table + "] WHERE [" + table + "].rowid = ?");
-                break;
-            }
-        }
+        // Put the rowid first, so that each row can be written back whatever its fields, and so that
+        // its place stays the same should "*" take in a field that another workstation added.
+        std::size_t select = 0;
+        while (!detail::isWord(tokens[select], "SELECT"))
+            ++select;
+        std::size_t from = select + 1;
+        for (int depth = 0; depth != 0 || !detail::isWord(tokens[from], "FROM"); ++from)
+            depth += tokens[from].text == "(" ? 1 : tokens[from].text == ")" ? -1 : 0;
+        const std::string rowid = "SELECT [" + table + "].rowid AS " + rowidColumn + ",";
+        jet = rowid + detail::joinTokens(tokens, select + 1);
+        impl->rowSelect = detail::translate(rowid + detail::joinTokens(tokens, select + 1, from) + "FROM [" + table +
+                                            "] WHERE [" + table + "].rowid = ?");
+        impl->firstColumn = 1;
     }
     impl->table = table;
     try {
@@ -486,12 +489,10 @@ Recordset Recordset::open(Connection& connection, const QString& source)
     }
 
     sqlite3_stmt* statement = impl->statement->get();
-    int columns = sqlite3_column_count(statement);
-    if (!table.empty()) {
-        impl->rowidIndex = columns - 1;
-        --columns;
-    }
-    for (int column = 0; column < columns; ++column) {
+    const int first = impl->firstColumn;
+    const int columns = sqlite3_column_count(statement) - first;
+    for (int index = 0; index < columns; ++index) {
+        const int column = first + index;
         FieldInfo field;
         field.name = QString::fromUtf8(sqlite3_column_name(statement, column));
         const char* declaredType = sqlite3_column_decltype(statement, column);
@@ -510,10 +511,10 @@ Recordset Recordset::open(Connection& connection, const QString& source)
         }
         impl->inferType.push_back(!declared.known);
         if (!impl->byName.contains(field.name.toLower()))
-            impl->byName.insert(field.name.toLower(), column);
+            impl->byName.insert(field.name.toLower(), index);
         impl->fields.push_back(field);
     }
-    impl->rows = RowStore(columns);
+    impl->rows = RowStore(columns, first, first == 1);
     impl->pending.assign(impl->fields.size(), std::nullopt);
     impl->ensureRow(0);
     return Recordset(std::move(impl));

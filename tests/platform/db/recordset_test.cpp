@@ -221,6 +221,23 @@ TEST_F(RecordsetTest, RowsAreReadAsTheyAreNeeded)
     EXPECT_TRUE(recordset.isBOF());
 }
 
+TEST_F(RecordsetTest, AFieldAddedMeanwhileElsewhereDoesNotMisdirectWrites)
+{
+    for (int numero = 100; numero < 160; ++numero)
+        m_connection.execute("INSERT INTO Protocollo (Numero, Sigla) VALUES (?, 'X')", {numero});
+    auto recordset = db::Recordset::open(m_connection, "SELECT * FROM Protocollo ORDER BY Numero");
+    ASSERT_FALSE(recordset.isFullyFetched());
+
+    auto other = db::Connection::open(pathOf("Prova.mdb"), "chiave");
+    db::Schema(other).addField("Protocollo", {"Riservato", FieldType::Boolean, 0, false, true, false, false, {}});
+
+    ASSERT_TRUE(recordset.find("Numero = 150"));
+    recordset.setValue("Oggetto", "modificato");
+    recordset.update();
+    EXPECT_EQ(rowsOf(m_connection, "SELECT Numero FROM Protocollo WHERE Oggetto = 'modificato'"), "150");
+    EXPECT_EQ(recordset.fieldCount(), int(protocollo().fields.size()));
+}
+
 TEST_F(RecordsetTest, OnlyRecordsetsOnOneTableCanWrite)
 {
     auto joined = db::Recordset::open(m_connection, "SELECT P.Numero FROM Protocollo AS P, Protocollo AS Q");
