@@ -1,4 +1,5 @@
 #include "db_fixture.h"
+#include "tests/platform/file_helpers.h"
 
 #include <QFile>
 
@@ -29,17 +30,13 @@ TEST_F(ConnectionTest, KeyIsNeededToOpenAndItsFileIsEncrypted)
     auto connection = openArchive();
     EXPECT_EQ(rowsOf(connection, "SELECT Numero, Duplicato FROM Protocollo"), "12|A");
 
-    QFile file(pathOf("Prova.mdb"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(file.readAll().contains("Protocollo"));
+    EXPECT_FALSE(readFile(pathOf("Prova.mdb")).contains("Protocollo"));
 }
 
 TEST_F(ConnectionTest, EmptyKeyMakesAPlainFileThatAKeyCannotOpen)
 {
     create("Piano.mdb", "").execute("CREATE TABLE T (X LONG)");
-    QFile file(pathOf("Piano.mdb"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(15) == "SQLite format 3");
+    EXPECT_TRUE(readFile(pathOf("Piano.mdb")).startsWith("SQLite format 3"));
     EXPECT_EQ(errorNumberOf([&] { db::Connection::open(pathOf("Piano.mdb"), "chiave"); }), NotValidPassword);
 }
 

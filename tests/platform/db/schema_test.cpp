@@ -2,8 +2,6 @@
 
 #include "platform/db/compaction.h"
 
-#include <QFile>
-
 namespace {
 
 using db::FieldType;
