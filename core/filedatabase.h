@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The files beside a database "<base>.mdb" that the open takes care of: the compaction lock
+// "<base>.Flag", the leftover copy "<base>.mdb_" and the copy "<base>.bak" of the file as it was
+// before its last compaction. `cBase` is the folder plus the file name without extension.
+namespace fileDatabase {
+
+// While another workstation's lock exists, shows the countdown in the wait window and lets events
+// run, for at most 80 seconds of elapsed time; then deletes the lock, but only when it is still the
+// one seen at the start (a lock written meanwhile belongs to a compaction that has just begun).
+void AttendiSblocco(const QString& cBase, const QString& cNome);
+
+// Deletes a leftover "<base>.mdb_", retrying a few times; gives up when it cannot be deleted.
+void RimuoviResiduo(const QString& cBase);
+
+// Due when "<base>.bak" is missing or its last change fell on another day than that of "<base>.mdb".
+bool CompattazioneDovuta(const QString& cBase);
+
+// Compacts "<base>.mdb" in place under a lock of its own, after copying it (with its modification
+// time) to "<base>.bak". The live file is never removed or renamed: a failure at any step leaves
+// the database and the ".bak" as they were. Nothing happens when another workstation holds the
+// lock. Failures are not reported.
+void Compatta(const QString& cBase, const QString& cPassword);
+
+} // namespace fileDatabase
