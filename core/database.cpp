@@ -2,6 +2,7 @@
 
 #include "core/filedatabase.h"
 #include "core/percorsi.h"
+#include "core/registronomi.h"
 #include "core/versione.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
@@ -12,26 +13,14 @@
 
 #include <optional>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace qoGestioneTabelle {
 namespace {
 
-struct Registro
+RegistroNomi<db::Connection>& registro()
 {
-    std::unordered_map<QString, db::Connection> connessioni; // by case-folded key; nodes never move
-    QString corrente;
-};
-
-Registro& registro()
-{
-    static Registro r;
-    return r;
-}
-
-QString chiaveRegistro(const QString& chiave)
-{
-    return chiave.toCaseFolded();
+    static RegistroNomi<db::Connection> connessioni("connessione");
+    return connessioni;
 }
 
 // The version row, or nothing when the table cannot be read. A Null version reads as "".
@@ -117,9 +106,8 @@ bool ApriDatabase(int nCartella, const QString& cNome, const QString& cChiave, c
         cartella = qoSistema::Percorso(nCartella);
     }
     const QString chiave = cChiave.isEmpty() ? cNome : cChiave;
-    Registro& r = registro();
-    if (r.connessioni.contains(chiaveRegistro(chiave))) {
-        r.corrente = chiave;
+    if (registro().contiene(chiave)) {
+        registro().rendiCorrente(chiave);
         return true;
     }
 
@@ -138,40 +126,32 @@ bool ApriDatabase(int nCartella, const QString& cNome, const QString& cChiave, c
     }
     const QString versione = versioneMemorizzata(connessione);
     // The waits above let events run: a nested open may have registered the key meanwhile.
-    const auto [registrata, nuova] = r.connessioni.try_emplace(chiaveRegistro(chiave), std::move(connessione));
-    if (nuova) {
+    if (registro().registra(chiave, std::move(connessione))) {
         mDittaInLinea::DopoApertura(chiave, versione, base);
-        aggiornaVersione(registrata->second, versione);
+        aggiornaVersione(registro().voce(chiave), versione);
+        registro().rendiCorrente(chiave);
     }
-    r.corrente = chiave;
     return true;
 }
 
 void ChiudiDatabase(const QString& cChiave)
 {
-    Registro& r = registro();
-    if (r.connessioni.erase(chiaveRegistro(cChiave)) == 0)
-        throw db::Error(db::errc::ItemNotFound, "chiusura del database '" + cChiave.toStdString() + "'",
-            "connessione non aperta");
-    r.corrente.clear();
+    registro().rimuovi(cChiave);
 }
 
 bool DatabaseAperto(const QString& cChiave)
 {
-    return registro().connessioni.contains(chiaveRegistro(cChiave));
+    return registro().contiene(cChiave);
 }
 
 db::Connection& colDatabase(const QString& cChiave)
 {
-    const auto trovata = registro().connessioni.find(chiaveRegistro(cChiave));
-    if (trovata == registro().connessioni.end())
-        throw db::Error(db::errc::ItemNotFound, "connessione '" + cChiave.toStdString() + "'", "connessione non aperta");
-    return trovata->second;
+    return registro().voce(cChiave);
 }
 
 const QString& cDatabaseCorrente()
 {
-    return registro().corrente;
+    return registro().corrente();
 }
 
 } // namespace qoGestioneTabelle

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QtGlobal>
 
 #include <functional>
 
@@ -41,19 +40,6 @@ db::Connection& colDatabase(const QString& cChiave);
 
 // The key of the last connection opened or asked for again; empty after any close.
 const QString& cDatabaseCorrente();
-
-// The clock of the lock wait, replaceable for tests. `millisecondi` is elapsed time (never the
-// wall clock); `pausa` lets pending window events run for a short while.
-class Orologio
-{
-public:
-    virtual ~Orologio() = default;
-    virtual qint64 millisecondi() = 0;
-    virtual void pausa() = 0;
-};
-
-// Installs `orologio` (not owned; nullptr restores the real one).
-void ImpostaOrologio(Orologio* orologio);
 
 } // namespace qoGestioneTabelle
 

@@ -1,7 +1,6 @@
 #include "core/filedatabase.h"
 
 #include "core/attesa.h"
-#include "core/database.h"
 #include "platform/db/connection.h"
 #include "platform/db/compaction.h"
 #include "platform/db/error.h"
@@ -24,7 +23,7 @@ namespace {
 constexpr qint64 kAttesaBloccoMs = 80 * 1000;
 constexpr int kTentativiCancellazione = 10;
 
-class OrologioReale : public qoGestioneTabelle::Orologio
+class OrologioReale : public fileDatabase::Orologio
 {
 public:
     OrologioReale() { m_avvio.start(); }
@@ -40,9 +39,9 @@ private:
     QElapsedTimer m_avvio;
 };
 
-qoGestioneTabelle::Orologio* g_orologio = nullptr;
+fileDatabase::Orologio* g_orologio = nullptr;
 
-qoGestioneTabelle::Orologio& orologio()
+fileDatabase::Orologio& orologio()
 {
     static OrologioReale reale;
     return g_orologio ? *g_orologio : reale;
@@ -112,16 +111,12 @@ bool copiaConData(const QString& database, const QString& copia, const QString& 
 
 } // namespace
 
-namespace qoGestioneTabelle {
+namespace fileDatabase {
 
 void ImpostaOrologio(Orologio* nuovo)
 {
     g_orologio = nuovo;
 }
-
-} // namespace qoGestioneTabelle
-
-namespace fileDatabase {
 
 void AttendiSblocco(const QString& cBase, const QString& cNome)
 {

@@ -1,11 +1,25 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // The files beside a database "<base>.mdb" that the open takes care of: the compaction lock
 // "<base>.Flag", the leftover copy "<base>.mdb_" and the copy "<base>.bak" of the file as it was
 // before its last compaction. `cBase` is the folder plus the file name without extension.
 namespace fileDatabase {
+
+// The clock of the waits below, replaceable for tests. `millisecondi` is elapsed time (never the
+// wall clock); `pausa` lets pending window events run for a short while.
+class Orologio
+{
+public:
+    virtual ~Orologio() = default;
+    virtual qint64 millisecondi() = 0;
+    virtual void pausa() = 0;
+};
+
+// Installs `orologio` (not owned; nullptr restores the real one).
+void ImpostaOrologio(Orologio* orologio);
 
 // While another workstation's lock exists, shows the countdown in the wait window and lets events
 // run, for at most 80 seconds of elapsed time; then deletes the lock, but only when it is still the

@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/messaggio.h"
+#include "core/registronomi.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/recordset.h"
@@ -12,32 +13,20 @@
 
 #include <optional>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace qoGestioneTabelle {
 namespace {
 
-struct Registro
+RegistroNomi<db::Recordset>& registro()
 {
-    std::unordered_map<QString, db::Recordset> recordset; // by case-folded alias; nodes never move
-    QString corrente;
-};
-
-Registro& registro()
-{
-    static Registro r;
-    return r;
+    static RegistroNomi<db::Recordset> recordset("tabella");
+    return recordset;
 }
 
 CreatoreTabella& creatore()
 {
     static CreatoreTabella c;
     return c;
-}
-
-QString chiaveRegistro(const QString& alias)
-{
-    return alias.toCaseFolded();
 }
 
 // The table a SQL text reads: the word after its first " FROM ", or the whole text.
@@ -64,9 +53,8 @@ db::Recordset creaEApri(db::Connection& connessione, const QString& sql)
 void registra(const QString& cChiave, const QString& cSQL, const QString& cAlias, bool lCrea)
 {
     const QString alias = cAlias.isEmpty() ? cSQL : cAlias;
-    Registro& r = registro();
-    if (r.recordset.contains(chiaveRegistro(alias))) {
-        r.corrente = alias;
+    if (registro().contiene(alias)) {
+        registro().rendiCorrente(alias);
         return;
     }
     db::Connection& connessione = colDatabase(cChiave);
@@ -85,8 +73,7 @@ void registra(const QString& cChiave, const QString& cSQL, const QString& cAlias
             throw;
         }
     }
-    r.recordset.try_emplace(chiaveRegistro(alias), std::move(*aperto));
-    r.corrente = alias;
+    registro().registra(alias, std::move(*aperto));
 }
 
 QString& conCorrente(QString& valore, const QString& corrente)
@@ -94,6 +81,14 @@ QString& conCorrente(QString& valore, const QString& corrente)
     if (valore.isEmpty())
         valore = corrente;
     return valore;
+}
+
+// The form of a step that takes a value: the step works on a copy.
+template <void (*Passo)(QString&)>
+void suCopia(const QString& valore)
+{
+    QString copia = valore;
+    Passo(copia);
 }
 
 // Opens its own connection on a file, for the steps that store or drop objects in it.
@@ -122,29 +117,22 @@ bool ApriTabella(const QString& cChiave, const QString& cSQL, const QString& cAl
 
 void ChiudiTabella(const QString& cAlias)
 {
-    Registro& r = registro();
-    if (r.recordset.erase(chiaveRegistro(cAlias)) == 0)
-        throw db::Error(db::errc::ItemNotFound, "chiusura della tabella '" + cAlias.toStdString() + "'",
-            "tabella non aperta");
-    r.corrente.clear();
+    registro().rimuovi(cAlias);
 }
 
 bool TabellaAperta(const QString& cAlias)
 {
-    return registro().recordset.contains(chiaveRegistro(cAlias));
+    return registro().contiene(cAlias);
 }
 
 db::Recordset& colTabelle(const QString& cAlias)
 {
-    const auto trovata = registro().recordset.find(chiaveRegistro(cAlias));
-    if (trovata == registro().recordset.end())
-        throw db::Error(db::errc::ItemNotFound, "tabella '" + cAlias.toStdString() + "'", "tabella non aperta");
-    return trovata->second;
+    return registro().voce(cAlias);
 }
 
 const QString& cTabellaCorrente()
 {
-    return registro().corrente;
+    return registro().corrente();
 }
 
 void NuovoRecordTabella(QString& cAlias)
@@ -177,41 +165,34 @@ void AnnullaTransazione(QString& cChiave)
     colDatabase(conCorrente(cChiave, cDatabaseCorrente())).rollbackTrans();
 }
 
-// The forms that take a value work on a copy of it.
 void NuovoRecordTabella(const QString& cAlias)
 {
-    QString alias = cAlias;
-    NuovoRecordTabella(alias);
+    suCopia<NuovoRecordTabella>(cAlias);
 }
 
 void ModificaRecordTabella(const QString& cAlias)
 {
-    QString alias = cAlias;
-    ModificaRecordTabella(alias);
+    suCopia<ModificaRecordTabella>(cAlias);
 }
 
 void AggiornaRecordTabella(const QString& cAlias)
 {
-    QString alias = cAlias;
-    AggiornaRecordTabella(alias);
+    suCopia<AggiornaRecordTabella>(cAlias);
 }
 
 void IniziaTransazione(const QString& cChiave)
 {
-    QString chiave = cChiave;
-    IniziaTransazione(chiave);
+    suCopia<IniziaTransazione>(cChiave);
 }
 
 void ConfermaTransazione(const QString& cChiave)
 {
-    QString chiave = cChiave;
-    ConfermaTransazione(chiave);
+    suCopia<ConfermaTransazione>(cChiave);
 }
 
 void AnnullaTransazione(const QString& cChiave)
 {
-    QString chiave = cChiave;
-    AnnullaTransazione(chiave);
+    suCopia<AnnullaTransazione>(cChiave);
 }
 
 void CreaVista(const QString& cPercorsoDb, const QString& cNomeOggetto, const QString& cSQL)

@@ -3,6 +3,7 @@
 // A private data folder, settings file and lock-wait clock for the tests of the database registries.
 
 #include "core/database.h"
+#include "core/filedatabase.h"
 #include "core/percorsi.h"
 #include "core/tabelle.h"
 #include "platform/db/connection.h"
@@ -24,7 +25,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
 }
 
 // Elapsed time that moves one second at each pause; `ogniSecondo` plays the other workstation.
-class OrologioFinto : public qoGestioneTabelle::Orologio
+class OrologioFinto : public fileDatabase::Orologio
 {
 public:
     qint64 millisecondi() override { return m_ms; }
@@ -56,7 +57,7 @@ protected:
         QORegistry::ImpostaArchivio(m_cartella.filePath(QStringLiteral("Pelvora.ini")));
         qoSistema::AzzeraPercorsi();
         qoSistema::Percorso(2, cartella());
-        qoGestioneTabelle::ImpostaOrologio(&m_orologio);
+        fileDatabase::ImpostaOrologio(&m_orologio);
     }
 
     void TearDown() override
@@ -67,7 +68,7 @@ protected:
         for (const QString& chiave : m_chiavi)
             if (qoGestioneTabelle::DatabaseAperto(chiave))
                 qoGestioneTabelle::ChiudiDatabase(chiave);
-        qoGestioneTabelle::ImpostaOrologio(nullptr);
+        fileDatabase::ImpostaOrologio(nullptr);
         qoGestioneTabelle::ImpostaCreatoreTabella({});
         mDittaInLinea::ImpostaDopoApertura({});
         qoSistema::AzzeraPercorsi();
