@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Host controls as the task-panel control reaches them: by object name, a control array as a base
+// name plus the integer property "index", a frame's caption, a control's tag.
+namespace controlli {
+
+// The descendant of `finestra` named `nome` whose property "index" is `indice`, or nullptr.
+QWidget* Elemento(const QWidget* finestra, const QString& nome, int indice);
+
+// A frame's caption: a QGroupBox's title, else the widget's window title.
+QString Titolo(const QWidget* cornice);
+void ImpostaTitolo(QWidget* cornice, const QString& titolo);
+// A frame without its border: a flat QGroupBox, a QFrame without a frame shape.
+void TogliBordo(QWidget* cornice);
+
+// The text kept with a control (the property "Tag").
+QString Tag(const QWidget* controllo);
+void ImpostaTag(QWidget* controllo, const QString& tag);
+
+} // namespace controlli

@@ -1,0 +1,331 @@
+#include "framework/datielenco.h"
+
+#include "platform/db/error.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace {
+
+const QLocale kItaliano(QLocale::Italian, QLocale::Italy);
+
+// Where the last ORDER BY of a Jet text starts, outside quotes, brackets and parentheses; -1 when none.
+qsizetype UltimoOrderBy(const QString& sql)
+{
+    qsizetype trovato = -1;
+    int profondita = 0;
+    QChar chiusura;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!chiusura.isNull()) {
+            if (c == chiusura)
+                chiusura = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"')
+            chiusura = c;
+        else if (c == u'[')
+            chiusura = u']';
+        else if (c == u'(')
+            ++profondita;
+        else if (c == u')')
+            --profondita;
+        else if (profondita == 0 && (i == 0 || sql[i - 1].isSpace()) &&
+                 QStringView(sql).mid(i, 5).compare(u"ORDER", Qt::CaseInsensitive) == 0) {
+            qsizetype j = i + 5;
+            while (j < sql.size() && sql[j].isSpace())
+                ++j;
+            if (j > i + 5 && QStringView(sql).mid(j, 2).compare(u"BY", Qt::CaseInsensitive) == 0 &&
+                (j + 2 == sql.size() || sql[j + 2].isSpace()))
+                trovato = i;
+        }
+    }
+    return trovato;
+}
+
+QStringList TerminiOrdine(const QString& ordine)
+{
+    QStringList termini;
+    int profondita = 0;
+    QString termine;
+    for (const QChar c : ordine) {
+        if (c == u'(')
+            ++profondita;
+        else if (c == u')')
+            --profondita;
+        if (c == u',' && profondita == 0) {
+            termini << termine.trimmed();
+            termine.clear();
+        } else {
+            termine += c;
+        }
+    }
+    termini << termine.trimmed();
+    return termini;
+}
+
+QString Formatta(const QVariant& valore, const QString& formato)
+{
+    switch (valore.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime data = valore.toDateTime();
+        if (!formato.isEmpty()) {
+            QString qt = formato;
+            qt.replace(u'm', u'M').replace(u'n', u'm');
+            return data.toString(qt);
+        }
+        return data.time() == QTime(0, 0) ? data.toString(QStringLiteral("dd/MM/yyyy"))
+                                          : data.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
+    case QMetaType::Bool:
+        return valore.toBool() ? QStringLiteral("Vero") : QStringLiteral("Falso");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double: {
+        if (formato.isEmpty())
+            return valore.typeId() == QMetaType::Double ? kItaliano.toString(valore.toDouble()) : valore.toString();
+        const qsizetype punto = formato.indexOf(u'.');
+        const int decimali = punto < 0 ? 0 : int(formato.size() - punto - 1);
+        QLocale locale = kItaliano;
+        if (!formato.contains(u','))
+            locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(valore.toDouble(), 'f', decimali);
+    }
+    default:
+        return valore.toString();
+    }
+}
+
+} // namespace
+
+DatiElenco::DatiElenco(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+DatiElenco::~DatiElenco() = default;
+
+QString DatiElenco::FileDatabase(const QString& cDatabase)
+{
+    return cDatabase.contains(QStringLiteral(".USR")) ? cDatabase : cDatabase + QStringLiteral(".mdb");
+}
+
+void DatiElenco::ImpostaConnessione(const QString& file, const QString& password)
+{
+    m_file = file;
+    m_password = password;
+}
+
+DatiElenco::Query DatiElenco::DividiOrdine(const QString& sql)
+{
+    const qsizetype order = UltimoOrderBy(sql);
+    if (order < 0)
+        return {sql.trimmed(), {}};
+    QString ordine = sql.mid(order + 5).trimmed();
+    ordine = ordine.mid(2).trimmed(); // "BY"
+    return {sql.left(order).trimmed(), ordine};
+}
+
+QString DatiElenco::InvertiOrdine(const QString& ordine)
+{
+    QStringList invertiti;
+    for (QString termine : TerminiOrdine(ordine)) {
+        if (termine.endsWith(QStringLiteral(" DESC"), Qt::CaseInsensitive))
+            termine = termine.chopped(5).trimmed() + QStringLiteral(" ASC");
+        else if (termine.endsWith(QStringLiteral(" ASC"), Qt::CaseInsensitive))
+            termine = termine.chopped(4).trimmed() + QStringLiteral(" DESC");
+        else
+            termine += QStringLiteral(" DESC");
+        invertiti << termine;
+    }
+    return invertiti.join(QStringLiteral(", "));
+}
+
+void DatiElenco::Refresh()
+{
+    beginResetModel();
+    m_avanti.reset();
+    m_indietro.reset();
+    m_sqlIndietro.clear();
+    m_campi.clear();
+    m_righe = 0;
+    m_corrente = -1;
+    try {
+        if (!m_connessione.isOpen() || m_connessione.path() != m_file)
+            m_connessione = db::Connection::open(m_file, m_password);
+        const Query query = DividiOrdine(m_recordSource);
+        db::Recordset primo = db::Recordset::open(m_connessione, m_recordSource);
+        for (int i = 0; i < primo.fieldCount(); ++i)
+            m_campi.push_back(primo.field(i));
+        db::Recordset conteggio =
+            db::Recordset::open(m_connessione, QStringLiteral("SELECT Count(*) FROM (%1)").arg(query.base));
+        m_righe = conteggio.value(0).toInt();
+        const int id = primo.fieldIndex(QStringLiteral("Id"));
+        if (id >= 0) {
+            const QString colonnaId = QString::number(id + 1);
+            const QString avanti = query.ordine.isEmpty() ? colonnaId : query.ordine + QStringLiteral(", ") + colonnaId;
+            const QString indietro = query.ordine.isEmpty()
+                                         ? colonnaId + QStringLiteral(" DESC")
+                                         : InvertiOrdine(query.ordine) + QStringLiteral(", ") + colonnaId + QStringLiteral(" DESC");
+            m_avanti = db::Recordset::open(m_connessione, query.base + QStringLiteral(" ORDER BY ") + avanti);
+            m_sqlIndietro = query.base + QStringLiteral(" ORDER BY ") + indietro;
+        } else {
+            m_avanti = std::move(primo);
+        }
+    } catch (...) {
+        m_righe = 0;
+        m_avanti.reset();
+        endResetModel();
+        throw;
+    }
+    if (m_colonneGriglia.empty())
+        ColonneDaiCampi();
+    else
+        ColonneDallaGriglia();
+    endResetModel();
+    m_corrente = m_righe > 0 ? 0 : -1;
+    emit rigaCorrenteCambiata(m_corrente);
+}
+
+void DatiElenco::Chiudi()
+{
+    beginResetModel();
+    m_avanti.reset();
+    m_indietro.reset();
+    m_sqlIndietro.clear();
+    m_righe = 0;
+    m_corrente = -1;
+    m_connessione.close();
+    m_file.clear();
+    m_password.clear();
+    endResetModel();
+}
+
+void DatiElenco::setRigaCorrente(int riga)
+{
+    const int nuova = m_righe == 0 ? -1 : std::clamp(riga, 0, m_righe - 1);
+    if (nuova == m_corrente)
+        return;
+    m_corrente = nuova;
+    emit rigaCorrenteCambiata(m_corrente);
+}
+
+void DatiElenco::MoveFirst()
+{
+    setRigaCorrente(0);
+}
+
+void DatiElenco::MoveLast()
+{
+    setRigaCorrente(m_righe - 1);
+}
+
+db::Recordset* DatiElenco::Posiziona(int riga) const
+{
+    if (riga < 0 || riga >= m_righe || !m_avanti)
+        return nullptr;
+    try {
+        const int distanzaAvanti = riga - m_avanti->fetchedCount();
+        const int dallaFine = m_righe - 1 - riga;
+        const int distanzaIndietro = dallaFine - (m_indietro ? m_indietro->fetchedCount() : 0);
+        if (m_sqlIndietro.isEmpty() || distanzaAvanti < 0 || distanzaAvanti <= distanzaIndietro) {
+            m_avanti->setAbsolutePosition(riga + 1);
+            return &*m_avanti;
+        }
+        if (!m_indietro)
+            m_indietro = db::Recordset::open(m_connessione, m_sqlIndietro);
+        m_indietro->setAbsolutePosition(dallaFine + 1);
+        return &*m_indietro;
+    } catch (const db::Error&) {
+        return nullptr; // rows removed by another writer since the count: shown empty
+    }
+}
+
+QVariant DatiElenco::Valore(int riga, const QString& campo) const
+{
+    db::Recordset* rs = Posiziona(riga);
+    return rs ? rs->value(campo) : QVariant();
+}
+
+const db::FieldInfo* DatiElenco::Campo(const QString& nome) const
+{
+    for (const db::FieldInfo& campo : m_campi)
+        if (campo.name.compare(nome, Qt::CaseInsensitive) == 0)
+            return &campo;
+    return nullptr;
+}
+
+int DatiElenco::TrovaId(int id)
+{
+    if (!m_avanti || m_righe == 0)
+        return -1;
+    m_avanti->moveFirst();
+    if (!m_avanti->find(QStringLiteral("ID = %1").arg(id)))
+        return -1;
+    return m_avanti->absolutePosition() - 1;
+}
+
+void DatiElenco::ImpostaColonne(const std::vector<colonneElenco::Colonna>& colonne)
+{
+    beginResetModel();
+    m_colonneGriglia = colonne;
+    ColonneDallaGriglia();
+    endResetModel();
+}
+
+void DatiElenco::ColonneDaiCampi()
+{
+    m_colonne.clear();
+    for (std::size_t i = 0; i < m_campi.size(); ++i)
+        m_colonne.push_back({m_campi[i].name, int(i), Qt::AlignLeft, {}});
+}
+
+void DatiElenco::ColonneDallaGriglia()
+{
+    static const Qt::Alignment allineamenti[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+    m_colonne.clear();
+    for (const colonneElenco::Colonna& colonna : m_colonneGriglia) {
+        int campo = -1;
+        for (std::size_t i = 0; i < m_campi.size(); ++i)
+            if (m_campi[i].name.compare(colonna.campo, Qt::CaseInsensitive) == 0)
+                campo = int(i);
+        m_colonne.push_back({colonna.titolo, campo, allineamenti[int(colonna.allineamento)], colonna.formato});
+    }
+}
+
+int DatiElenco::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_righe;
+}
+
+int DatiElenco::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_colonne.size());
+}
+
+QVariant DatiElenco::data(const QModelIndex& indice, int ruolo) const
+{
+    if (!indice.isValid() || indice.column() >= int(m_colonne.size()))
+        return {};
+    const ColonnaModello& colonna = m_colonne[std::size_t(indice.column())];
+    if (ruolo == Qt::TextAlignmentRole)
+        return QVariant::fromValue(colonna.allineamento | Qt::AlignVCenter);
+    if (ruolo != Qt::DisplayRole || colonna.campo < 0)
+        return {};
+    db::Recordset* rs = Posiziona(indice.row());
+    if (!rs)
+        return {};
+    const QVariant valore = rs->value(colonna.campo);
+    return valore.isNull() ? QVariant() : QVariant(Formatta(valore, colonna.formato));
+}
+
+QVariant DatiElenco::headerData(int sezione, Qt::Orientation orientamento, int ruolo) const
+{
+    if (orientamento != Qt::Horizontal || sezione < 0 || sezione >= int(m_colonne.size()))
+        return {};
+    if (ruolo == Qt::DisplayRole)
+        return m_colonne[std::size_t(sezione)].titolo;
+    if (ruolo == Qt::TextAlignmentRole)
+        return QVariant::fromValue(m_colonne[std::size_t(sezione)].allineamento | Qt::AlignVCenter);
+    return {};
+}

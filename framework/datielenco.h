@@ -1,0 +1,109 @@
+#pragma once
+
+#include "framework/colonneelenco.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The browse list's data control: it opens the list's database from its connection (a file and
+// the database password), runs its record source (a Jet SELECT) and offers the rows to the host's
+// grid as a table model, with a current row.
+//
+// Rows are read as they are shown: opening counts the rows and reads the first few; a row near
+// the end is read through the same query in the opposite order, so the last rows (where the
+// set-up leaves the list) cost no more than the first ones, whatever the size of the table. When
+// the query has a field "Id", it breaks ties of the order, so that the two directions meet
+// without a row shown twice.
+class DatiElenco : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit DatiElenco(QObject* parent = nullptr);
+    ~DatiElenco() override;
+
+    // The database file of a host's cDatabase: the path with ".mdb" added, or the text itself when
+    // it holds ".USR".
+    static QString FileDatabase(const QString& cDatabase);
+
+    // The connection: the file and its key. Takes effect at the next Refresh.
+    void ImpostaConnessione(const QString& file, const QString& password);
+    QString FileConnessione() const { return m_file; }
+
+    QString RecordSource() const { return m_recordSource; }
+    void setRecordSource(const QString& sql) { m_recordSource = sql; }
+
+    // Reopens the rows from the record source; the first row becomes the current one. Throws
+    // db::Error when the database cannot be opened or the query cannot run.
+    void Refresh();
+    // Releases the rows and the connection, and empties the connection.
+    void Chiudi();
+
+    int RecordCount() const { return m_righe; }
+    // The current row, -1 when there is none (an empty list).
+    int RigaCorrente() const { return m_corrente; }
+    void setRigaCorrente(int riga);
+    void MoveFirst();
+    void MoveLast();
+    // No current row (ADO's EOF).
+    bool FineElenco() const { return m_corrente < 0; }
+
+    // A field of a row, by name (db::Error for an unknown field); null for a row that cannot be read.
+    QVariant Valore(int riga, const QString& campo) const;
+    QVariant ValoreCorrente(const QString& campo) const { return Valore(m_corrente, campo); }
+    // The field's description, or nullptr.
+    const db::FieldInfo* Campo(const QString& nome) const;
+    // The first row whose "Id" equals `id`, or -1.
+    int TrovaId(int id);
+
+    // The grid's columns (caption, bound field, alignment, format); none: one column per field.
+    void ImpostaColonne(const std::vector<colonneElenco::Colonna>& colonne);
+
+    // The query split into its part before the last ORDER BY and the order list ("" when none).
+    struct Query
+    {
+        QString base;
+        QString ordine;
+    };
+    static Query DividiOrdine(const QString& sql);
+    // The order list read the other way round ("A, B DESC" gives "A DESC, B ASC").
+    static QString InvertiOrdine(const QString& ordine);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& indice, int ruolo = Qt::DisplayRole) const override;
+    QVariant headerData(int sezione, Qt::Orientation orientamento, int ruolo = Qt::DisplayRole) const override;
+
+signals:
+    void rigaCorrenteCambiata(int riga);
+
+private:
+    struct ColonnaModello
+    {
+        QString titolo;
+        int campo = -1;
+        Qt::Alignment allineamento = Qt::AlignLeft;
+        QString formato;
+    };
+
+    db::Recordset* Posiziona(int riga) const;
+    void ColonneDaiCampi();
+    void ColonneDallaGriglia();
+
+    QString m_file;
+    QString m_password;
+    QString m_recordSource;
+    mutable db::Connection m_connessione; // reopened lazily by the reverse reads
+    mutable std::optional<db::Recordset> m_avanti;
+    mutable std::optional<db::Recordset> m_indietro;
+    QString m_sqlIndietro;            // empty: the rows are read forward only
+    std::vector<db::FieldInfo> m_campi;
+    int m_righe = 0;
+    int m_corrente = -1;
+    std::vector<colonneElenco::Colonna> m_colonneGriglia;
+    std::vector<ColonnaModello> m_colonne;
+};

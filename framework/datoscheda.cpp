@@ -1,0 +1,245 @@
+#include "framework/datoscheda.h"
+
+#include "core/messaggio.h"
+#include "core/servizishell.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+const QLocale kItaliano(QLocale::Italian, QLocale::Italy);
+
+std::optional<double> Numero(const QString& testo, int* decimali)
+{
+    bool ok = false;
+    const double numero = kItaliano.toDouble(testo, &ok);
+    if (!ok)
+        return std::nullopt;
+    const qsizetype virgola = testo.indexOf(kItaliano.decimalPoint());
+    *decimali = virgola < 0 ? 0 : int(testo.size() - virgola - 1);
+    return numero;
+}
+
+bool CodiceArchivio(const QString& testo)
+{
+    if (testo.size() > 10)
+        return false;
+    for (const QChar c : testo)
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    return true;
+}
+
+} // namespace
+
+DatoScheda::DatoScheda(QObject* parent)
+    : QObject(parent)
+{
+}
+
+DatoScheda::~DatoScheda()
+{
+    if (m_controllo)
+        m_controllo->removeEventFilter(this);
+}
+
+void DatoScheda::setControllo(QWidget* controllo)
+{
+    if (m_controllo) {
+        m_controllo->removeEventFilter(this);
+        disconnect(m_modifica);
+    }
+    m_controllo = controllo;
+    if (!controllo)
+        return;
+    controllo->installEventFilter(this);
+    const auto modificato = [this] { Modificato = true; };
+    if (auto* riga = qobject_cast<QLineEdit*>(controllo))
+        m_modifica = connect(riga, &QLineEdit::textChanged, this, modificato);
+    else if (auto* casella = qobject_cast<QCheckBox*>(controllo))
+        m_modifica = connect(casella, &QCheckBox::toggled, this, modificato);
+    else if (auto* testo = qobject_cast<QTextEdit*>(controllo))
+        m_modifica = connect(testo, &QTextEdit::textChanged, this, modificato);
+    else if (auto* semplice = qobject_cast<QPlainTextEdit*>(controllo))
+        m_modifica = connect(semplice, &QPlainTextEdit::textChanged, this, modificato);
+    else if (auto* elenco = qobject_cast<QComboBox*>(controllo))
+        m_modifica = connect(elenco, &QComboBox::currentTextChanged, this, modificato);
+    Applica();
+}
+
+void DatoScheda::setLunghezza(int lunghezza)
+{
+    m_lunghezza = lunghezza;
+    Applica();
+}
+
+void DatoScheda::setOpzionePassword(bool password)
+{
+    m_password = password;
+    Applica();
+}
+
+void DatoScheda::Applica()
+{
+    auto* riga = qobject_cast<QLineEdit*>(m_controllo.data());
+    if (!riga)
+        return;
+    riga->setMaxLength(m_lunghezza > 0 ? m_lunghezza : 32767);
+    riga->setEchoMode(m_password ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+QVariant DatoScheda::Valore() const
+{
+    QWidget* controllo = m_controllo.data();
+    if (auto* casella = qobject_cast<QCheckBox*>(controllo))
+        return casella->isChecked();
+    if (auto* riga = qobject_cast<QLineEdit*>(controllo))
+        return riga->text();
+    if (auto* testo = qobject_cast<QTextEdit*>(controllo))
+        return testo->toPlainText();
+    if (auto* semplice = qobject_cast<QPlainTextEdit*>(controllo))
+        return semplice->toPlainText();
+    if (auto* elenco = qobject_cast<QComboBox*>(controllo))
+        return elenco->currentText();
+    if (auto* etichetta = qobject_cast<QLabel*>(controllo))
+        return etichetta->text();
+    throw std::invalid_argument("DatoScheda \"" + Descrizione.toStdString() + "\": nessun controllo legato");
+}
+
+void DatoScheda::setValore(const QVariant& valore)
+{
+    QWidget* controllo = m_controllo.data();
+    if (auto* casella = qobject_cast<QCheckBox*>(controllo)) {
+        if (valore.typeId() != QMetaType::Bool && !valore.canConvert<int>())
+            throw std::invalid_argument("DatoScheda \"" + Descrizione.toStdString() + "\": valore non valido per una casella");
+        casella->setChecked(valore.toBool());
+        return;
+    }
+    QString testo;
+    if (valore.typeId() == QMetaType::QDateTime || valore.typeId() == QMetaType::QDate)
+        testo = valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    else if (valore.typeId() == QMetaType::Bool)
+        testo = valore.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    else
+        testo = valore.toString();
+    if (auto* riga = qobject_cast<QLineEdit*>(controllo))
+        riga->setText(testo);
+    else if (auto* ricco = qobject_cast<QTextEdit*>(controllo))
+        ricco->setPlainText(testo);
+    else if (auto* semplice = qobject_cast<QPlainTextEdit*>(controllo))
+        semplice->setPlainText(testo);
+    else if (auto* elenco = qobject_cast<QComboBox*>(controllo))
+        elenco->setCurrentText(testo);
+    else if (auto* etichetta = qobject_cast<QLabel*>(controllo))
+        etichetta->setText(testo);
+    else
+        throw std::invalid_argument("DatoScheda \"" + Descrizione.toStdString() + "\": nessun controllo legato");
+}
+
+bool DatoScheda::Rifiuta(const QString& testo)
+{
+    qoSistema::Messaggio(testo, 48, QStringLiteral("Avviso"));
+    return false;
+}
+
+bool DatoScheda::Verifica(int& /*nParametro1*/, int& /*nParametro2*/)
+{
+    const QVariant valore = Valore();
+    if (valore.typeId() == QMetaType::Bool)
+        return true;
+    const QString testo = valore.toString().trimmed();
+    const QString campo = QLatin1Char('"') + Descrizione + QLatin1Char('"');
+    if (testo.isEmpty())
+        return Obbligatorio ? Rifiuta(QStringLiteral("Il campo %1 è obbligatorio!").arg(campo)) : true;
+    if (m_lunghezza > 0 && valore.toString().size() > m_lunghezza)
+        return Rifiuta(QStringLiteral("Il campo %1 può contenere al massimo %2 caratteri!").arg(campo).arg(m_lunghezza));
+    switch (Tipo) {
+    case kNumero: {
+        int decimali = 0;
+        const auto numero = Numero(testo, &decimali);
+        if (!numero)
+            return Rifiuta(QStringLiteral("Il campo %1 deve contenere un numero!").arg(campo));
+        if (decimali > Decimali)
+            return Rifiuta(QStringLiteral("Il campo %1 può avere al massimo %2 decimali!").arg(campo).arg(Decimali));
+        if ((ValoreMinimo.isValid() && *numero < ValoreMinimo.toDouble()) ||
+            (ValoreMassimo.isValid() && *numero > ValoreMassimo.toDouble()))
+            return Rifiuta(QStringLiteral("Il valore del campo %1 è fuori dai limiti consentiti (%2 - %3)!")
+                               .arg(campo, ValoreMinimo.toString(), ValoreMassimo.toString()));
+        return true;
+    }
+    case kData:
+        if (!QDate::fromString(testo, QStringLiteral("dd/MM/yyyy")).isValid())
+            return Rifiuta(QStringLiteral("Il campo %1 deve contenere una data valida (gg/mm/aaaa)!").arg(campo));
+        return true;
+    case kCodiceNumerico: {
+        bool ok = false;
+        testo.toLong(&ok);
+        return ok ? true : Rifiuta(QStringLiteral("Il campo %1 deve contenere un numero intero!").arg(campo));
+    }
+    case kCodiceArchivio:
+        return CodiceArchivio(testo)
+                   ? true
+                   : Rifiuta(QStringLiteral("Il campo %1 può contenere solo lettere maiuscole e cifre, al massimo 10!")
+                                 .arg(campo));
+    default:
+        return true;
+    }
+}
+
+QVariantList DatoScheda::ParametriDecodifica(const QVariantList& parametri)
+{
+    if (!parametri.isEmpty())
+        m_decodifica = parametri;
+    return m_decodifica;
+}
+
+bool DatoScheda::DecodificaAbilitata() const
+{
+    const QVariant valore = Valore();
+    return valore.typeId() != QMetaType::Bool && !valore.toString().trimmed().isEmpty();
+}
+
+void DatoScheda::ImpostaRicerca(QObject* /*proprietario*/, const QString& cMetodo, QWidget* objCodice,
+                                QWidget* objDescrizione, QObject* /*extra*/)
+{
+    m_metodo = cMetodo;
+    m_codice = objCodice;
+    m_descrizione = objDescrizione;
+}
+
+void DatoScheda::RilasciaElenchi()
+{
+    m_decodifica.clear();
+    m_metodo.clear();
+    m_codice = nullptr;
+    m_descrizione = nullptr;
+}
+
+bool DatoScheda::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (oggetto != m_controllo || evento->type() != QEvent::KeyPress)
+        return false;
+    const int tasto = static_cast<QKeyEvent*>(evento)->key();
+    if (tasto == Qt::Key_F4 && !m_metodo.isEmpty()) {
+        shell::ApriElenco(m_metodo, m_codice, m_descrizione);
+        return true;
+    }
+    if ((tasto == Qt::Key_Return || tasto == Qt::Key_Enter) && FuocoInvio &&
+        (qobject_cast<QLineEdit*>(oggetto) || qobject_cast<QCheckBox*>(oggetto))) {
+        FuocoInvio->setFocus();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,279 @@
+#pragma once
+
+#include "framework/datielenco.h"
+#include "framework/datoscheda.h"
+#include "framework/paginamenu.h"
+#include "framework/tastiera.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QFrame;
+class QPushButton;
+class QTableView;
+class QOInternalButton;
+namespace mDittaInLinea {
+class DatiGlobali;
+}
+namespace platform::page {
+class Document;
+class TaskPanel;
+}
+
+// The fields of a window's cards, as the events hand them to the host.
+using DatiScheda = std::vector<std::unique_ptr<DatoScheda>>;
+
+// What the task-panel control tells its host window: the 26 events, in the order of the control's
+// event table. Reference parameters are the host's answers; the others are copies. A host
+// overrides the events it answers; the others do nothing.
+class qoExplorerBarEventi
+{
+public:
+    virtual ~qoExplorerBarEventi() = default;
+
+    virtual void CampoRicercaFocus() {}
+    virtual void CampoRicercaLostFocus() {}
+    virtual void ElencoSeleziona(bool& /*lCancelUnload*/, QString& /*cEsegueMenu*/) {}
+    virtual void InizializzaForm(QString& /*cDatabase*/, std::uint8_t& /*nInput*/) {}
+    virtual void InizializzaInput(DatiScheda& /*aDati*/) {}
+    virtual void MenuComando(std::int32_t& /*nTipo*/, QString& /*cComando*/, std::uint8_t& /*nScheda*/,
+                             bool& /*AnnullaComando*/) {}
+    virtual void SchedaAggiungi(bool& /*Annulla*/) {}
+    virtual void SchedaAzzera(DatiScheda& /*aDati*/, QString& /*cIntestazione*/) {}
+    virtual void SchedaCarica(DatiScheda& /*aDati*/, std::int32_t& /*IDRecord*/, QString& /*cIntestazione*/,
+                              std::uint8_t& /*nScheda*/) {}
+    virtual void SchedaElimina(DatiScheda& /*aDati*/, std::int32_t& /*IDRecord*/, bool& /*Annulla*/) {}
+    virtual void SchedaModificata(DatiScheda& /*aDati*/, bool& /*lModificata*/) {}
+    virtual void SchedaConferma(DatiScheda& /*aDati*/, std::int32_t& /*IDRecord*/) {}
+    virtual void SchedaAnnulla(DatiScheda& /*aDati*/, std::int32_t& /*IDRecord*/, bool /*lNonInizializzare*/) {}
+    virtual void SchedaVisualizza(DatiScheda& /*aDati*/, std::int32_t& /*nTipo*/, std::uint8_t& /*nScheda*/) {}
+    virtual void SchedaValidate(DatiScheda& /*aDati*/, bool& /*Annulla*/, std::uint8_t& /*nControllo*/) {}
+    virtual void StampaValidate(DatiScheda& /*aDati*/, bool& /*Annulla*/, std::uint8_t& /*nControllo*/) {}
+    virtual void Stampa(std::uint8_t& /*nScheda*/) {}
+    virtual void SelezioneValidate(std::int32_t& /*IDRecord*/, bool& /*Annulla*/, std::int32_t /*Operazione*/) {}
+    virtual void F2Conferma(QString& /*cReturn*/, bool& /*lTabKey*/) {}
+    virtual void VisualizzaBrowse(bool& /*Visible*/) {}
+    virtual void RefreshBrowse(std::int32_t& /*IDRecord*/, QString /*cFaseScheda*/, bool /*Annulla*/,
+                               bool /*lNonInizializzare*/) {}
+    virtual void SchedaInternaVisualizza(DatiScheda& /*aDati*/, std::uint8_t& /*nScheda*/, std::int32_t& /*nOperazione*/,
+                                         bool& /*Annulla*/) {}
+    virtual void SchedaInternaConferma(DatiScheda& /*aDati*/, std::uint8_t& /*nScheda*/, std::int32_t& /*nOperazione*/,
+                                       bool& /*Annulla*/) {}
+    virtual void SchedaInternaElimina(DatiScheda& /*aDati*/, std::uint8_t& /*nScheda*/, bool& /*Annulla*/) {}
+    virtual void SchedaInternaAnnulla(DatiScheda& /*aDati*/, std::uint8_t& /*nScheda*/, bool& /*Annulla*/) {}
+    virtual void FormRiduciAIcona(mDittaInLinea::DatiGlobali& /*aDatiGlobali*/, QString& /*cTitolo*/) {}
+};
+
+// The task-panel control that turns a window into a list-and-card window.
+//
+// The host window creates its own controls first (under the names the control looks for:
+// "dbgElenco" a QTableView, the frame arrays "corInput", "corStampa" and "corScheda" with the
+// property "index", the grids "grdInput" n), then the control as its child, with itself as the
+// events' receiver:
+//
+//     qoExplorerBar1 = new qoExplorerBar(this, *this);
+//
+// Creating it is the host's load: the control takes the host (its close and resize events and,
+// through the application, every key of the host's window first), finds the menu page "mnu" +
+// the window name without "frm" + ".HTM" (objectName of the host), disables the host and the
+// window below it, and runs its one-time set-up as soon as the event loop delivers the loaded
+// page: InizializzaForm, InizializzaInput, the rights, the browse list, VisualizzaBrowse, the first
+// view. A page that cannot be set up is reported in the message box and the host is closed.
+//
+// Members marked "(card display)", "(record workflow)", "(browse list)", "(page commands)",
+// "(internal rows)", "(pick-list)" and "(validation)" belong to the parts of the control built
+// with those features; they are declared here so that hosts are written against the whole
+// contract.
+class qoExplorerBar : public QWidget
+{
+    Q_OBJECT
+public:
+    qoExplorerBar(QWidget* host, qoExplorerBarEventi& eventi);
+    ~qoExplorerBar() override;
+
+    // --- Public members, in the order of the control's interface ---------------------------
+    // (internal rows) A press of the strip: 0 add, 1 modify, 2 delete.
+    void cmdGrid_Click(std::int32_t nButton);
+    // Current input card (255 none). Writing shows card n, only on an input card and for an
+    // existing card; otherwise it is ignored.
+    std::uint8_t SchedaInput() const { return m_SchedaInput; }
+    void setSchedaInput(std::uint8_t New_SchedaInput);
+    // Display mode: 0 not set up, 2 input card, 3 browse list, 4 print card. Writing the current
+    // mode does nothing; another value is stored, then shown (card display).
+    std::int32_t Visualizza() const { return m_Visualizza; }
+    void setVisualizza(std::int32_t New_Visualizza);
+    // Current print card (255 none). Writing acts only on a print card, for an existing card.
+    std::uint8_t SchedaStampa() const { return m_SchedaStampa; }
+    void setSchedaStampa(std::uint8_t New_SchedaStampa);
+    // The internal-card button strip created on the host, or nullptr.
+    QOInternalButton* ButtonSchedaInterna() const { return m_cmdGrid; }
+    QPushButton* ButtonOK() const { return m_cmdButton[0]; }
+    QPushButton* ButtonANNULLA() const { return m_cmdButton[1]; }
+    // The record on the open card; else the "Id" of the browse list's current row; else 0.
+    std::int32_t IDRecord() const;
+    // (card display) Writes a heading into the title bar; the result is always empty.
+    QString Intestazione(QString& cIntestazione);
+    // (record workflow) Opens record nID on input card nScheda.
+    void ModificaScheda(std::int32_t nID, std::int32_t nChiusura = 0, bool lSingoloInput = false, std::uint8_t nScheda = 0);
+    // (record workflow) Opens the window on a new record.
+    void AggiungiScheda(bool lSingoloInput = false, std::int32_t nChiusura = 0);
+    // (record workflow) Presses OK; the result carries no value.
+    QVariant Conferma();
+    // (page commands) Sends the page's macros and variables again.
+    void RisolviMacro();
+    // (validation) Validates the visible card's fields (255 all of them).
+    void DatiValidate(bool& Cancel, std::uint8_t nControllo = 255, bool lAncheSeDisabilitato = false);
+    // One card field, created on first access.
+    DatoScheda* aDati(std::uint8_t nDato);
+    // All card fields.
+    DatiScheda& aDatis() { return m_aDati; }
+    // (pick-list) Runs the window as a modal pick-list.
+    std::int32_t Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidget* DESCRIZIONE = nullptr, bool SetFocus = true,
+                         std::int16_t nValoreRitorno = 0, const QString& cValoreDaCercare = {}, bool lSendkey = false);
+    // The task panel with its buttons and title images, enabled or disabled together (the help
+    // button excepted); reading tells whether the task panel is enabled.
+    bool Enabled() const;
+    void setEnabled(bool New_Enabled);
+    // The menu page's document, through which a host reads and writes the page's elements;
+    // nullptr while no page is loaded.
+    platform::page::Document* HTMLMenu() const { return m_pagina.get(); }
+    // (browse list) Rereads the list, keeping the current row.
+    void RileggeDatabase();
+    // (page commands) Hides / shows an input card's page entry.
+    void NascondiSchedaInput(std::uint8_t nScheda);
+    void MostraSchedaInput(std::uint8_t nScheda);
+    // (internal rows) Modifies the current row of the internal card.
+    void ModificaSchedaInterna();
+    // (browse list) Positions the list on a record Id.
+    bool PosizionaRecord(std::int32_t nIDRecord);
+    // Whether the card heading takes room above the card area; setting it lays the control out.
+    bool MostraTitoliScheda() const { return m_MostraTitoliScheda; }
+    void setMostraTitoliScheda(bool New_MostraTitoliScheda);
+    // (page commands) Expands / collapses a page section.
+    void ApriSezione(const QString& cSezione);
+    void ChiudiSezione(const QString& cSezione);
+
+    // --- Public variables ----------------------------------------------------------------------
+    bool DisabilitaTastoESC = false; // the next Esc is swallowed once, then this is cleared
+    bool DisabilitaAutoIns = false;  // no new blank card after a confirmed new record
+    bool ContinuaSuConferma = false; // the window stays on its cards after a confirm
+    QWidget* objForm() const { return m_objForm; }
+
+    // --- Layout --------------------------------------------------------------------------------
+    // Places the control over its host and the host's list and card frames in the card area;
+    // hides every input and print frame.
+    void DisponiBarra();
+    // Shifts the task panel's browser to the width the page's body reports.
+    void AllineaMenu();
+
+    // --- Keyboard model (the host's keys, previewed) --------------------------------------------
+    // A key released on the host; true when the control swallowed it.
+    bool KeyUp(int nKeyCode, Qt::KeyboardModifiers modificatori);
+    // A character typed on the host (27 Esc, 13 Enter); true when swallowed.
+    bool KeyPress(int nKeyAscii);
+
+    // The unit of the layout's numbers (twips per pixel).
+    int TwipPerPixel() const { return m_twipPerPixel; }
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    friend struct ProvaExplorerBar; // tests read the state
+
+    struct PulsantiScheda
+    {
+        int numero = 0;      // 0 no strip, 1 modify, 2 add and delete, 3 all
+        bool interna = false; // rows edited on the card's own frame
+    };
+
+    void CreaElementi();
+    void ImpostaImmagini(bool abilitato);
+    void CaricaPagina();
+    void DocumentoCompleto();
+    void Setup();
+    void LeggiPagina(const paginaMenu::Chiavi& chiavi);
+    void ImpostaDiritti();
+    void ImpostaElenco(const paginaMenu::Chiavi& chiavi, const QString& cDatabase);
+    void Apertura();
+    void SetupFallito(const QString& testo);
+    void RipristinaPuntatore();
+
+    bool QueryUnload(bool spontanea);
+    void Unload();
+    tastiera::Stato StatoTastiera() const;
+    void EseguiTasto(const tastiera::Esito& esito);
+    QWidget* Cornice(const char* nome, int indice) const;
+
+    qoExplorerBarEventi& m_eventi;
+    int m_twipPerPixel = 15;
+
+    // Elements of the control.
+    std::array<QPixmap, 4> m_imgList;
+    std::array<QPushButton*, 3> m_cmdButton{};
+    DatiElenco m_datElenco;
+    QWidget* m_picHelp = nullptr;
+    platform::page::TaskPanel* m_barHelp = nullptr;
+    QLabel* m_etcAttendere = nullptr;
+    QLabel* m_imgChiudi = nullptr;
+    QLabel* m_imgMinimizza = nullptr;
+    QLabel* m_barTitle = nullptr;
+    QLabel* m_etcTitolo = nullptr;
+    QFrame* m_lineButton = nullptr;
+    QLabel* m_barButton = nullptr;
+
+    // The page.
+    std::unique_ptr<platform::page::Document> m_pagina;
+    paginaMenu::Pagina m_posizionePagina; // barHelp's Tag: the page's path, with what was unpacked
+    QString m_nomePagina;
+    QString m_errorePagina;               // why the page could not be loaded
+
+    // State.
+    QString cPercorsoProgramma;
+    std::uint8_t nTotaleSchedeInput = 255;
+    std::uint8_t nTotaleSchedeStampa = 0;
+    std::vector<PulsantiScheda> aPulsantiScheda;
+    QStringList colMacro, colVariabili;
+    bool lSospendiMacro = false;
+    QString cUltimoTitolo;
+    bool lElenco = false;
+    QString cSqlSelect, cSqlFrom, cSqlWhere;
+    QStringList aChiaviRicerca;
+    QString cOrdine;
+    QStringList aCampiIntestazione;
+    QPointer<QTableView> objGrid;
+    std::int32_t m_Visualizza = 0;
+    std::uint8_t m_SchedaInput = 255;
+    std::uint8_t m_SchedaStampa = 255;
+    bool m_MostraTitoliScheda = true;
+    std::int32_t m_IDRecord = 0;
+    QString cOperazione;
+    bool lAutoInserimento = false;
+    std::int32_t nIDApertura = 0;
+    std::int32_t nOperazioneInterna = 0;
+    DatiScheda m_aDati;
+    std::uint8_t nTotaleDati = 0;
+    QOInternalButton* m_cmdGrid = nullptr;
+    bool lDirittoAggiungi = false, lDirittoModifica = false, lDirittoElimina = false, lModificaAbilitata = false;
+    bool lDirittoSeleziona = false; // OK chooses a row of the browse list
+    bool lPannelloAccesso = false;
+    QString m_testoPannelloAccesso;
+    bool lRicerca = false;
+    std::int32_t nOrdineRicerca = 0;
+    QString cValoreRicerca;
+    QPointer<QWidget> m_objForm;
+    QPointer<QWidget> nOwnerPrecedente;
+    QString cComandoDopoChiusura;
+    int nLarghezzaImmagini = 0;
+    bool lDisposizioneInCorso = false;
+    bool m_puntatoreAttesa = false;
+    bool m_inoltroChiusura = false;
+};
