@@ -28,13 +28,13 @@ bool Fissa(const QString& larghezza)
     return !larghezza.startsWith(u'-') && !larghezza.endsWith(u'%');
 }
 
-int Numero(const QString& testo, const QString& larghezza)
+double Numero(const QString& testo, const QString& larghezza)
 {
     bool ok = false;
     const double numero = testo.toDouble(&ok);
     if (!ok)
         throw ColonnaNonValida("larghezza di colonna non valida: \"" + larghezza.toStdString() + "\"");
-    return Intero(numero);
+    return numero;
 }
 
 } // namespace
@@ -63,12 +63,12 @@ int LarghezzaColonna(const QString& larghezza, const Griglia& griglia)
     if (larghezza.endsWith(u'%')) {
         if (!larghezza.startsWith(u'-'))
             return 100;
-        const int quota = Numero(larghezza.mid(1, larghezza.size() - 2), larghezza);
+        const double quota = Numero(larghezza.mid(1, larghezza.size() - 2), larghezza);
         return Intero(double(griglia.larghezza - 16 * griglia.twipPerPixel) * quota / 100.0);
     }
     if (larghezza.startsWith(u'"'))
         return griglia.misuraTesto ? griglia.misuraTesto(larghezza) : 0;
-    return Numero(larghezza, larghezza);
+    return Intero(Numero(larghezza, larghezza));
 }
 
 std::vector<int> LarghezzeColonne(const std::vector<Colonna>& colonne, const Griglia& griglia)

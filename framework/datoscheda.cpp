@@ -122,7 +122,7 @@ void DatoScheda::setValore(const QVariant& valore)
 {
     QWidget* controllo = m_controllo.data();
     if (auto* casella = qobject_cast<QCheckBox*>(controllo)) {
-        if (valore.typeId() != QMetaType::Bool && !valore.canConvert<int>())
+        if (valore.typeId() != QMetaType::Bool && valore.typeId() != QMetaType::Int)
             throw std::invalid_argument("DatoScheda \"" + Descrizione.toStdString() + "\": valore non valido per una casella");
         casella->setChecked(valore.toBool());
         return;

@@ -42,6 +42,7 @@ Pagina Trova(const QString& nomeFinestra, const QString& cartellaProgramma, cons
     zip.CartellaDestinazione = cartellaTemp + QStringLiteral("Pelvora/");
     zip.OpzioneEstrazione = true;
     Pagina pagina;
+    QStringList problemi;
     if (zip.Apri()) {
         for (int n = 1; n <= zip.NumeroVoci(); ++n) {
             const QString voce = zip.NomeVoce(n);
@@ -54,10 +55,13 @@ Pagina Trova(const QString& nomeFinestra, const QString& cartellaProgramma, cons
         }
         zip.Estrai();
     }
+    problemi = zip.Errori();
     if (pagina.percorso.isEmpty() || !QFile::exists(pagina.percorso)) {
         EliminaEstratti(pagina);
         throw ErrorePagina(QStringLiteral("La pagina di menu %1 non si trova né nella cartella Menu né "
-                                          "nell'archivio delle pagine.").arg(file).toStdString());
+                                          "nell'archivio delle pagine.%2")
+                               .arg(file, problemi.isEmpty() ? QString() : QLatin1Char(' ') + problemi.join(u' '))
+                               .toStdString());
     }
     return pagina;
 }

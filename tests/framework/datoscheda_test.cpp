@@ -1,0 +1,99 @@
+// The field-data object: values on its control, its own check, the decode specification, F4.
+#include "core/messaggio.h"
+#include "core/servizishell.h"
+#include "framework/datoscheda.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+TEST(DatoScheda, ValuesOnTextAndCheckBoxes)
+{
+    QLineEdit testo;
+    QCheckBox casella;
+    DatoScheda campo, spunta;
+    campo.setControllo(&testo);
+    spunta.setControllo(&casella);
+
+    campo.setValore(QDate(2026, 3, 5));
+    EXPECT_EQ(campo.Valore(), "05/03/2026");
+    EXPECT_TRUE(campo.Modificato);
+    campo.Modificato = false;
+    campo.setValore(false); // the clearing the task panel does: False, then ""
+    campo.setValore(QString());
+    EXPECT_EQ(campo.Valore(), "");
+
+    casella.setChecked(true);
+    spunta.setValore(false);
+    EXPECT_EQ(spunta.Valore(), false);
+    EXPECT_THROW(spunta.setValore(QStringLiteral("testo")), std::invalid_argument);
+    EXPECT_THROW(DatoScheda().Valore(), std::invalid_argument);
+
+    campo.setLunghezza(5);
+    campo.setOpzionePassword(true);
+    EXPECT_EQ(testo.maxLength(), 5);
+    EXPECT_EQ(testo.echoMode(), QLineEdit::Password);
+}
+
+TEST(DatoScheda, OwnCheckByKind)
+{
+    struct Caso
+    {
+        int tipo;
+        const char* valore;
+        bool obbligatorio;
+        bool valido;
+    };
+    const Caso casi[] = {
+        {DatoScheda::kTesto, "", true, false},        {DatoScheda::kTesto, "", false, true},
+        {DatoScheda::kNumero, "12,5", false, true},   {DatoScheda::kNumero, "12,55", false, false},
+        {DatoScheda::kNumero, "120", false, false},   {DatoScheda::kNumero, "abc", false, false},
+        {DatoScheda::kData, "31/02/2026", false, false}, {DatoScheda::kData, "28/02/2026", false, true},
+        {DatoScheda::kCodiceNumerico, "12", false, true}, {DatoScheda::kCodiceNumerico, "1,2", false, false},
+        {DatoScheda::kCodiceArchivio, "DITTA01", false, true}, {DatoScheda::kCodiceArchivio, "ditta", false, false},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(std::to_string(caso.tipo) + " " + caso.valore);
+        QLineEdit testo(QString::fromUtf8(caso.valore));
+        DatoScheda campo;
+        campo.setControllo(&testo);
+        campo.Descrizione = QStringLiteral("Prova");
+        campo.Tipo = caso.tipo;
+        campo.Decimali = 1;
+        campo.ValoreMassimo = 100;
+        campo.Obbligatorio = caso.obbligatorio;
+        qoSistema::RisposteMessaggio risposte({qoSistema::kOK});
+        int a = 0, b = 0;
+        EXPECT_EQ(campo.Verifica(a, b), caso.valido);
+        EXPECT_EQ(risposte.mostrati().size(), caso.valido ? 0 : 1);
+    }
+}
+
+TEST(DatoScheda, DecodeSpecificationAndPickListOnF4)
+{
+    QLineEdit codice, descrizione;
+    DatoScheda campo;
+    campo.setControllo(&codice);
+    EXPECT_TRUE(campo.ParametriDecodifica().isEmpty());
+    const QVariantList regola{"VerificaCodice", "dbProtocollo", "SELECT * FROM T WHERE ID = @VALORE", 0, "Descrizione"};
+    EXPECT_EQ(campo.ParametriDecodifica(regola), regola);
+    EXPECT_EQ(campo.ParametriDecodifica({}), regola); // an empty list stores nothing
+    EXPECT_FALSE(campo.DecodificaAbilitata());
+    codice.setText(QStringLiteral("12"));
+    EXPECT_TRUE(campo.DecodificaAbilitata());
+
+    QWidget* chiamatoCon = nullptr;
+    shell::RegistraElenco(QStringLiteral("ElencoIndirizzi"), [&](QWidget* objCodice, QWidget*) { chiamatoCon = objCodice; });
+    campo.ImpostaRicerca(nullptr, QStringLiteral("ElencoIndirizzi"), &codice, &descrizione);
+    QTest::keyClick(&codice, Qt::Key_F4);
+    EXPECT_EQ(chiamatoCon, &codice);
+
+    campo.RilasciaElenchi();
+    chiamatoCon = nullptr;
+    QTest::keyClick(&codice, Qt::Key_F4);
+    EXPECT_EQ(chiamatoCon, nullptr);
+    EXPECT_TRUE(campo.ParametriDecodifica().isEmpty());
+    shell::AzzeraElenchi();
+}

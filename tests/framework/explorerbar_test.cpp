@@ -1,0 +1,230 @@
+// The task-panel control on a test host window with its own page and database: the set-up, the
+// rights, the unload chain, the keys.
+#include "prova_host.h"
+
+#include "core/datiglobali.h"
+#include "core/diritti.h"
+#include "core/messaggio.h"
+#include "core/percorsi.h"
+#include "framework/controlli.h"
+#include "framework/finestre.h"
+#include "framework/qointernalbutton.h"
+#include "platform/db/connection.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QApplication>
+#include <QTest>
+
+// Reads the control's state for the tests.
+struct ProvaExplorerBar
+{
+    static void ComandoDopoChiusura(qoExplorerBar& barra, const QString& comando) { barra.cComandoDopoChiusura = comando; }
+    static std::array<bool, 3> Diritti(const qoExplorerBar& barra)
+    {
+        return {barra.lDirittoAggiungi, barra.lDirittoModifica, barra.lDirittoElimina};
+    }
+    static bool SetupFatto(const qoExplorerBar& barra) { return barra.nTotaleSchedeInput != 255; }
+};
+
+namespace {
+
+bool Attendi(const std::function<bool()>& condizione)
+{
+    QElapsedTimer tempo;
+    tempo.start();
+    while (!condizione() && tempo.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return condizione();
+}
+
+class ExplorerBar : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qoSistema::Percorso(0, QStringLiteral(PELVORA_TEST_DIR "/programma/"));
+        m_database = m_cartella.path() + "/Prova";
+        auto connessione = db::Connection::open(m_database + ".mdb", "QO-Pelvora", db::OpenMode::CreateIfMissing);
+        connessione.execute("CREATE TABLE Esempi (ID COUNTER PRIMARY KEY, Codice TEXT(10), Descrizione TEXT(50))");
+        connessione.execute("CREATE INDEX Descrizione ON Esempi (Descrizione)");
+        db::Transaction transazione(connessione);
+        for (int i = 1; i <= 50; ++i)
+            connessione.execute("INSERT INTO Esempi (Codice, Descrizione) VALUES (?, ?)",
+                                {QString::number(i), QStringLiteral("Voce %1").arg(i, 3, 10, QLatin1Char('0'))});
+        connessione.execute("INSERT INTO Esempi (Codice, Descrizione) VALUES ('', 'esclusa')");
+        transazione.commit();
+        mDittaInLinea::ImpostaDatoGlobale("Filtro", "Codice <> ''");
+
+        m_shell.principale = &m_principale;
+        shell::ImpostaServiziShell(&m_shell);
+        finestre::Carica(&m_principale);
+    }
+
+    void TearDown() override
+    {
+        delete m_host;
+        finestre::Azzera();
+        finestre::ImpostaAccountInUso({});
+        qoGestioneAccessoMenu::ImpostaFonteDiritti({});
+        qoGestioneAccessoMenu::cDirittiOpzione.clear();
+        shell::ImpostaServiziShell(nullptr);
+        mDittaInLinea::colDatiGlobali().Svuota();
+    }
+
+    ProvaHost* Apri()
+    {
+        m_host = new ProvaHost(QStringLiteral("frmProvaHost"), m_database);
+        EXPECT_TRUE(Attendi([&] { return ProvaExplorerBar::SetupFatto(*m_host->qoExplorerBar1); }));
+        return m_host;
+    }
+
+    QTemporaryDir m_cartella;
+    QString m_database;
+    QWidget m_principale;
+    ShellFinta m_shell;
+    QPointer<ProvaHost> m_host;
+};
+
+} // namespace
+
+TEST_F(ExplorerBar, SetUpRaisesItsEventsInOrderAndLeavesTheListOnItsLastRow)
+{
+    ProvaHost* host = Apri();
+    qoExplorerBar& barra = *host->qoExplorerBar1;
+    EXPECT_EQ(host->eventi, (QStringList{"InizializzaForm", "InizializzaInput:2", "VisualizzaBrowse:1"}));
+    EXPECT_EQ(barra.Visualizza(), 3);
+    EXPECT_TRUE(host->isEnabled());
+    EXPECT_FALSE(m_principale.isEnabled()); // the window below
+    EXPECT_EQ(host->parentWidget(), &m_principale);
+    EXPECT_EQ(barra.aDatis().size(), 2u);
+    EXPECT_EQ(barra.aDati(0)->Controllo(), host->codice);
+
+    EXPECT_EQ(controlli::Titolo(controlli::Elemento(host, "corInput", 0)), "Dati della prova");
+    EXPECT_EQ(controlli::Tag(barra.ButtonOK()), "&Salva");
+    ASSERT_NE(barra.ButtonSchedaInterna(), nullptr);
+    EXPECT_EQ(barra.ButtonSchedaInterna()->objectName(), "cmdGridButton");
+    EXPECT_TRUE(barra.ButtonSchedaInterna()->isHidden());
+    EXPECT_EQ(m_shell.guida.Argomento(), "ProvaHost.HTM");
+    EXPECT_TRUE(m_shell.pannello.first.startsWith("AUTORIZZAZIONI:   "));
+    EXPECT_FALSE(m_shell.pannello.second); // accounts not in use
+
+    auto* elenco = host->findChild<QTableView*>("dbgElenco");
+    ASSERT_NE(elenco->model(), nullptr);
+    EXPECT_EQ(elenco->model()->rowCount(), 50); // the placeholder's condition leaves one row out
+    EXPECT_EQ(elenco->model()->headerData(1, Qt::Horizontal).toString(), "Descrizione");
+    EXPECT_EQ(elenco->currentIndex().row(), 49);
+    EXPECT_EQ(elenco->model()->index(49, 1).data().toString(), "Voce 050");
+    EXPECT_EQ(elenco->model()->index(0, 1).data().toString(), "Voce 001");
+    EXPECT_EQ(barra.IDRecord(), 50);
+    EXPECT_EQ(controlli::Tag(elenco), "Elenco delle prove");
+}
+
+TEST_F(ExplorerBar, UnloadRunsThePendingCommandOrGivesBackTheWindowBelow)
+{
+    struct Caso
+    {
+        QString comando;
+        std::vector<std::pair<QString, std::uint8_t>> attesi;
+        bool sottoAbilitata;
+    };
+    const Caso casi[] = {{"Indirizzi_2", {{"Indirizzi", 2}}, false},
+                         {"Chiavi", {{"Chiavi", 0}}, false},
+                         {"", {}, true}};
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.comando.toStdString());
+        m_shell.comandi.clear();
+        finestre::ApertoDaComandoMenu = false;
+        ProvaHost* host = Apri();
+        ProvaExplorerBar::ComandoDopoChiusura(*host->qoExplorerBar1, caso.comando);
+        EXPECT_TRUE(host->close());
+        EXPECT_EQ(m_shell.comandi, caso.attesi);
+        EXPECT_EQ(m_principale.isEnabled(), caso.sottoAbilitata);
+        EXPECT_EQ(finestre::ApertoDaComandoMenu, !caso.comando.isEmpty());
+        EXPECT_EQ(finestre::Caricate(), QList<QWidget*>{&m_principale});
+        delete m_host;
+        m_principale.setEnabled(true);
+    }
+}
+
+TEST_F(ExplorerBar, EscIsSwallowedOnceWhenDisabledAndEnterSelectsInTheList)
+{
+    ProvaHost* host = Apri();
+    qoExplorerBar& barra = *host->qoExplorerBar1;
+    QSignalSpy chiudi(barra.ButtonANNULLA(), &QPushButton::clicked);
+    QSignalSpy ok(barra.ButtonOK(), &QPushButton::clicked);
+    host->show();
+    QApplication::setActiveWindow(host);
+    auto destinatario = [host] { return QApplication::focusWidget() ? QApplication::focusWidget() : host; };
+    barra.DisabilitaTastoESC = true;
+    QTest::keyClick(destinatario(), Qt::Key_Escape);
+    EXPECT_EQ(chiudi.count(), 0);
+    EXPECT_FALSE(barra.DisabilitaTastoESC);
+    QTest::keyClick(destinatario(), Qt::Key_Escape);
+    EXPECT_EQ(chiudi.count(), 1);
+    QTest::keyClick(destinatario(), Qt::Key_Return);
+    EXPECT_EQ(ok.count(), 1);
+
+    // Card writes outside their mode are ignored; the current mode written again does nothing.
+    barra.setSchedaInput(0);
+    barra.setSchedaStampa(0);
+    EXPECT_EQ(barra.SchedaInput(), 255);
+    EXPECT_EQ(barra.SchedaStampa(), 255);
+
+    barra.setEnabled(false);
+    EXPECT_FALSE(barra.Enabled());
+    EXPECT_FALSE(barra.ButtonOK()->isEnabled());
+    EXPECT_EQ(barra.findChild<QWidget*>("imgChiudi")->property("picture").toInt(), 1);
+    EXPECT_EQ(barra.findChild<QWidget*>("imgMinimizza")->property("picture").toInt(), 3);
+    EXPECT_EQ(host->cursor().shape(), Qt::ForbiddenCursor);
+    barra.setEnabled(true);
+    EXPECT_EQ(barra.findChild<QWidget*>("imgChiudi")->property("picture").toInt(), 2);
+    EXPECT_EQ(host->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(ExplorerBar, PickListTakesTheRightsOfItsOwnMenuCommand)
+{
+    QWidget registro;
+    finestre::Carica(&registro); // a working window below: the host opens as a pick-list would
+    QByteArray diritti(254, char(0xFF));
+    diritti[4] = char(0b11000000); // position 5: access and add only
+    qoGestioneAccessoMenu::ImpostaFonteDiritti([diritti] { return diritti; });
+    qoGestioneAccessoMenu::cDirittiOpzione = "11111111"; // the register's command allows everything
+
+    struct Caso
+    {
+        bool account;
+        long codice;
+        std::array<bool, 3> attesi;
+        bool seleziona;
+    };
+    const Caso casi[] = {{true, 10000005, {true, false, false}, false},
+                         {true, 0, {false, false, false}, true},
+                         {false, 10000005, {true, true, true}, true}};
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.codice);
+        finestre::ImpostaAccountInUso([&] { return caso.account; });
+        m_shell.codici = {{"ProvaHost", caso.codice}};
+        ProvaHost* host = Apri();
+        EXPECT_EQ(ProvaExplorerBar::Diritti(*host->qoExplorerBar1), caso.attesi);
+        EXPECT_EQ(host->qoExplorerBar1->ButtonOK()->isEnabled(), caso.seleziona);
+        EXPECT_EQ(qoGestioneAccessoMenu::cDirittiOpzione, "11111111");
+        host->close();
+        delete m_host;
+    }
+}
+
+TEST_F(ExplorerBar, AWindowWithoutItsPageIsReportedAndClosed)
+{
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK});
+    m_host = new ProvaHost(QStringLiteral("frmSenzaPagina"), m_database);
+    ProvaHost* host = m_host;
+    host->show();
+    EXPECT_TRUE(Attendi([&] { return !host->isVisible() && risposte.mostrati().size() == 1; }));
+    ASSERT_EQ(risposte.mostrati().size(), 1);
+    EXPECT_NE(risposte.mostrati().at(0).testo.indexOf("mnuSenzaPagina.HTM"), -1);
+    EXPECT_TRUE(host->eventi.isEmpty());
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/servizishell.h"
+#include "framework/qoexplorerbar.h"
+#include "platform/help/helpviewer.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+// The shell as the task-panel control sees it: a main window, a dispatcher that records what it
+// is asked to run, menu codes by command key, the status bar's rights panel.
+class ShellFinta : public shell::ServiziShell
+{
+public:
+    void EseguiOpzione(const QString& chiave, std::uint8_t valore) override { comandi.emplace_back(chiave, valore); }
+    long CodiceVoceMenu(const QString& chiave) const override { return codici.value(chiave, 0); }
+    void ApriCatalogo() override {}
+    void ChiudiCatalogo() override {}
+    void LeggiPercorsoArchivi(const QString&) override {}
+    QWidget* FinestraPrincipale() const override { return principale; }
+    void PannelloAccesso(const QString& testo, bool visibile) override { pannello = {testo, visibile}; }
+    int AltezzaBarraStato() const override { return 0; }
+    QOHelpViewer& Guida() override { return guida; }
+
+    QWidget* principale = nullptr;
+    QHash<QString, long> codici;
+    std::vector<std::pair<QString, std::uint8_t>> comandi;
+    std::pair<QString, bool> pannello;
+    QOHelpViewer guida;
+};
+
+// A list-and-card window for the tests: one input card with an internal card, and a browse list
+// bound to the database `database` (a path without extension).
+class ProvaHost : public QWidget, public qoExplorerBarEventi
+{
+public:
+    ProvaHost(const QString& nome, QString database, QWidget* parent = nullptr)
+        : QWidget(parent, Qt::Window)
+        , m_database(std::move(database))
+    {
+        setObjectName(nome);
+        resize(800, 560);
+        auto* elenco = new QTableView(this);
+        elenco->setObjectName(QStringLiteral("dbgElenco"));
+        auto* scheda = new QGroupBox(this);
+        scheda->setObjectName(QStringLiteral("corInput"));
+        scheda->setProperty("index", 0);
+        codice = new QLineEdit(scheda);
+        auto* righe = new QGroupBox(scheda);
+        righe->setObjectName(QStringLiteral("corScheda"));
+        righe->setProperty("index", 0);
+        righe->hide();
+        qoExplorerBar1 = new qoExplorerBar(this, *this);
+    }
+
+    void InizializzaForm(QString& cDatabase, std::uint8_t& nInput) override
+    {
+        eventi << QStringLiteral("InizializzaForm");
+        cDatabase = m_database;
+        nInput = 2;
+    }
+    void InizializzaInput(DatiScheda& aDati) override
+    {
+        eventi << QStringLiteral("InizializzaInput:%1").arg(aDati.size());
+        aDati[0]->setControllo(codice);
+    }
+    void VisualizzaBrowse(bool& Visible) override
+    {
+        eventi << QStringLiteral("VisualizzaBrowse:%1").arg(Visible);
+        Visible = mostraElenco;
+    }
+
+    qoExplorerBar* qoExplorerBar1 = nullptr;
+    QLineEdit* codice = nullptr;
+    QStringList eventi;
+    bool mostraElenco = true;
+
+private:
+    QString m_database;
+};
