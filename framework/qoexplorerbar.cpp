@@ -1,5 +1,6 @@
 #include "framework/qoexplorerbar.h"
 
+#include "core/database.h"
 #include "core/datiglobali.h"
 #include "core/diritti.h"
 #include "core/messaggio.h"
@@ -18,7 +19,6 @@
 #include "platform/help/helpviewer.h"
 #include "platform/page/document.h"
 #include "platform/page/task_panel.h"
-#include "platform/settings/registry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,14 +37,6 @@ namespace {
 constexpr std::int32_t kNuovoRecord = 2147483647;
 const QColor kSfondoTitolo(0xEF, 0xEB, 0xDE); // &H00DEEBEF&
 const QColor kTestoScheda(0x73, 0x96, 0xDE);  // &H00DE9673&
-
-// The database password of the program's databases: the setting "PasswordDatabase" of the
-// program's key, "QO-Pelvora" when absent.
-QString PasswordDatabase()
-{
-    return QORegistry(QStringLiteral("Software\\Tavolent\\Pelvora"))
-        .Valore(QStringLiteral("PasswordDatabase"), QStringLiteral("QO-Pelvora"));
-}
 
 void Colora(QLabel* etichetta, const QColor& sfondo, const QColor& testo)
 {
@@ -388,7 +380,7 @@ void qoExplorerBar::ImpostaElenco(const paginaMenu::Chiavi& chiavi, const QStrin
         if (!objGrid)
             chiavi.Errore(QStringLiteral("la finestra non ha l'elenco dbgElenco"));
         controlli::ImpostaTag(objGrid, chiavi.Testo(QStringLiteral("TitoloElenco")));
-        m_datElenco.ImpostaConnessione(DatiElenco::FileDatabase(cDatabase), PasswordDatabase());
+        m_datElenco.ImpostaConnessione(DatiElenco::FileDatabase(cDatabase), qoGestioneTabelle::PasswordDatabase());
         m_datElenco.setRecordSource(sqlElenco::ComponiSql(cSqlSelect, cSqlFrom, cSqlWhere, cOrdine));
         std::vector<colonneElenco::Colonna> colonne;
         const int totale = chiavi.Numero(QStringLiteral("TotaleColumnGrid"));

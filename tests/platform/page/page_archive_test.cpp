@@ -35,7 +35,7 @@ QByteArray readEntry(zip_t* archive, const QString& name)
 TEST(PageArchive, HoldsEveryFileOfTheMenuFolderAndItsPagesParse)
 {
     int error = 0;
-    const std::unique_ptr<zip_t, ZipClose> archive(zip_open(PELVORA_PROGRAM_DIR "/Pelvora.dll", ZIP_RDONLY, &error));
+    const std::unique_ptr<zip_t, ZipClose> archive(zip_open(PELVORA_PROGRAM_DIR "/Pelvora.dll", ZIP_RDONLY | ZIP_CHECKCONS, &error));
     ASSERT_TRUE(archive) << "libzip error " << error;
 
     const QDir menu(PELVORA_SOURCE_DIR "/resources/menu");
