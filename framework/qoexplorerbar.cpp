@@ -11,6 +11,7 @@
 #include "framework/controlli.h"
 #include "framework/disposizione.h"
 #include "framework/finestre.h"
+#include "framework/minimize.h"
 #include "framework/qointernalbutton.h"
 #include "framework/segnaposto.h"
 #include "framework/sqlelenco.h"
@@ -535,6 +536,53 @@ void qoExplorerBar::setMostraTitoliScheda(bool New_MostraTitoliScheda)
     DisponiBarra();
 }
 
+void qoExplorerBar::RiduciAIcona()
+{
+    QString cTitolo = m_objForm->windowTitle();
+    const QString nome = m_objForm->objectName();
+    QStringList chiavi;
+    m_eventi.FormRiduciAIcona(chiavi, cTitolo);
+
+    std::int32_t nPosizione = 0;
+    std::int32_t nRecord = 0;
+    switch (m_Visualizza) {
+    case 2: {
+        // An open internal card is closed without an event and the card is concluded as OK does
+        // (record workflow); a refused conclusion keeps the window and makes no tile.
+        QString intestazione = m_barTitle->text();
+        intestazione.remove(u'\r').remove(u'\n');
+        cTitolo = QString(cTitolo + QStringLiteral(" (") + intestazione.trimmed() + u')').remove(QStringLiteral(" ()"));
+        nPosizione = m_SchedaInput;
+        nRecord = IDRecord();
+        break;
+    }
+    case 3: {
+        const auto opzioni = std::int32_t(aChiaviRicerca.size());
+        nPosizione = opzioni == 0 ? 0 : opzioni + 1;
+        for (std::int32_t n = 1; n <= opzioni; ++n) {
+            const platform::page::Element* opzione = m_pagina->elementById(QStringLiteral("opz%1").arg(n));
+            if (opzione && opzione->checked()) {
+                nPosizione = n;
+                break;
+            }
+        }
+        nRecord = IDRecord();
+        break;
+    }
+    case 4:
+        nPosizione = m_SchedaStampa;
+        nRecord = IDRecord();
+        break;
+    default:
+        break;
+    }
+    const auto nVisualizza = std::uint8_t(m_Visualizza);
+    // Closing by code asks nothing; the control may go with its window.
+    m_objForm->showMinimized();
+    m_objForm->close();
+    qoMinimize::AggiungiIcona(nome, cTitolo, nVisualizza, nPosizione, nRecord, chiavi);
+}
+
 // --- Layout ---------------------------------------------------------------------------------------
 
 void qoExplorerBar::DisponiBarra()
@@ -608,7 +656,8 @@ bool qoExplorerBar::eventFilter(QObject* oggetto, QEvent* evento)
         if (evento->type() == QEvent::MouseButtonRelease && static_cast<QWidget*>(oggetto)->isEnabled()) {
             if (oggetto == m_imgChiudi)
                 m_cmdButton[1]->click();
-            // The minimize image reduces the window to a tile (minimized windows).
+            else
+                RiduciAIcona();
             return true;
         }
         return false;

@@ -69,7 +69,8 @@ public:
                                        bool& /*Annulla*/) {}
     virtual void SchedaInternaElimina(DatiScheda& /*aDati*/, std::uint8_t& /*nScheda*/, bool& /*Annulla*/) {}
     virtual void SchedaInternaAnnulla(DatiScheda& /*aDati*/, std::uint8_t& /*nScheda*/, bool& /*Annulla*/) {}
-    virtual void FormRiduciAIcona(mDittaInLinea::DatiGlobali& /*aDatiGlobali*/, QString& /*cTitolo*/) {}
+    // `aDatiGlobali`: keys of the session-data store whose values come back with the window.
+    virtual void FormRiduciAIcona(QStringList& /*aDatiGlobali*/, QString& /*cTitolo*/) {}
 };
 
 // The task-panel control that turns a window into a list-and-card window.
@@ -166,6 +167,11 @@ public:
     bool DisabilitaAutoIns = false;  // no new blank card after a confirmed new record
     bool ContinuaSuConferma = false; // the window stays on its cards after a confirm
     QWidget* objForm() const { return m_objForm; }
+
+    // Reduces the window to a tile on the main window (the title bar's minimize image): the host
+    // may name session keys to keep and change the title in FormRiduciAIcona; an open input card
+    // is concluded as OK does first, and a refusal keeps the window.
+    void RiduciAIcona();
 
     // --- Layout --------------------------------------------------------------------------------
     // Places the control over its host and the host's list and card frames in the card area;

@@ -6,14 +6,17 @@
 #include "core/diritti.h"
 #include "core/messaggio.h"
 #include "core/percorsi.h"
+#include "framework/cdatagrid.h"
 #include "framework/controlli.h"
 #include "framework/finestre.h"
+#include "framework/minimize.h"
 #include "framework/qointernalbutton.h"
 #include "platform/db/connection.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QApplication>
@@ -227,4 +230,75 @@ TEST_F(ExplorerBar, AWindowWithoutItsPageIsReportedAndClosed)
     ASSERT_EQ(risposte.mostrati().size(), 1);
     EXPECT_NE(risposte.mostrati().at(0).testo.indexOf("mnuSenzaPagina.HTM"), -1);
     EXPECT_TRUE(host->eventi.isEmpty());
+}
+
+TEST_F(ExplorerBar, ReducingToATileKeepsTheListPositionOrNamesTheCardInTheTitle)
+{
+    struct Caso
+    {
+        std::int32_t visualizza;
+        QString intestazione;
+        QString titolo;
+    };
+    const Caso casi[] = {{3, "", "Rubrica Indirizzi"},
+                         {2, "", "Rubrica Indirizzi"},
+                         {2, "Voce 050\r\n", "Rubrica Indirizzi (Voce 050)"}};
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.titolo.toStdString());
+        ProvaHost* host = Apri();
+        host->setWindowTitle(QStringLiteral("Rubrica Indirizzi"));
+        host->show();
+        host->qoExplorerBar1->setVisualizza(caso.visualizza);
+        host->findChild<QLabel*>("barTitle")->setText(caso.intestazione);
+
+        host->qoExplorerBar1->RiduciAIcona();
+        EXPECT_FALSE(host->isVisible());
+        const cFormMinimizzati record = qoMinimize::colFormMinimizzati().last();
+        EXPECT_EQ(record.NomeForm, "ProvaHost");
+        EXPECT_EQ(record.Visualizza, caso.visualizza);
+        EXPECT_EQ(record.Record, 50); // the list's current row
+        if (caso.visualizza == 3) {
+            EXPECT_EQ(record.Posizione, 2); // no order option ticked of the page's one
+        }
+        auto* tessera = m_principale.findChild<ctlMinimize*>(QStringLiteral("objFormImage%1").arg(record.Indice));
+        ASSERT_NE(tessera, nullptr);
+        EXPECT_EQ(tessera->etcTitolo()->toolTip(), caso.titolo);
+        qoMinimize::ChiudiTutteIcone();
+        delete m_host;
+    }
+}
+
+TEST_F(ExplorerBar, EscInAGridCellEndsTheRowWithoutClosingTheWindow)
+{
+    ProvaHost* host = Apri();
+    auto* griglia = new GrigliaCelle(host);
+    griglia->setObjectName(QStringLiteral("grdInput1"));
+    griglia->setColumnCount(1);
+    griglia->setGeometry(300, 100, 300, 200);
+    host->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+    cDataGrid righe;
+    righe.Inizializza(griglia);
+    righe.InitColonnaInput(1, true);
+    griglia->AddRow();
+    griglia->setSelectedRow(1);
+    griglia->show();
+    griglia->setFocus();
+    QSignalSpy chiudi(host->qoExplorerBar1->ButtonANNULLA(), &QPushButton::clicked);
+
+    QTest::keyClick(griglia, Qt::Key_7);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(griglia->Rows(), 2);
+    EXPECT_FALSE(host->qoExplorerBar1->Enabled()); // while a cell is edited
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(griglia->Rows(), 1);
+    EXPECT_TRUE(host->qoExplorerBar1->Enabled());
+    EXPECT_FALSE(host->qoExplorerBar1->DisabilitaTastoESC);
+    EXPECT_EQ(chiudi.count(), 0);
+    EXPECT_TRUE(host->isVisible());
+
+    // The next Esc is the window's again.
+    QTest::keyClick(griglia, Qt::Key_Escape);
+    EXPECT_EQ(chiudi.count(), 1);
 }
