@@ -155,6 +155,24 @@ TEST_F(Griglia, DeleteRemovesARowUnlessTheHostKeepsItAndNeverTheAppendLine)
     EXPECT_EQ(registro.eventi, (QStringList{"Elimina 1", "Elimina 1", "Eliminata 1"}));
 }
 
+TEST_F(Griglia, EnterOnTheAppendLineHandsTheFocusOn)
+{
+    wrapper.InitColonnaInput(1, true);
+    Righe({{"A", 0}, {"", 0}});
+    Fuoco(2);
+    QTest::keyClick(griglia, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Focalizzato(), dopo); // the next control, as a Tab
+
+    wrapper.setObjFuocoInvio(prima);
+    Fuoco(2);
+    QTest::keyClick(griglia, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Focalizzato(), prima);
+    EXPECT_EQ(griglia->Rows(), 2);
+    EXPECT_TRUE(registro.eventi.isEmpty());
+}
+
 TEST_F(Griglia, WrappersOfOneWindowShareOneLabelAndAGridKeepsOneFrame)
 {
     auto* seconda = new GrigliaCelle(&m_finestra);
@@ -226,6 +244,8 @@ TEST_F(Griglia, CellsAreEnteredThroughTheirBoxesRowByRow)
         {"Esc on a row being changed keeps what it held", false,
          {Qt::Key_Up, QString("B"), Qt::Key_Return, Qt::Key_Escape}, 2, {"B|1.234", "|"}, "",
          {"Inizio 1,1", "Conferma 1,1 B", "Fine 1 Esc"}},
+        {"Insert opens a new row above the selected one", false, {Qt::Key_Up, Qt::Key_Insert}, 3,
+         {"|", "A|1.234", "|"}, "1:", {"Inizio 1,1 nuova"}},
         {"a plus sign starts the edit with the cell's text selected", false, {Qt::Key_Up, QString("+")}, 2,
          {"A|1.234", "|"}, "1:A", {"Inizio 1,1"}},
         {"a value that is not a number keeps its box", false,
