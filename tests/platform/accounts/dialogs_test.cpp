@@ -1,0 +1,108 @@
+#include "accounts_fixture.h"
+
+#include "platform/accounts/dialogo_accesso.h"
+#include "platform/accounts/dialogo_gestione.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+template <typename Widget>
+Widget* controllo(QWidget& finestra, const char* nome)
+{
+    auto* trovato = finestra.findChild<Widget*>(nome);
+    EXPECT_NE(trovato, nullptr) << nome;
+    return trovato;
+}
+
+void scrivi(QWidget& finestra, const char* nome, const QString& testo)
+{
+    controllo<QLineEdit>(finestra, nome)->setText(testo);
+}
+
+void premi(QWidget& finestra, const char* nome)
+{
+    controllo<QPushButton>(finestra, nome)->click();
+}
+
+TEST_F(AccountsTest, LoginDialogClosesRejectedOnARefusalAndShowsWhyNextTime)
+{
+    conti.AttivaAccount("Admin", kPasswordAdmin);
+
+    utenti::DialogoAccesso primo(conti, nullptr);
+    scrivi(primo, "txtNomeUtente", "Admin");
+    scrivi(primo, "txtPassword", "sbagliata");
+    premi(primo, "cmdOK");
+    EXPECT_EQ(primo.result(), QDialog::Rejected);
+    EXPECT_TRUE(conti.Riprova());
+
+    utenti::DialogoAccesso secondo(conti, nullptr);
+    EXPECT_EQ(controllo<QLineEdit>(secondo, "txtNomeUtente")->text(), "Admin");
+    EXPECT_EQ(controllo<QLabel>(secondo, "lblMessaggio")->text(), "Nome utente o password non validi.");
+    scrivi(secondo, "txtPassword", kPasswordAdmin);
+    premi(secondo, "cmdOK");
+    EXPECT_EQ(secondo.result(), QDialog::Accepted);
+    EXPECT_TRUE(conti.Confermato());
+    EXPECT_EQ(conti.NomeUtente(), "Admin");
+}
+
+TEST_F(AccountsTest, ManagementDialogSwitchesAccountsOnAndSetsRightsPerMenuItem)
+{
+    {
+        utenti::DialogoGestione spenti(conti, nullptr);
+        scrivi(spenti, "txtAmministratore", "Admin");
+        scrivi(spenti, "txtPasswordAmministratore", kPasswordAdmin);
+        scrivi(spenti, "txtConfermaAmministratore", "diversa-password");
+        premi(spenti, "cmdAttiva");
+        EXPECT_EQ(controllo<QLabel>(spenti, "lblMessaggio")->text(), "Le due password non coincidono.");
+        EXPECT_FALSE(conti.Abilitato());
+        scrivi(spenti, "txtConfermaAmministratore", kPasswordAdmin);
+        premi(spenti, "cmdAttiva");
+        EXPECT_EQ(spenti.result(), QDialog::Accepted);
+        EXPECT_TRUE(conti.Abilitato());
+    }
+    ASSERT_TRUE(conti.Accedi("Admin", kPasswordAdmin));
+
+    utenti::DialogoGestione gestione(conti, nullptr);
+    auto* diritti = controllo<QTableWidget>(gestione, "grdDiritti");
+    // One row per position: "Apri", "Indirizzi", and "Protocollo" for both items of position 8.
+    ASSERT_EQ(diritti->rowCount(), 3);
+    EXPECT_EQ(diritti->item(1, 0)->text(), "Rubrica Indirizzi");
+    EXPECT_EQ(diritti->item(1, 2)->text(), "11110007");
+    EXPECT_FALSE(diritti->item(1, 7)->flags() & Qt::ItemIsUserCheckable);  // no "Avanzato" for this item
+    EXPECT_FALSE(diritti->item(0, 4)->flags() & Qt::ItemIsUserCheckable);  // "Apri" offers access only
+
+    premi(gestione, "cmdNuovo");
+    scrivi(gestione, "txtNome", "Rossi");
+    scrivi(gestione, "txtPassword", "password-1");
+    scrivi(gestione, "txtConfermaPassword", "password-1");
+    diritti->item(1, 4)->setCheckState(Qt::Unchecked);  // Indirizzi: no "Aggiungi"
+    diritti->item(0, 3)->setCheckState(Qt::Unchecked);  // Apri: no access
+    premi(gestione, "cmdSalva");
+    EXPECT_FALSE(controllo<QLabel>(gestione, "lblMessaggio")->isVisibleTo(&gestione));
+
+    ASSERT_TRUE(conti.Accedi("Rossi", "password-1"));
+    const QByteArray atteso = QByteArray("\xff\x7f\xff\xff\xff\xff\xbf", 7) + QByteArray(247, '\xff');
+    EXPECT_EQ(conti.Diritti(), atteso);
+}
+
+TEST_F(AccountsTest, ChangePasswordDialogWantsTheNewPasswordTwice)
+{
+    accediComeAmministratore();
+    utenti::DialogoCambioPassword dialogo(conti, nullptr);
+    scrivi(dialogo, "txtPasswordAttuale", kPasswordAdmin);
+    scrivi(dialogo, "txtNuovaPassword", "nuova-password");
+    scrivi(dialogo, "txtConfermaPassword", "nuova-passwore");
+    premi(dialogo, "cmdOK");
+    EXPECT_EQ(controllo<QLabel>(dialogo, "lblMessaggio")->text(), "Le due password nuove non coincidono.");
+    scrivi(dialogo, "txtConfermaPassword", "nuova-password");
+    premi(dialogo, "cmdOK");
+    EXPECT_EQ(dialogo.result(), QDialog::Accepted);
+    EXPECT_TRUE(conti.Accedi("Admin", "nuova-password"));
+}
+
+} // namespace
