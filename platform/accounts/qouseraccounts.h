@@ -28,10 +28,10 @@ public:
 // (so every workstation that shares the folder sees the same users), the login, user-management
 // and change-password dialogs, and the activity log. One object for the whole program.
 //
-// Accounts are off until an administrator is made: then nobody logs in, the user id is 0 and every
-// right is allowed. Once they are on, no right is allowed until a user has logged in; an
-// administrator has every right, any other user the bytes stored for him. Failures of the database
-// come out as utenti::ErroreAccount.
+// Accounts are off until user management switches them on (making the first administrator): while
+// off, nobody logs in, the user id is 0 and every right is allowed. Once they are on, no right is
+// allowed until a user has logged in; an administrator has every right, any other user the bytes
+// stored for him. Failures of the database come out as utenti::ErroreAccount.
 //
 // Set-up, in this order: the Imposta... members, then Inizializza (again after each accepted login
 // and after a change of data folder).

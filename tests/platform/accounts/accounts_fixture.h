@@ -20,9 +20,7 @@ protected:
     void SetUp() override
     {
         db::Connection::open(catalogo(), kChiave, db::OpenMode::CreateIfMissing).close();
-        conti.ImpostaNomeDatabase("CatalogoProtocolli.mdb");
-        conti.ImpostaPercorsoDatabase(m_cartella.path());
-        conti.ImpostaChiaveDatabase(kChiave);
+        configura(conti);
         conti.ImpostaNomeProgramma("Pelvora");
         conti.ImpostaDescrizioneProgramma("Archiviazione Documenti");
         conti.ImpostaMenu({{"&Apri Archivio", "Apri", 10000002},
@@ -31,8 +29,18 @@ protected:
                            {"&Archivio Documenti Altra Risoluzione", "Protocollo800", 11110008},
                            {"&Esci", "Esci", 0}});
         conti.ImpostaUsaMenu(true);
-        conti.ImpostaAttesa([this](std::chrono::milliseconds durata) { attese.push_back(durata); });
         conti.Inizializza();
+    }
+
+    // Another copy of the component (another workstation, or the program started again) on the
+    // same database, unless a file name or key is given; its waits are recorded too.
+    void configura(QOUserAccounts& copia, const QString& nomeFile = QStringLiteral("CatalogoProtocolli.mdb"),
+                   const QString& chiave = kChiave)
+    {
+        copia.ImpostaNomeDatabase(nomeFile);
+        copia.ImpostaPercorsoDatabase(m_cartella.path());
+        copia.ImpostaChiaveDatabase(chiave);
+        copia.ImpostaAttesa([this](std::chrono::milliseconds durata) { attese.push_back(durata); });
     }
 
     QString catalogo() const { return m_cartella.filePath("CatalogoProtocolli.mdb"); }

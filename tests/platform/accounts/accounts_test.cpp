@@ -3,6 +3,7 @@
 #include "platform/accounts/password.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 namespace {
 
@@ -36,9 +37,7 @@ TEST_F(AccountsTest, SwitchingOnMakesTheFirstAdministratorAndAllowsNothingUntilL
 
     // Every workstation of the data folder sees accounts on.
     QOUserAccounts altra;
-    altra.ImpostaNomeDatabase("CatalogoProtocolli.mdb");
-    altra.ImpostaPercorsoDatabase(QFileInfo(catalogo()).path());
-    altra.ImpostaChiaveDatabase(kChiave);
+    configura(altra);
     altra.Inizializza();
     EXPECT_TRUE(altra.Abilitato());
     EXPECT_TRUE(altra.SessioneChiusa());
@@ -103,10 +102,7 @@ TEST_F(AccountsTest, FailedLoginsCountOnEveryWorkstationUntilOneSucceeds)
     attese.clear();
 
     QOUserAccounts altra;  // a restarted program starts from the stored count
-    altra.ImpostaNomeDatabase("CatalogoProtocolli.mdb");
-    altra.ImpostaPercorsoDatabase(QFileInfo(catalogo()).path());
-    altra.ImpostaChiaveDatabase(kChiave);
-    altra.ImpostaAttesa([this](std::chrono::milliseconds durata) { attese.push_back(durata); });
+    configura(altra);
     altra.Inizializza();
     EXPECT_FALSE(altra.Accedi("Rossi", "sbagliata"));
     EXPECT_FALSE(altra.Accedi("Rossi", "sbagliata"));
@@ -150,6 +146,25 @@ TEST_F(AccountsTest, RightsBytesRoundTripAsBytes)
     conti.Inizializza();  // the set-up run after a login keeps the session and its rights
     EXPECT_FALSE(conti.SessioneChiusa());
     EXPECT_EQ(conti.Diritti().left(3), QByteArray("\x7f\x80\xbf", 3));
+}
+
+TEST_F(AccountsTest, ASessionDoesNotSurviveAChangeOfDatabase)
+{
+    accediComeAmministratore();
+    conti.Inizializza();
+    EXPECT_EQ(conti.IdUtente(), 1);
+
+    db::Connection::open(QFileInfo(catalogo()).path() + "/Altro.mdb", kChiave, db::OpenMode::CreateIfMissing).close();
+    conti.ImpostaNomeDatabase("Altro.mdb");
+    conti.Inizializza();
+    EXPECT_FALSE(conti.Abilitato());
+    EXPECT_EQ(conti.IdUtente(), 0);
+
+    conti.ImpostaNomeDatabase("CatalogoProtocolli.mdb");
+    conti.Inizializza();
+    EXPECT_TRUE(conti.Abilitato());
+    EXPECT_TRUE(conti.SessioneChiusa());
+    EXPECT_EQ(conti.Diritti(), QByteArray(254, '\0'));
 }
 
 TEST_F(AccountsTest, ManagementIsRefusedToAnyoneButALoggedInAdministrator)
@@ -235,11 +250,10 @@ TEST_F(AccountsTest, ActivityLogWritesUserTimeAndTextWhileSomeoneIsLoggedIn)
 
 TEST_F(AccountsTest, UnreadableDatabaseAllowsNothing)
 {
-    for (const QString& chiave : {QStringLiteral("sbagliata"), kChiave}) {
+    const std::pair<QString, QString> casi[] = {{"CatalogoProtocolli.mdb", "sbagliata"}, {"Manca.mdb", kChiave}};
+    for (const auto& [nomeFile, chiave] : casi) {
         QOUserAccounts altra;
-        altra.ImpostaNomeDatabase(chiave == kChiave ? "Manca.mdb" : "CatalogoProtocolli.mdb");
-        altra.ImpostaPercorsoDatabase(QFileInfo(catalogo()).path());
-        altra.ImpostaChiaveDatabase(chiave);
+        configura(altra, nomeFile, chiave);
         EXPECT_TRUE(rifiuto([&] { altra.Inizializza(); }).startsWith("Archivio degli utenti non accessibile"));
         EXPECT_TRUE(altra.Abilitato());
         EXPECT_TRUE(altra.SessioneChiusa());
