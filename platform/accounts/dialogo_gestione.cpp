@@ -137,6 +137,7 @@ QTableWidget* DialogoGestione::tabellaDiritti()
         intestazioni << nome;
     tabella->setHorizontalHeaderLabels(intestazioni);
     tabella->verticalHeader()->hide();
+    tabella->horizontalHeader()->setStretchLastSection(true);
     for (int riga = 0; riga < m_voci.size(); ++riga) {
         const VoceMenu& voce = m_voci[riga];
         tabella->setItem(riga, 0, cellaDiTesto(QString(voce.titolo).remove('&')));
