@@ -220,6 +220,14 @@ void DatiElenco::MoveLast()
     setRigaCorrente(m_righe - 1);
 }
 
+void DatiElenco::MoveEOF()
+{
+    if (m_corrente < 0)
+        return;
+    m_corrente = -1;
+    emit rigaCorrenteCambiata(m_corrente);
+}
+
 db::Recordset* DatiElenco::Posiziona(int riga) const
 {
     if (riga < 0 || riga >= m_righe || !m_avanti)
@@ -257,10 +265,15 @@ const db::FieldInfo* DatiElenco::Campo(const QString& nome) const
 
 int DatiElenco::TrovaId(int id)
 {
+    return Trova(QStringLiteral("ID = %1").arg(id));
+}
+
+int DatiElenco::Trova(const QString& criterio)
+{
     if (!m_avanti || m_righe == 0)
         return -1;
     m_avanti->moveFirst();
-    if (!m_avanti->find(QStringLiteral("ID = %1").arg(id)))
+    if (!m_avanti->find(criterio))
         return -1;
     return m_avanti->absolutePosition() - 1;
 }

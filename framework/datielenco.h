@@ -49,6 +49,8 @@ public:
     void setRigaCorrente(int riga);
     void MoveFirst();
     void MoveLast();
+    // Leaves the list without a current row (after its last row).
+    void MoveEOF();
     // No current row (ADO's EOF).
     bool FineElenco() const { return m_corrente < 0; }
 
@@ -59,6 +61,9 @@ public:
     const db::FieldInfo* Campo(const QString& nome) const;
     // The first row whose "Id" equals `id`, or -1.
     int TrovaId(int id);
+    // The first row, from the top, that satisfies a Find criterion ("Descrizione >= 'D''Amico'"),
+    // or -1. Throws db::Error for a criterion that cannot be evaluated.
+    int Trova(const QString& criterio);
 
     // The grid's columns (caption, bound field, alignment, format); none: one column per field.
     void ImpostaColonne(const std::vector<colonneElenco::Colonna>& colonne);

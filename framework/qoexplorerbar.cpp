@@ -13,7 +13,6 @@
 #include "framework/finestre.h"
 #include "framework/minimize.h"
 #include "framework/qointernalbutton.h"
-#include "framework/segnaposto.h"
 #include "framework/sqlelenco.h"
 #include "framework/twips.h"
 #include "platform/db/error.h"
@@ -23,6 +22,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -121,6 +121,8 @@ void qoExplorerBar::CreaElementi()
     }
     controlli::ImpostaTag(m_cmdButton[0], QStringLiteral("&Seleziona"));
     m_cmdButton[0]->hide();
+    for (int i = 0; i < 3; ++i)
+        connect(m_cmdButton[std::size_t(i)], &QPushButton::clicked, this, [this, i] { cmdButton_Click(i); });
 
     m_picHelp = new QWidget(this);
     m_picHelp->setObjectName(QStringLiteral("picHelp"));
@@ -196,7 +198,10 @@ void qoExplorerBar::CaricaPagina()
     m_barHelp = new platform::page::TaskPanel(*m_pagina, m_picHelp);
     m_barHelp->setObjectName(QStringLiteral("barHelp"));
     m_barHelp->show();
-    // The page's commands arrive through its title (page commands).
+    // A page command runs from the event loop, never inside the page's own handling of a click:
+    // a command that unloads the window then finds nothing of it still on the stack.
+    connect(m_pagina.get(), &platform::page::Document::titleChanged, this, &qoExplorerBar::TitoloCambiato,
+            Qt::QueuedConnection);
 }
 
 void qoExplorerBar::DocumentoCompleto()
@@ -220,11 +225,7 @@ void qoExplorerBar::Setup()
         lPannelloAccesso = false;
         ImpostaImmagini(true);
         QString nome = m_objForm->objectName();
-        nome.remove(QStringLiteral("frm"));
-        QOHelpViewer& guida = shell::servizi().Guida();
-        guida.ImpostaAttivo(false);
-        guida.ImpostaArgomento(nome + QStringLiteral(".HTM"));
-        guida.ImpostaAttivo(true);
+        ArgomentoGuida(nome.remove(QStringLiteral("frm")) + QStringLiteral(".HTM"));
 
         const paginaMenu::Chiavi chiavi(*m_pagina, m_nomePagina);
         LeggiPagina(chiavi);
@@ -314,11 +315,10 @@ void qoExplorerBar::LeggiPagina(const paginaMenu::Chiavi& chiavi)
     };
     colMacro = elenco(QStringLiteral("TotaleMacro"), QStringLiteral("Macro"));
     colVariabili = elenco(QStringLiteral("TotaleVariabili"), QStringLiteral("Variabile"));
-    // With macros or variables the page gets them now (page commands).
+    if (!colMacro.isEmpty() || !colVariabili.isEmpty())
+        InviaMacroMenu();
 
-    cSqlSelect = segnaposto::RisolviDatiGlobali(chiavi.Testo(QStringLiteral("SqlSelect")), u'{', u'}');
-    cSqlWhere = segnaposto::RisolviDatiGlobali(chiavi.Testo(QStringLiteral("SqlWhere")), u'[', u']');
-    cSqlFrom = segnaposto::RisolviDatiGlobali(chiavi.Testo(QStringLiteral("SqlFrom")), u'[', u']');
+    LeggiSql(chiavi);
     lElenco = !cSqlFrom.isEmpty();
 }
 
@@ -392,14 +392,20 @@ void qoExplorerBar::ImpostaElenco(const paginaMenu::Chiavi& chiavi, const QStrin
         objGrid->setModel(&m_datElenco);
         QTableView* griglia = objGrid;
         connect(griglia->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex& corrente) { m_datElenco.setRigaCorrente(corrente.row()); });
+                [this](const QModelIndex& corrente) {
+                    if (corrente.isValid())
+                        m_datElenco.setRigaCorrente(corrente.row());
+                });
         connect(&m_datElenco, &DatiElenco::rigaCorrenteCambiata, griglia, [griglia, this](int riga) {
-            if (riga >= 0 && griglia->currentIndex().row() != riga) {
+            if (riga < 0) {
+                griglia->selectionModel()->clearCurrentIndex();
+            } else if (griglia->currentIndex().row() != riga) {
                 const QModelIndex indice = m_datElenco.index(riga, std::max(0, griglia->currentIndex().column()));
                 griglia->setCurrentIndex(indice);
                 griglia->scrollTo(indice);
             }
         });
+        CollegaGriglia();
         m_datElenco.MoveLast();
     }
 
@@ -474,7 +480,8 @@ void qoExplorerBar::setSchedaInput(std::uint8_t New_SchedaInput)
     if (nTotaleSchedeInput == 255 || nTotaleSchedeInput == 0 || m_Visualizza != 2 ||
         New_SchedaInput >= nTotaleSchedeInput)
         return;
-    // Shows input card New_SchedaInput, which makes it the current card (card display).
+    QString titolo;
+    VisualizzaSchedaInput(New_SchedaInput, titolo);
 }
 
 void qoExplorerBar::setVisualizza(std::int32_t New_Visualizza)
@@ -482,8 +489,13 @@ void qoExplorerBar::setVisualizza(std::int32_t New_Visualizza)
     if (New_Visualizza == m_Visualizza)
         return;
     m_Visualizza = New_Visualizza;
-    // 2 shows input card SchedaInput, 3 switches to the browse list, 4 enters print mode (card
-    // display); any other value is only stored.
+    QString titolo;
+    if (New_Visualizza == 2)
+        VisualizzaSchedaInput(m_SchedaInput, titolo);
+    else if (New_Visualizza == 3)
+        VisualizzaElenco(titolo);
+    else if (New_Visualizza == 4)
+        VisualizzaSchedaStampa(0);
 }
 
 void qoExplorerBar::setSchedaStampa(std::uint8_t New_SchedaStampa)
@@ -491,7 +503,7 @@ void qoExplorerBar::setSchedaStampa(std::uint8_t New_SchedaStampa)
     if (m_Visualizza != 4 || New_SchedaStampa >= nTotaleSchedeStampa)
         return;
     m_SchedaStampa = New_SchedaStampa;
-    // Shows print card New_SchedaStampa (card display).
+    VisualizzaSchedaStampa(0);
 }
 
 std::int32_t qoExplorerBar::IDRecord() const
@@ -665,7 +677,9 @@ bool qoExplorerBar::eventFilter(QObject* oggetto, QEvent* evento)
     if (!m_objForm)
         return false;
     if (oggetto == m_objForm) {
-        if (evento->type() == QEvent::Resize) {
+        if (evento->type() == QEvent::Hide && m_cicloRicerca) {
+            m_cicloRicerca->quit(); // the pick-list was closed
+        } else if (evento->type() == QEvent::Resize) {
             DisponiBarra();
         } else if (evento->type() == QEvent::Close && !m_inoltroChiusura) {
             auto* chiusura = static_cast<QCloseEvent*>(evento);
@@ -688,6 +702,9 @@ bool qoExplorerBar::eventFilter(QObject* oggetto, QEvent* evento)
     }
     if (evento->type() != QEvent::KeyPress && evento->type() != QEvent::KeyRelease)
         return false;
+    if (oggetto == objGrid && evento->type() == QEvent::KeyPress &&
+        TastoGriglia(static_cast<QKeyEvent*>(evento)->key()))
+        return true;
     // Key preview: the key of the focused widget of the host's window, or of the host itself when
     // nothing in it has the focus, reaches the keyboard model once.
     auto* widget = qobject_cast<QWidget*>(oggetto);
@@ -801,9 +818,12 @@ void qoExplorerBar::EseguiTasto(const tastiera::Esito& esito)
         // Starting, deleting and moving between records belong to the record workflow.
         break;
     case tastiera::Azione::SchedaPrecedente:
-    case tastiera::Azione::SchedaSuccessiva:
-        // The neighbouring input card is shown by the card display.
+    case tastiera::Azione::SchedaSuccessiva: {
+        QString titolo;
+        VisualizzaSchedaInput(std::uint8_t(m_SchedaInput + (esito.azione == tastiera::Azione::SchedaSuccessiva ? 1 : -1)),
+                              titolo);
         break;
+    }
     case tastiera::Azione::StrisciaAggiungi:
     case tastiera::Azione::StrisciaElimina:
         // cmdGrid_Click 0 or 2 (internal rows).

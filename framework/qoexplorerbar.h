@@ -18,6 +18,7 @@
 class QLabel;
 class QFrame;
 class QPushButton;
+class QEventLoop;
 class QTableView;
 class QOInternalButton;
 namespace mDittaInLinea {
@@ -137,8 +138,14 @@ public:
     // All card fields.
     DatiScheda& aDatis() { return m_aDati; }
     // (pick-list) Runs the window as a modal pick-list.
+    // Shows the window modally on its browse list, ordered by option ORDINE and positioned on
+    // cValoreDaCercare (empty: the text of Chiave), and returns the Id of the row chosen, 0 when
+    // none. A choice writes column nValoreRitorno - 1 into Chiave and the description into
+    // DESCRIZIONE (a label: column 1, shown light grey), then, unless the host's F2Conferma says
+    // otherwise, moves the focus on from Chiave by a Tab. The window is unloaded before the call
+    // returns: a host created with Qt::WA_DeleteOnClose is gone by then.
     std::int32_t Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidget* DESCRIZIONE = nullptr, bool SetFocus = true,
-                         std::int16_t nValoreRitorno = 0, const QString& cValoreDaCercare = {}, bool lSendkey = false);
+                         std::int16_t nValoreRitorno = 1, const QString& cValoreDaCercare = {}, bool lSendkey = true);
     // The task panel with its buttons and title images, enabled or disabled together (the help
     // button excepted); reading tells whether the task panel is enabled.
     bool Enabled() const;
@@ -219,6 +226,45 @@ private:
     void EseguiTasto(const tastiera::Esito& esito);
     QWidget* Cornice(const char* nome, int indice) const;
 
+    // Card display.
+    enum class Pulsanti { Elenco, Input, Stampa };
+    void ImpostaPulsanti(Pulsanti vista);
+    void VisualizzaSchedaInput(std::uint8_t nScheda, QString& cTitolo);
+    void VisualizzaSchedaStampa(std::int32_t nModo);
+    void VisualizzaElenco(QString& cTitolo);
+    void PosizionaPulsantiGriglia();
+    void ImpostaSchedaInterna(std::int32_t nOperazione);
+    void ImpostaFuoco();
+
+    // Browse list.
+    void LeggiSql(const paginaMenu::Chiavi& chiavi);
+    QString ComponiSql() const;
+    void CambiaOrdine(std::uint8_t nOpzione);
+    void CercaInElenco();
+    void FiltraElenco();
+    void PosizionaSuTesto(const QString& cTesto);
+    bool Requery(const QString& sql, bool segnala);
+    void CollegaGriglia();
+    bool TastoGriglia(int nKeyCode);
+
+    // Page commands.
+    void TitoloCambiato(const QString& titolo);
+    void EseguiComandoMenu(const QString& titolo);
+    bool EseguiParola(const QString& cComando, std::uint8_t nScheda);
+    void InviaComandoMenu(const QString& cComandoPagina);
+    void InviaMacroMenu();
+    void ApriWeb(const QString& cComando);
+    void MostraGuida(const QString& cArgomento);
+    void ArgomentoGuida(const QString& cArgomento);
+    void SegnalaErrorePagina(const QString& testo);
+    void ImpostaVoceScheda(std::uint8_t nScheda, bool visibile);
+    void CliccaSezione(const QString& cSezione, bool aperta);
+
+    // The buttons of the bottom row; OK and Chiudi on the browse list choose or close.
+    void cmdButton_Click(int Index);
+    bool ConvalidaSelezione(std::int32_t Operazione);
+    void ChiudiFinestra();
+
     qoExplorerBarEventi& m_eventi;
     int m_twipPerPixel = 15;
 
@@ -282,4 +328,6 @@ private:
     bool lDisposizioneInCorso = false;
     bool m_puntatoreAttesa = false;
     bool m_inoltroChiusura = false;
+    QStringList m_erroriSegnalati; // page faults already reported, each once
+    QEventLoop* m_cicloRicerca = nullptr; // the modal display of a pick-list
 };

@@ -166,8 +166,6 @@ TEST_F(ExplorerBar, EscIsSwallowedOnceWhenDisabledAndEnterSelectsInTheList)
     QTest::keyClick(destinatario(), Qt::Key_Escape);
     EXPECT_EQ(chiudi.count(), 0);
     EXPECT_FALSE(barra.DisabilitaTastoESC);
-    QTest::keyClick(destinatario(), Qt::Key_Escape);
-    EXPECT_EQ(chiudi.count(), 1);
     QTest::keyClick(destinatario(), Qt::Key_Return);
     EXPECT_EQ(ok.count(), 1);
 
@@ -186,6 +184,11 @@ TEST_F(ExplorerBar, EscIsSwallowedOnceWhenDisabledAndEnterSelectsInTheList)
     barra.setEnabled(true);
     EXPECT_EQ(barra.findChild<QWidget*>("imgChiudi")->property("picture").toInt(), 2);
     EXPECT_EQ(host->cursor().shape(), Qt::ArrowCursor);
+
+    // The second Esc acts: Chiudi on the list closes the window.
+    QTest::keyClick(destinatario(), Qt::Key_Escape);
+    EXPECT_EQ(chiudi.count(), 1);
+    EXPECT_FALSE(host->isVisible());
 }
 
 TEST_F(ExplorerBar, PickListTakesTheRightsOfItsOwnMenuCommand)

@@ -1,0 +1,178 @@
+// The task-panel control as a modal pick-list, and the choice of a row of its browse list.
+#include "framework/qoexplorerbar.h"
+
+#include "platform/db/error.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+// The text of the calling field's code box (a line edit, or any control with a "text" property).
+QString TestoControllo(const QWidget* controllo)
+{
+    if (const auto* casella = qobject_cast<const QLineEdit*>(controllo))
+        return casella->text();
+    return controllo->property("text").toString();
+}
+
+const QColor kSfondoDescrizione(0xE0, 0xE0, 0xE0); // &H00E0E0E0&
+
+} // namespace
+
+std::int32_t qoExplorerBar::Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidget* DESCRIZIONE, bool SetFocus,
+                                    std::int16_t nValoreRitorno, const QString& cValoreDaCercare, bool lSendkey)
+{
+    QPointer<qoExplorerBar> vivo(this);
+    QPointer<QWidget> chiave(Chiave);
+    QPointer<QWidget> descrizione(DESCRIZIONE);
+    QPointer<QWidget> host(m_objForm);
+    if (!host || !chiave)
+        return 0;
+
+    lRicerca = true;
+    nOrdineRicerca = ORDINE;
+    cValoreRicerca = cValoreDaCercare.isEmpty() ? TestoControllo(chiave) : cValoreDaCercare;
+    m_IDRecord = 0;
+
+    // Modal until the window is hidden (every request to close it only hides it) or destroyed.
+    QEventLoop ciclo;
+    connect(host, &QObject::destroyed, &ciclo, &QEventLoop::quit);
+    host->setWindowModality(Qt::ApplicationModal);
+    host->show();
+    m_cicloRicerca = &ciclo;
+    if (host->isVisible())
+        ciclo.exec();
+    if (!vivo)
+        return 0;
+    m_cicloRicerca = nullptr;
+
+    const std::int32_t id = m_IDRecord;
+    auto* etichetta = qobject_cast<QLabel*>(descrizione.data());
+    if (id != 0) {
+        // The chosen row's cell in a column, made the grid's current one; nothing when the list
+        // has no such column.
+        const auto cella = [&](int colonna) -> std::optional<QString> {
+            QAbstractItemModel* modello = objGrid ? objGrid->model() : nullptr;
+            const int riga = m_datElenco.RigaCorrente();
+            if (!modello || riga < 0 || colonna < 0 || colonna >= modello->columnCount())
+                return std::nullopt;
+            const QModelIndex indice = modello->index(riga, colonna);
+            objGrid->setCurrentIndex(indice);
+            return indice.data().toString();
+        };
+        const std::optional<QString> codice = cella(nValoreRitorno - 1);
+        const std::optional<QString> testo = cella(nValoreRitorno == 1 ? 1 : 0);
+        if (!codice || (!testo && (etichetta || nValoreRitorno != 1)) || (nValoreRitorno != 1 && !descrizione)) {
+            SegnalaErrorePagina(QStringLiteral("L'elenco della pagina di menu %1 non ha le colonne da restituire.")
+                                    .arg(m_nomePagina));
+        } else {
+            QString cReturn = codice->trimmed();
+            bool lTabKey = true;
+            m_eventi.F2Conferma(cReturn, lTabKey);
+            if (!vivo)
+                return id;
+            if (chiave)
+                chiave->setProperty("text", cReturn);
+            if (nValoreRitorno == 1 && etichetta) {
+                etichetta->setText(*testo);
+                etichetta->show();
+                QPalette tavolozza = etichetta->palette();
+                tavolozza.setColor(QPalette::Window, kSfondoDescrizione);
+                etichetta->setPalette(tavolozza);
+                etichetta->setAutoFillBackground(true);
+            } else if (nValoreRitorno != 1 && descrizione) {
+                descrizione->setProperty("text", *testo);
+            }
+            if (lSendkey && lTabKey && chiave)
+                QCoreApplication::postEvent(chiave, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+        }
+    } else if (etichetta && nValoreRitorno == 1) {
+        etichetta->hide();
+    }
+
+    lRicerca = false;
+    if (m_objForm)
+        m_objForm->close(); // may destroy this control with its host
+    if (SetFocus && id == 0 && chiave)
+        chiave->setFocus();
+    return id;
+}
+
+void qoExplorerBar::cmdButton_Click(int Index)
+{
+    if (m_Visualizza == 0 || !m_objForm)
+        return;
+    // Guida, and OK and Chiudi on the cards, belong to the record workflow and printing.
+    if (m_Visualizza != 3)
+        return;
+    if (Index == 1) {
+        m_IDRecord = 0;
+        ChiudiFinestra();
+        return;
+    }
+    if (Index != 0)
+        return;
+    if (nTotaleSchedeInput > 0 && !lRicerca)
+        return; // opens the current row on the first input card (record workflow)
+
+    QPointer<qoExplorerBar> vivo(this);
+    if (!ConvalidaSelezione(2) || !vivo)
+        return;
+    bool lCancelUnload = !lDirittoSeleziona;
+    if (lDirittoSeleziona) {
+        m_cmdButton[0]->setFocus();
+        if (objGrid)
+            objGrid->setEnabled(false);
+        QString cEsegueMenu = cComandoDopoChiusura;
+        m_eventi.ElencoSeleziona(lCancelUnload, cEsegueMenu);
+        if (!vivo)
+            return;
+        cComandoDopoChiusura = cEsegueMenu;
+    }
+    if (lCancelUnload) {
+        if (objGrid)
+            objGrid->setEnabled(true);
+        cComandoDopoChiusura.clear();
+        return;
+    }
+    if (!m_datElenco.FineElenco()) {
+        try {
+            m_IDRecord = m_datElenco.ValoreCorrente(QStringLiteral("Id")).toInt();
+        } catch (const db::Error&) {
+        }
+    }
+    ChiudiFinestra();
+}
+
+bool qoExplorerBar::ConvalidaSelezione(std::int32_t Operazione)
+{
+    std::int32_t id = 0;
+    if (!m_datElenco.FineElenco()) {
+        try {
+            id = m_datElenco.ValoreCorrente(QStringLiteral("Id")).toInt();
+        } catch (const db::Error&) {
+        }
+    }
+    QPointer<qoExplorerBar> vivo(this);
+    bool annulla = false;
+    m_eventi.SelezioneValidate(id, annulla, Operazione);
+    if (!vivo)
+        return false;
+    if (annulla) {
+        InviaComandoMenu(QStringLiteral("EditModeOFF"));
+        return false;
+    }
+    return true;
+}
+
+void qoExplorerBar::ChiudiFinestra()
+{
+    if (m_objForm)
+        m_objForm->close();
+}
