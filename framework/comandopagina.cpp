@@ -104,8 +104,9 @@ DestinazioneWeb ValutaWeb(const QString& cComando, const QStringList& cartelle)
         return destinazione;
     const QUrl indirizzo(testo, QUrl::StrictMode);
     const QString schema = indirizzo.scheme().toLower();
-    if (indirizzo.isValid() && (schema == QLatin1String("http") || schema == QLatin1String("https") ||
-                                schema == QLatin1String("mailto"))) {
+    const bool web = (schema == QLatin1String("http") || schema == QLatin1String("https")) && !indirizzo.host().isEmpty();
+    const bool posta = schema == QLatin1String("mailto") && !indirizzo.path().isEmpty();
+    if (indirizzo.isValid() && (web || posta)) {
         destinazione.tipo = DestinazioneWeb::Tipo::Indirizzo;
         destinazione.indirizzo = indirizzo;
         return destinazione;

@@ -762,6 +762,8 @@ void qoExplorerBar::Unload()
             host->setParent(nOwnerPrecedente, host->windowFlags());
     }
     if (!cComandoDopoChiusura.isEmpty()) {
+        // The command may unload every window, this one included.
+        const QPointer<QWidget> ospite(host);
         finestre::ApertoDaComandoMenu = true;
         const qsizetype sottolineato = cComandoDopoChiusura.indexOf(u'_');
         if (sottolineato >= 0)
@@ -769,6 +771,9 @@ void qoExplorerBar::Unload()
                                            std::uint8_t(cComandoDopoChiusura.mid(sottolineato + 1).toInt()));
         else
             shell::servizi().EseguiOpzione(cComandoDopoChiusura, 0);
+        if (ospite)
+            finestre::Scarica(ospite);
+        return; // a window destroyed meanwhile has left the list by itself
     }
     finestre::Scarica(host);
 }

@@ -43,7 +43,7 @@ QString CriterioPosizione(const QString& campo, const db::FieldInfo& tipo, QStri
     if (campo.contains(QLatin1String("Chiave")))
         cTesto = qoGestioneStringhe::SoloAlfanumerici(cTesto, true);
     if (campo.contains(QLatin1String("Codice")) && campo.toUpper() != QLatin1String("CODICEFISCALE"))
-        qoGestioneStringhe::AllineaCodice(cTesto, tipo.definedSize);
+        cTesto = qoGestioneStringhe::AllineaCodice(cTesto, tipo.definedSize);
     return campo + QStringLiteral(" >= ") + Letterale(cTesto);
 }
 

@@ -15,34 +15,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QApplication>
 #include <QTest>
 
-// Reads the control's state for the tests.
-struct ProvaExplorerBar
-{
-    static void ComandoDopoChiusura(qoExplorerBar& barra, const QString& comando) { barra.cComandoDopoChiusura = comando; }
-    static std::array<bool, 3> Diritti(const qoExplorerBar& barra)
-    {
-        return {barra.lDirittoAggiungi, barra.lDirittoModifica, barra.lDirittoElimina};
-    }
-    static bool SetupFatto(const qoExplorerBar& barra) { return barra.nTotaleSchedeInput != 255; }
-};
-
 namespace {
-
-bool Attendi(const std::function<bool()>& condizione)
-{
-    QElapsedTimer tempo;
-    tempo.start();
-    while (!condizione() && tempo.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return condizione();
-}
 
 class ExplorerBar : public ::testing::Test
 {

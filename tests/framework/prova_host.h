@@ -4,6 +4,8 @@
 #include "framework/qoexplorerbar.h"
 #include "platform/help/helpviewer.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTableView>
@@ -11,15 +13,46 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <array>
+#include <functional>
 #include <utility>
 #include <vector>
+
+// Reads the control's state for the tests.
+struct ProvaExplorerBar
+{
+    static void ComandoDopoChiusura(qoExplorerBar& barra, const QString& comando) { barra.cComandoDopoChiusura = comando; }
+    static std::array<bool, 3> Diritti(const qoExplorerBar& barra)
+    {
+        return {barra.lDirittoAggiungi, barra.lDirittoModifica, barra.lDirittoElimina};
+    }
+    static bool SetupFatto(const qoExplorerBar& barra) { return barra.nTotaleSchedeInput != 255; }
+    // The set-up has run to its end (it lets events run on its way).
+    static bool SetupConcluso(const qoExplorerBar& barra) { return SetupFatto(barra) && !barra.m_puntatoreAttesa; }
+    static std::int32_t OperazioneInterna(const qoExplorerBar& barra) { return barra.nOperazioneInterna; }
+};
+
+// Lets events run until the condition holds, for at most five seconds; the condition's last value.
+inline bool Attendi(const std::function<bool()>& condizione)
+{
+    QElapsedTimer tempo;
+    tempo.start();
+    while (!condizione() && tempo.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return condizione();
+}
 
 // The shell as the task-panel control sees it: a main window, a dispatcher that records what it
 // is asked to run, menu codes by command key, the status bar's rights panel.
 class ShellFinta : public shell::ServiziShell
 {
 public:
-    void EseguiOpzione(const QString& chiave, std::uint8_t valore) override { comandi.emplace_back(chiave, valore); }
+    void EseguiOpzione(const QString& chiave, std::uint8_t valore) override
+    {
+        comandi.emplace_back(chiave, valore);
+        if (dopoComando)
+            dopoComando(chiave);
+    }
     long CodiceVoceMenu(const QString& chiave) const override { return codici.value(chiave, 0); }
     void ApriCatalogo() override {}
     void ChiudiCatalogo() override {}
@@ -32,6 +65,7 @@ public:
     QWidget* principale = nullptr;
     QHash<QString, long> codici;
     std::vector<std::pair<QString, std::uint8_t>> comandi;
+    std::function<void(const QString&)> dopoComando; // what running a command does besides
     std::pair<QString, bool> pannello;
     QOHelpViewer guida;
 };

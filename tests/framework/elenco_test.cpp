@@ -1,0 +1,151 @@
+// The browse list of a task-panel window: order, search, filter, reread and positioning.
+#include "prova_voci.h"
+
+#include "framework/sqlelenco.h"
+#include "platform/db/recordset.h"
+
+#include <QTest>
+
+TEST(SqlElenco, SearchKeyFilterAndPositioningCriterion)
+{
+    EXPECT_EQ(sqlElenco::ChiaveRicerca("Descrizione DESC, ID"), "Descrizione");
+    EXPECT_EQ(sqlElenco::ChiaveRicerca("Indirizzi.DescrizioneUtente"), "Indirizzi.DescrizioneUtente");
+    EXPECT_EQ(sqlElenco::CampoPosizione("Indirizzi.DescrizioneUtente"), "DescrizioneUtente");
+    EXPECT_EQ(sqlElenco::SqlFiltro("ID, Nome", "Indirizzi", "Attivo", "Indirizzi.Nome, ID", "Indirizzi.Nome", "D'Am"),
+              "SELECT ID, Nome FROM Indirizzi WHERE Instr(Indirizzi.Nome,'D''Am') AND Attivo ORDER BY Indirizzi.Nome, ID");
+    EXPECT_EQ(sqlElenco::SqlFiltro("ID", "T", "", "", "Nome", "x"), "SELECT ID FROM T WHERE Instr(Nome,'x')");
+
+    const db::FieldInfo testo{"", db::FieldType::Text, 6, false};
+    const db::FieldInfo fiscale{"", db::FieldType::Text, 16, false};
+    const db::FieldInfo numero{"", db::FieldType::Long, 4, false};
+    const struct
+    {
+        const char* campo;
+        const db::FieldInfo& tipo;
+        const char* testo;
+        const char* criterio;
+    } casi[] = {
+        {"Codice", testo, "12", "Codice >= '    12'"},
+        {"Codice", testo, " a1", "Codice >= 'A1'"},
+        {"CodiceFiscale", fiscale, "rss 12", "CodiceFiscale >= 'rss 12'"},
+        {"Chiave", testo, "ab-1 c", "Chiave >= 'AB1C'"},
+        {"Descrizione", testo, "D'Amico", "Descrizione >= 'D''Amico'"},
+        {"Numero", numero, "25", "Numero >= 25"},
+        {"Numero", numero, "", "Numero >= "},
+    };
+    for (const auto& caso : casi)
+        EXPECT_EQ(sqlElenco::CriterioPosizione(caso.campo, caso.tipo, caso.testo), caso.criterio) << caso.campo;
+}
+
+TEST_F(ProvaVoci, ChoosingAnOrderPositionsOnTheSearchText)
+{
+    HostVoci* host = Apri();
+    qoExplorerBar& barra = *host->qoExplorerBar1;
+    const struct
+    {
+        int ordine;
+        const char* testo;
+        int id;
+    } casi[] = {
+        {1, "12", 2},       // a code aligned to the field's six characters
+        {1, "a1", 4},       // and upper-cased
+        {1, "13", 3},       // the first code not below it
+        {3, "ab-1 d", 5},   // a search key of a table-qualified field: letters and digits only
+        {2, "C", 5},        // descending: the top row when the text is not above it
+        {2, "Z", 1},        // nothing found: the last row
+        {4, "25", 3},       // a number key
+        {4, "", 1},         // a number key and no text: the list stays on its first row
+        {5, "D'Amico", 2},  // apostrophes position like any other text
+        {5, "dell'", 3},
+        {5, "zzz", 5},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(std::string(caso.testo) + " / " + std::to_string(caso.ordine));
+        barra.PosizionaRecord(4);
+        Ordina(caso.ordine, QString::fromUtf8(caso.testo));
+        EXPECT_EQ(barra.IDRecord(), caso.id);
+        EXPECT_EQ(Righe(), 5);
+    }
+
+    // Typing goes on in the search box: each key positions again, without requerying.
+    host->Elemento("txtRicerca").setValue("Dell'");
+    host->Pagina().dispatch(host->Elemento("txtRicerca"), platform::page::UserEvent::KeyUp);
+    Scorri();
+    EXPECT_EQ(barra.IDRecord(), 3);
+}
+
+TEST_F(ProvaVoci, TheFilterListsTheRowsHoldingTheTextUntilItIsRemoved)
+{
+    HostVoci* host = Apri();
+    qoExplorerBar& barra = *host->qoExplorerBar1;
+    platform::page::Element& ricerca = host->Elemento("txtRicerca");
+    const auto digita = [&](const QString& testo) {
+        ricerca.setValue(testo);
+        host->Pagina().dispatch(ricerca, platform::page::UserEvent::KeyUp);
+        Scorri();
+    };
+
+    Ordina(5, "'");
+    host->Elemento("chkFiltro").click();
+    Scorri();
+    EXPECT_EQ(Righe(), 2); // D'Amico and Dell'Orto: the apostrophe is a literal
+    digita("ell'");
+    EXPECT_EQ(Righe(), 1);
+    digita("");
+    EXPECT_EQ(Righe(), 5); // an empty text brings the whole list back, at its top
+    EXPECT_EQ(barra.IDRecord(), 1);
+
+    // A table-qualified key filters on the qualified name; clearing the box positions on the text.
+    Ordina(3, "ab");
+    EXPECT_EQ(Righe(), 3);
+    host->Elemento("chkFiltro").click();
+    Scorri();
+    EXPECT_EQ(Righe(), 5);
+    EXPECT_EQ(barra.IDRecord(), 1); // AB1C
+}
+
+TEST_F(ProvaVoci, RereadKeepsTheCurrentRowAndTakesChangedSessionValues)
+{
+    HostVoci* host = Apri();
+    qoExplorerBar& barra = *host->qoExplorerBar1;
+    auto connessione = db::Connection::open(m_database + ".mdb", "QO-Pelvora");
+
+    ASSERT_TRUE(barra.PosizionaRecord(3));
+    connessione.execute("INSERT INTO Voci (Codice, Descrizione, Chiave, Numero) VALUES ('     1', 'Abate', 'A', 60)");
+    barra.RileggeDatabase();
+    EXPECT_EQ(Righe(), 6);
+    EXPECT_EQ(barra.IDRecord(), 3); // a row added above it does not move it
+
+    mDittaInLinea::ImpostaDatoGlobale("FiltroVoci", "Numero > 10");
+    barra.RileggeDatabase();
+    EXPECT_EQ(Righe(), 5);
+    EXPECT_EQ(barra.IDRecord(), 3);
+
+    connessione.execute("DELETE * FROM Voci WHERE ID = 3");
+    barra.RileggeDatabase();
+    EXPECT_EQ(Righe(), 4);
+    EXPECT_EQ(barra.IDRecord(), 0); // the current row was deleted: no current row
+
+    EXPECT_FALSE(barra.PosizionaRecord(3));
+    EXPECT_EQ(barra.IDRecord(), 0);
+    EXPECT_TRUE(barra.PosizionaRecord(5));
+    EXPECT_EQ(barra.IDRecord(), 5);
+
+    auto* griglia = host->findChild<QTableView*>("dbgElenco");
+    QTest::keyClick(griglia, Qt::Key_Home);
+    EXPECT_EQ(barra.IDRecord(), 6); // "     1", the first code
+    QTest::keyClick(griglia, Qt::Key_End);
+    EXPECT_EQ(barra.IDRecord(), 5);
+}
+
+TEST_F(ProvaVoci, ARereadThatCannotRunIsReportedAndLeavesTheList)
+{
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK});
+    HostVoci* host = Apri();
+    qoExplorerBar& barra = *host->qoExplorerBar1;
+    ASSERT_TRUE(barra.PosizionaRecord(2));
+    mDittaInLinea::ImpostaDatoGlobale("FiltroVoci", "NoSuchField > 0");
+    barra.RileggeDatabase();
+    ASSERT_EQ(risposte.mostrati().size(), 1u);
+    EXPECT_EQ(Righe(), 5);
+}

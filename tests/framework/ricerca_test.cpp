@@ -1,0 +1,128 @@
+// A list-and-card window as a modal pick-list for another window's code field.
+#include "prova_voci.h"
+
+#include "framework/elencoricerca.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// The window that asks: a code box, its description label and the field after them.
+struct Chiamante
+{
+    Chiamante()
+    {
+        codice = new QLineEdit(&finestra);
+        descrizione = new QLabel(&finestra);
+        seguente = new QLineEdit(&finestra);
+        codice->setFocus();
+    }
+    QWidget finestra;
+    QLineEdit* codice;
+    QLabel* descrizione;
+    QLineEdit* seguente;
+};
+
+} // namespace
+
+class ProvaRicerca : public ProvaVoci
+{
+protected:
+    void SetUp() override
+    {
+        ProvaVoci::SetUp();
+        shell::RegistraElenco("ElencoVoci", elencoRicerca::Lanciatore([this] {
+                                  ++m_create;
+                                  m_elenco = new HostVoci(m_database);
+                                  return m_elenco.data();
+                              }));
+    }
+    void TearDown() override
+    {
+        shell::AzzeraElenchi();
+        ProvaVoci::TearDown();
+    }
+
+    // Runs `passo` once the pick-list shows its list, while the launcher waits in it (polled from
+    // the event loop, so that the set-up is never held up below it).
+    void MentreAperto(std::function<void(HostVoci&)> passo)
+    {
+        auto* attesa = new QTimer;
+        attesa->setInterval(10);
+        QObject::connect(attesa, &QTimer::timeout, [this, attesa, passo] {
+            if (!m_elenco || !ProvaExplorerBar::SetupConcluso(*m_elenco->qoExplorerBar1))
+                return;
+            attesa->deleteLater();
+            attesa->stop();
+            Scorri();
+            passo(*m_elenco);
+        });
+        attesa->start();
+    }
+
+    QPointer<HostVoci> m_elenco;
+    int m_create = 0;
+};
+
+TEST_F(ProvaRicerca, AChosenRowGoesBackIntoTheCodeBoxAndItsLabel)
+{
+    Chiamante chiamante;
+    chiamante.codice->setText("12");
+    int trovato = 0;
+    QStringList scelte;
+    MentreAperto([&](HostVoci& elenco) {
+        qoExplorerBar& barra = *elenco.qoExplorerBar1;
+        EXPECT_TRUE(elenco.isVisible());
+        EXPECT_EQ(elenco.windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(elenco.Elemento("txtRicerca").value(), "12");
+        EXPECT_EQ(barra.ButtonOK()->text(), "&Seleziona");
+        EXPECT_TRUE(barra.ButtonOK()->isVisibleTo(&barra));
+        trovato = barra.IDRecord(); // "    12": the code aligned to the field's size
+        // A second request for the same table while the pick-list is open does nothing.
+        EXPECT_TRUE(shell::ApriElenco("ElencoVoci", chiamante.codice, chiamante.descrizione));
+        EXPECT_EQ(m_create, 1);
+        barra.PosizionaRecord(3);
+        elenco.scelte = &scelte;
+        barra.ButtonOK()->click();
+    });
+    ASSERT_TRUE(shell::ApriElenco("ElencoVoci", chiamante.codice, chiamante.descrizione));
+    EXPECT_EQ(trovato, 2);
+    EXPECT_EQ(chiamante.codice->text(), "30"); // without the blanks the code is stored with
+    EXPECT_EQ(chiamante.descrizione->text(), "Dell'Orto");
+    EXPECT_FALSE(chiamante.descrizione->isHidden());
+    EXPECT_EQ(chiamante.descrizione->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
+    Scorri();
+    EXPECT_EQ(chiamante.finestra.focusWidget(), chiamante.seguente); // the Tab after the choice
+    EXPECT_TRUE(m_elenco.isNull()); // the window is gone once it has closed
+    EXPECT_EQ(scelte, QStringList{"30"});
+
+    // The next request opens a new pick-list.
+    MentreAperto([](HostVoci& elenco) { elenco.qoExplorerBar1->ButtonANNULLA()->click(); });
+    chiamante.seguente->setFocus();
+    shell::ApriElenco("ElencoVoci", chiamante.codice, chiamante.descrizione);
+    EXPECT_EQ(m_create, 2);
+    // Nothing chosen: the code stays, the label hides, the code box gets the focus back.
+    EXPECT_EQ(chiamante.codice->text(), "30");
+    EXPECT_TRUE(chiamante.descrizione->isHidden());
+    EXPECT_EQ(chiamante.finestra.focusWidget(), chiamante.codice);
+}
+
+TEST_F(ProvaRicerca, ASecondColumnReturnAndAHostThatKeepsTheTab)
+{
+    Chiamante chiamante;
+    QLineEdit descrizione(&chiamante.finestra);
+    m_elenco = new HostVoci(m_database);
+    m_elenco->setAttribute(Qt::WA_DeleteOnClose);
+    m_elenco->tabDopoScelta = false;
+    MentreAperto([](HostVoci& elenco) {
+        elenco.qoExplorerBar1->PosizionaRecord(2);
+        elenco.findChild<QTableView*>("dbgElenco")->doubleClicked(QModelIndex());
+    });
+    const std::int32_t id = m_elenco->qoExplorerBar1->Ricerca(5, chiamante.codice, &descrizione, true, 2, "D'Am");
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(chiamante.codice->text(), "D'Amico");
+    EXPECT_EQ(descrizione.text(), "    12"); // the first column, through the box's text, as it is
+    Scorri();
+    EXPECT_EQ(chiamante.finestra.focusWidget(), chiamante.codice); // no Tab
+}
