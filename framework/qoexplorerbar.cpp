@@ -446,8 +446,11 @@ void qoExplorerBar::Apertura()
         QKeyEvent* insert = new QKeyEvent(QEvent::KeyRelease, Qt::Key_Insert, Qt::NoModifier);
         QCoreApplication::postEvent(m_objForm, insert);
     }
-    // A restored card (mode 2 on an existing record) and a restored print card (mode 4) are
-    // opened by the card display and the record workflow.
+    // A restored card (mode 2 on an existing record) is opened by the record workflow.
+    if (finestre::nRipristinoVisualizza == 4) {
+        m_SchedaStampa = finestre::nRipristinoPosizione;
+        VisualizzaSchedaStampa(0);
+    }
 }
 
 void qoExplorerBar::SetupFallito(const QString& testo)

@@ -232,14 +232,16 @@ TEST_F(ExplorerBar, ReducingToATileKeepsTheListPositionOrNamesTheCardInTheTitle)
         host->show();
         host->qoExplorerBar1->setVisualizza(caso.visualizza);
         host->findChild<QLabel*>("barTitle")->setText(caso.intestazione);
+        const std::int32_t id = host->qoExplorerBar1->IDRecord(); // the list's row, or the card's record
 
         host->qoExplorerBar1->RiduciAIcona();
         EXPECT_FALSE(host->isVisible());
         const cFormMinimizzati record = qoMinimize::colFormMinimizzati().last();
         EXPECT_EQ(record.NomeForm, "ProvaHost");
         EXPECT_EQ(record.Visualizza, caso.visualizza);
-        EXPECT_EQ(record.Record, 50); // the list's current row
+        EXPECT_EQ(record.Record, id);
         if (caso.visualizza == 3) {
+            EXPECT_EQ(record.Record, 50); // the list's current row
             EXPECT_EQ(record.Posizione, 2); // no order option ticked of the page's one
         }
         auto* tessera = m_principale.findChild<ctlMinimize*>(QStringLiteral("objFormImage%1").arg(record.Indice));
