@@ -242,6 +242,7 @@ private:
     void CambiaOrdine(std::uint8_t nOpzione);
     void CercaInElenco();
     void FiltraElenco();
+    void Cerca(bool lDallaCasella);
     void PosizionaSuTesto(const QString& cTesto);
     bool Requery(const QString& sql, bool segnala);
     void CollegaGriglia();

@@ -178,38 +178,33 @@ void qoExplorerBar::InviaMacroMenu()
     if (lSospendiMacro || !m_objForm)
         return;
     QPointer<qoExplorerBar> vivo(this);
-    const auto invia = [&](const QString& testo) {
-        InviaComandoMenu(testo);
-        QCoreApplication::processEvents();
-        return vivo && m_objForm && !lSospendiMacro;
+    // Sends "prefix" + name + ":" + value for each name; false once the window is gone or the
+    // search box has taken the focus meanwhile.
+    const auto invia = [&](const QStringList& nomi, const QString& prefisso, const QString& genere,
+                           const std::function<QVariant(const QString&)>& valore) {
+        for (const QString& nome : nomi) {
+            QString testo;
+            try {
+                testo = comandoPagina::TestoPagina(valore(nome));
+            } catch (const mDittaInLinea::DatoMancante& errore) {
+                SegnalaErrorePagina(QStringLiteral("%1 %2 della pagina di menu %3 non ha un valore: %4.")
+                                        .arg(genere, nome, m_nomePagina, QString::fromStdString(errore.what())));
+                continue;
+            }
+            InviaComandoMenu(prefisso + nome + u':' + testo);
+            QCoreApplication::processEvents();
+            if (!vivo || !m_objForm || lSospendiMacro)
+                return false;
+        }
+        return true;
     };
-    const QStringList macro = colMacro;
-    for (const QString& m : macro) {
-        QString valore;
-        try {
-            const comandoPagina::Vista vista{m_Visualizza, m_SchedaInput, m_SchedaStampa};
-            valore = comandoPagina::TestoPagina(comandoPagina::ValoreMacro(m, vista, mDittaInLinea::colDatiGlobali()));
-        } catch (const mDittaInLinea::DatoMancante& errore) {
-            SegnalaErrorePagina(QStringLiteral("La macro %1 della pagina di menu %2 non ha un valore: %3.")
-                                    .arg(m, m_nomePagina, QString::fromStdString(errore.what())));
-            continue;
-        }
-        if (!invia(QStringLiteral("macro") + m + u':' + valore))
-            return;
-    }
-    const QStringList variabili = colVariabili;
-    for (const QString& v : variabili) {
-        QString valore;
-        try {
-            valore = comandoPagina::TestoPagina(mDittaInLinea::colDatiGlobali().Item(v));
-        } catch (const mDittaInLinea::DatoMancante& errore) {
-            SegnalaErrorePagina(QStringLiteral("La variabile %1 della pagina di menu %2 non ha un valore: %3.")
-                                    .arg(v, m_nomePagina, QString::fromStdString(errore.what())));
-            continue;
-        }
-        if (!invia(QStringLiteral("var") + v + u':' + valore))
-            return;
-    }
+    const auto macro = [this](const QString& nome) {
+        const comandoPagina::Vista vista{m_Visualizza, m_SchedaInput, m_SchedaStampa};
+        return comandoPagina::ValoreMacro(nome, vista, mDittaInLinea::colDatiGlobali());
+    };
+    const auto variabile = [](const QString& nome) { return mDittaInLinea::colDatiGlobali().Item(nome); };
+    if (invia(QStringList(colMacro), QStringLiteral("macro"), QStringLiteral("La macro"), macro))
+        invia(QStringList(colVariabili), QStringLiteral("var"), QStringLiteral("La variabile"), variabile);
 }
 
 void qoExplorerBar::RisolviMacro()

@@ -54,10 +54,7 @@ void qoExplorerBar::RileggeDatabase()
     const QString select = cSqlSelect, from = cSqlFrom, where = cSqlWhere;
     try {
         LeggiSql(paginaMenu::Chiavi(*m_pagina, m_nomePagina));
-    } catch (const paginaMenu::ErrorePagina& errore) {
-        SegnalaErrorePagina(QString::fromStdString(errore.what()));
-        return;
-    } catch (const mDittaInLinea::DatoMancante& errore) {
+    } catch (const std::exception& errore) { // a key or a session value missing since the set-up
         SegnalaErrorePagina(QStringLiteral("La pagina di menu %1 non è utilizzabile: %2.")
                                 .arg(m_nomePagina, QString::fromStdString(errore.what())));
         return;
@@ -149,37 +146,35 @@ AreaRicerca LeggiRicerca(const platform::page::Document& pagina)
 
 void qoExplorerBar::CercaInElenco()
 {
-    if (!lElenco || !m_pagina)
-        return;
-    const AreaRicerca ricerca = LeggiRicerca(*m_pagina);
-    if (ricerca.filtro) {
-        Requery(sqlElenco::SqlFiltro(cSqlSelect, cSqlFrom, cSqlWhere, cOrdine, sqlElenco::ChiaveRicerca(cOrdine),
-                                     ricerca.testo),
-                false);
-        return;
-    }
-    QPointer<qoExplorerBar> vivo(this);
-    if (ricerca.testo.isEmpty())
-        Requery(ComponiSql(), false);
-    PosizionaSuTesto(ricerca.testo);
-    if (vivo && m_pagina)
-        if (platform::page::Element* casella = m_pagina->elementById(QStringLiteral("txtRicerca")))
-            casella->focus();
+    Cerca(true);
 }
 
 void qoExplorerBar::FiltraElenco()
+{
+    Cerca(false);
+}
+
+void qoExplorerBar::Cerca(bool lDallaCasella)
 {
     if (!lElenco || !m_pagina)
         return;
     const AreaRicerca ricerca = LeggiRicerca(*m_pagina);
     if (ricerca.filtro) {
+        // The filter requeries; the focus stays where it is.
         Requery(sqlElenco::SqlFiltro(cSqlSelect, cSqlFrom, cSqlWhere, cOrdine, sqlElenco::ChiaveRicerca(cOrdine),
                                      ricerca.testo),
                 false);
         return;
     }
-    Requery(ComponiSql(), false);
+    // Without a filter the list is requeried only to drop one (an emptied search box, a cleared
+    // filter box); typing in the search box only moves the current row.
+    QPointer<qoExplorerBar> vivo(this);
+    if (!lDallaCasella || ricerca.testo.isEmpty())
+        Requery(ComponiSql(), false);
     PosizionaSuTesto(ricerca.testo);
+    if (lDallaCasella && vivo && m_pagina)
+        if (platform::page::Element* casella = m_pagina->elementById(QStringLiteral("txtRicerca")))
+            casella->focus();
 }
 
 void qoExplorerBar::PosizionaSuTesto(const QString& cTesto)

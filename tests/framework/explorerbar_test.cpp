@@ -23,12 +23,12 @@
 
 namespace {
 
-class ExplorerBar : public ::testing::Test
+class ExplorerBar : public ProgrammaDiProva
 {
 protected:
     void SetUp() override
     {
-        qoSistema::Percorso(0, QStringLiteral(PELVORA_TEST_DIR "/programma/"));
+        ProgrammaDiProva::SetUp();
         m_database = m_cartella.path() + "/Prova";
         auto connessione = db::Connection::open(m_database + ".mdb", "QO-Pelvora", db::OpenMode::CreateIfMissing);
         connessione.execute("CREATE TABLE Esempi (ID COUNTER PRIMARY KEY, Codice TEXT(10), Descrizione TEXT(50))");
@@ -40,21 +40,12 @@ protected:
         connessione.execute("INSERT INTO Esempi (Codice, Descrizione) VALUES ('', 'esclusa')");
         transazione.commit();
         mDittaInLinea::ImpostaDatoGlobale("Filtro", "Codice <> ''");
-
-        m_shell.principale = &m_principale;
-        shell::ImpostaServiziShell(&m_shell);
-        finestre::Carica(&m_principale);
     }
 
     void TearDown() override
     {
         delete m_host;
-        finestre::Azzera();
-        finestre::ImpostaAccountInUso({});
-        qoGestioneAccessoMenu::ImpostaFonteDiritti({});
-        qoGestioneAccessoMenu::cDirittiOpzione.clear();
-        shell::ImpostaServiziShell(nullptr);
-        mDittaInLinea::colDatiGlobali().Svuota();
+        ProgrammaDiProva::TearDown();
     }
 
     ProvaHost* Apri()
@@ -64,10 +55,7 @@ protected:
         return m_host;
     }
 
-    QTemporaryDir m_cartella;
     QString m_database;
-    QWidget m_principale;
-    ShellFinta m_shell;
     QPointer<ProvaHost> m_host;
 };
 

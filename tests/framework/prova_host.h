@@ -1,8 +1,14 @@
 #pragma once
 
+#include "core/datiglobali.h"
+#include "core/diritti.h"
+#include "core/percorsi.h"
 #include "core/servizishell.h"
+#include "framework/finestre.h"
 #include "framework/qoexplorerbar.h"
 #include "platform/help/helpviewer.h"
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -118,4 +124,32 @@ public:
 
 private:
     QString m_database;
+};
+
+// The program around a test window: the tests' program folder, and the shell with its main window
+// loaded first; the shared state is put back afterwards.
+class ProgrammaDiProva : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qoSistema::Percorso(0, QStringLiteral(PELVORA_TEST_DIR "/programma/"));
+        m_shell.principale = &m_principale;
+        shell::ImpostaServiziShell(&m_shell);
+        finestre::Carica(&m_principale);
+    }
+
+    void TearDown() override
+    {
+        finestre::Azzera();
+        finestre::ImpostaAccountInUso({});
+        qoGestioneAccessoMenu::ImpostaFonteDiritti({});
+        qoGestioneAccessoMenu::cDirittiOpzione.clear();
+        shell::ImpostaServiziShell(nullptr);
+        mDittaInLinea::colDatiGlobali().Svuota();
+    }
+
+    QTemporaryDir m_cartella;
+    QWidget m_principale;
+    ShellFinta m_shell;
 };

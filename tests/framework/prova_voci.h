@@ -5,11 +5,7 @@
 // card, macros and a variable, five order options.
 #include "prova_host.h"
 
-#include "core/datiglobali.h"
-#include "core/diritti.h"
 #include "core/messaggio.h"
-#include "core/percorsi.h"
-#include "framework/finestre.h"
 #include "platform/db/connection.h"
 #include "platform/page/document.h"
 
@@ -83,12 +79,12 @@ public:
     QStringList* scelte = nullptr; // the codes F2Conferma received, kept beyond the window's life
 };
 
-class ProvaVoci : public ::testing::Test
+class ProvaVoci : public ProgrammaDiProva
 {
 protected:
     void SetUp() override
     {
-        qoSistema::Percorso(0, QStringLiteral(PELVORA_TEST_DIR "/programma/"));
+        ProgrammaDiProva::SetUp();
         m_database = m_cartella.path() + "/Voci";
         auto connessione = db::Connection::open(m_database + ".mdb", "QO-Pelvora", db::OpenMode::CreateIfMissing);
         connessione.execute("CREATE TABLE Voci (ID COUNTER PRIMARY KEY, Codice TEXT(6), Descrizione TEXT(50), "
@@ -113,19 +109,12 @@ protected:
         mDittaInLinea::ImpostaDatoGlobale("HTMLDettaglio", "<b>Dettaglio</b>");
         mDittaInLinea::ImpostaDatoGlobale("FiltroDettaglio", "tutte le voci");
         qoGestioneAccessoMenu::cDirittiOpzione = "11111111";
-
-        m_shell.principale = &m_principale;
-        shell::ImpostaServiziShell(&m_shell);
-        finestre::Carica(&m_principale);
     }
 
     void TearDown() override
     {
         delete m_host;
-        finestre::Azzera();
-        qoGestioneAccessoMenu::cDirittiOpzione.clear();
-        shell::ImpostaServiziShell(nullptr);
-        mDittaInLinea::colDatiGlobali().Svuota();
+        ProgrammaDiProva::TearDown();
     }
 
     HostVoci* Apri()
@@ -154,9 +143,6 @@ protected:
 
     int Righe() const { return m_host->findChild<QTableView*>("dbgElenco")->model()->rowCount(); }
 
-    QTemporaryDir m_cartella;
     QString m_database;
-    QWidget m_principale;
-    ShellFinta m_shell;
     QPointer<HostVoci> m_host;
 };
