@@ -234,8 +234,8 @@ void qoExplorerBar::Setup()
         std::uint8_t nInput = nTotaleDati;
         m_eventi.InizializzaForm(cDatabase, nInput);
         nTotaleDati = nInput;
-        if (nTotaleDati > 0)
-            aDati(std::uint8_t(nTotaleDati - 1));
+        for (std::uint8_t i = 0; i < nTotaleDati; ++i)
+            aDati(i);
         m_eventi.InizializzaInput(m_aDati);
 
         ImpostaDiritti();
@@ -243,9 +243,9 @@ void qoExplorerBar::Setup()
         if (lElenco) {
             ImpostaElenco(chiavi, cDatabase);
             Apertura();
+        } else if (nTotaleSchedeInput > 0) {
+            ApriScheda(finestre::nRipristinoPosizione);
         }
-        // A window without a browse list opens input card nRipristinoPosizione on the current
-        // record (record workflow).
     } catch (const paginaMenu::ErrorePagina& errore) {
         SetupFallito(QString::fromStdString(errore.what()));
         return;
@@ -289,7 +289,7 @@ void qoExplorerBar::LeggiPagina(const paginaMenu::Chiavi& chiavi)
             m_cmdGrid = new QOInternalButton(m_objForm);
             m_cmdGrid->setObjectName(QStringLiteral("cmdGridButton"));
             m_cmdGrid->hide();
-            // Its Click runs cmdGrid_Click (internal rows).
+            connect(m_cmdGrid, &QOInternalButton::Click, this, [this](int nButton) { cmdGrid_Click(nButton); });
         }
     }
 
@@ -423,8 +423,12 @@ void qoExplorerBar::Apertura()
         else if (finestre::nRipristinoVisualizza != 4)
             setVisualizza(3);
     }
-    // An Id of 1 or more, stored by ModificaScheda or AggiungiScheda before the page had loaded,
-    // is opened here with closing mode 1 (record workflow).
+    if (nIDApertura >= 1) {
+        // A record asked for by ModificaScheda or AggiungiScheda before the page had loaded.
+        ModificaScheda(nIDApertura, 1, false, 0);
+        if (nIDApertura == kNuovoRecord && !DisabilitaAutoIns)
+            nIDApertura = 0;
+    }
 
     if (lRicerca && m_pagina) {
         if (platform::page::Element* ricerca = m_pagina->elementById(QStringLiteral("txtRicerca")))
@@ -442,12 +446,14 @@ void qoExplorerBar::Apertura()
         if (const int riga = m_datElenco.TrovaId(record); riga >= 0)
             m_datElenco.setRigaCorrente(riga);
     }
-    if (finestre::nRipristinoVisualizza == 2 && record == 0) {
-        QKeyEvent* insert = new QKeyEvent(QEvent::KeyRelease, Qt::Key_Insert, Qt::NoModifier);
-        QCoreApplication::postEvent(m_objForm, insert);
-    }
-    // A restored card (mode 2 on an existing record) is opened by the record workflow.
-    if (finestre::nRipristinoVisualizza == 4) {
+    if (finestre::nRipristinoVisualizza == 2) {
+        if (record == 0) {
+            QKeyEvent* insert = new QKeyEvent(QEvent::KeyRelease, Qt::Key_Insert, Qt::NoModifier);
+            QCoreApplication::postEvent(m_objForm, insert);
+        } else if (IdRigaCorrente() == record) {
+            ApriScheda(finestre::nRipristinoPosizione);
+        }
+    } else if (finestre::nRipristinoVisualizza == 4) {
         m_SchedaStampa = finestre::nRipristinoPosizione;
         VisualizzaSchedaStampa(0);
     }
@@ -518,13 +524,6 @@ std::int32_t qoExplorerBar::IDRecord() const
     return 0;
 }
 
-DatoScheda* qoExplorerBar::aDati(std::uint8_t nDato)
-{
-    while (m_aDati.size() <= nDato)
-        m_aDati.push_back(std::make_unique<DatoScheda>());
-    return m_aDati[nDato].get();
-}
-
 bool qoExplorerBar::Enabled() const
 {
     return m_picHelp->isEnabled();
@@ -562,8 +561,13 @@ void qoExplorerBar::RiduciAIcona()
     std::int32_t nRecord = 0;
     switch (m_Visualizza) {
     case 2: {
-        // An open internal card is closed without an event and the card is concluded as OK does
-        // (record workflow); a refused conclusion keeps the window and makes no tile.
+        // An open internal card is closed without an event and the card is concluded as OK does;
+        // a refused conclusion keeps the window and makes no tile.
+        if (nOperazioneInterna != 0)
+            ImpostaSchedaInterna(0);
+        QPointer<qoExplorerBar> vivo(this);
+        if (!ConcludiScheda(0, false, false) || !vivo)
+            return;
         QString intestazione = m_barTitle->text();
         intestazione.remove(u'\r').remove(u'\n');
         cTitolo = QString(cTitolo + QStringLiteral(" (") + intestazione.trimmed() + u')').remove(QStringLiteral(" ()"));
@@ -736,8 +740,10 @@ bool qoExplorerBar::QueryUnload(bool spontanea)
     if (spontanea && !m_cmdButton[0]->isEnabled())
         return false;
     // An input card open at a close by the user is concluded with the closing question, which
-    // may keep the window (record workflow). A close by code drops it.
-    return true;
+    // may keep the window. A close by code drops it.
+    if (!spontanea || m_Visualizza != 2)
+        return true;
+    return ConcludiScheda(2, false, false);
 }
 
 void qoExplorerBar::Unload()
@@ -820,10 +826,16 @@ void qoExplorerBar::EseguiTasto(const tastiera::Esito& esito)
         m_cmdButton[0]->click();
         break;
     case tastiera::Azione::NuovoRecord:
+        NuovoRecord();
+        break;
     case tastiera::Azione::EliminaRecord:
+        EliminaRecord();
+        break;
     case tastiera::Azione::RecordPrecedente:
+        RecordPrecedente();
+        break;
     case tastiera::Azione::RecordSuccessivo:
-        // Starting, deleting and moving between records belong to the record workflow.
+        RecordSuccessivo();
         break;
     case tastiera::Azione::SchedaPrecedente:
     case tastiera::Azione::SchedaSuccessiva: {
@@ -833,8 +845,10 @@ void qoExplorerBar::EseguiTasto(const tastiera::Esito& esito)
         break;
     }
     case tastiera::Azione::StrisciaAggiungi:
+        cmdGrid_Click(0);
+        break;
     case tastiera::Azione::StrisciaElimina:
-        // cmdGrid_Click 0 or 2 (internal rows).
+        cmdGrid_Click(2);
         break;
     case tastiera::Azione::ComandoPagina:
     case tastiera::Azione::Nessuna:

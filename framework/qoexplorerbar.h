@@ -173,6 +173,10 @@ public:
     bool DisabilitaTastoESC = false; // the next Esc is swallowed once, then this is cleared
     bool DisabilitaAutoIns = false;  // no new blank card after a confirmed new record
     bool ContinuaSuConferma = false; // the window stays on its cards after a confirm
+    // Set by the host in SchedaConferma when the save failed: the card then stays open with what
+    // the user typed, the list is not refreshed and nothing that follows a confirmation happens.
+    // Cleared before every SchedaConferma.
+    bool ConfermaFallita = false;
     QWidget* objForm() const { return m_objForm; }
 
     // Reduces the window to a tile on the main window (the title bar's minimize image): the host
@@ -195,6 +199,18 @@ public:
 
     // The unit of the layout's numbers (twips per pixel).
     int TwipPerPixel() const { return m_twipPerPixel; }
+
+    // --- Code decoding -----------------------------------------------------------------------
+    // Runs a decode specification (the copy ParametriDecodifica returned) for field nDato:
+    // decodifica::kPassa, kFallito (the field takes the focus) or kGestito (validation stops).
+    std::uint8_t EseguiDecodifica(QVariantList& parametri, std::uint8_t nDato);
+    // "[name]" replaced by session values (decodifica::RisolviParentesi).
+    static QString RisolviParentesi(const QString& testo);
+
+    // --- Print card ----------------------------------------------------------------------------
+    // Prints the current print card: raises Stampa with the control, its buttons and its title
+    // images disabled meanwhile. Whether a printer exists is the print engine's business.
+    void StampaScheda();
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
@@ -235,6 +251,17 @@ private:
     void PosizionaPulsantiGriglia();
     void ImpostaSchedaInterna(std::int32_t nOperazione);
     void ImpostaFuoco();
+    // The list, or input card n, with the heading of their own.
+    void TornaAllElenco()
+    {
+        QString titolo;
+        VisualizzaElenco(titolo);
+    }
+    void MostraScheda(std::uint8_t nScheda)
+    {
+        QString titolo;
+        VisualizzaSchedaInput(nScheda, titolo);
+    }
 
     // Browse list.
     void LeggiSql(const paginaMenu::Chiavi& chiavi);
@@ -261,10 +288,29 @@ private:
     void ImpostaVoceScheda(std::uint8_t nScheda, bool visibile);
     void CliccaSezione(const QString& cSezione, bool aperta);
 
-    // The buttons of the bottom row; OK and Chiudi on the browse list choose or close.
+    // Record workflow: the buttons of the bottom row, new, clear, load, open, confirm, abandon,
+    // delete and move between records.
     void cmdButton_Click(int Index);
+    void PremiOKScheda();
+    void SelezionaRiga();
+    bool ConcludiScheda(std::int32_t nChiusura, bool lSoloSeModificata, bool lNonInizializzare);
+    void NuovoRecord();
+    void AzzeraScheda(QString& cIntestazione);
+    std::uint8_t CaricaScheda(std::uint8_t nScheda);
+    void ApriScheda(std::uint8_t nScheda);
     bool ConvalidaSelezione(std::int32_t Operazione);
+    void RecordPrecedente() { SpostaRecord(-1); }
+    void RecordSuccessivo() { SpostaRecord(1); }
+    void SpostaRecord(int passo);
+    void EliminaRecord();
+    bool VerificaAutoInserimento() const { return lAutoInserimento && !DisabilitaAutoIns; }
+    std::int32_t IdRigaCorrente() const;
+    QString IntestazioneRiga() const;
+    void DecodificaCampi(bool soloSchedeInput);
     void ChiudiFinestra();
+    void BloccaPulsanti(bool bloccati);
+    void MessaggioDiritti(const QString& cTesto) const;
+    int SchedaDelControllo(const QWidget* controllo) const;
 
     qoExplorerBarEventi& m_eventi;
     int m_twipPerPixel = 15;
@@ -311,6 +357,8 @@ private:
     QString cOperazione;
     bool lAutoInserimento = false;
     std::int32_t nIDApertura = 0;
+    std::uint8_t nSchedaApertura = 0;
+    bool lPulsanteInCorso = false;
     std::int32_t nOperazioneInterna = 0;
     DatiScheda m_aDati;
     std::uint8_t nTotaleDati = 0;

@@ -57,9 +57,16 @@ void qoExplorerBar::EseguiComandoMenu(const QString& titolo)
 
     switch (comando->nTipo) {
     case comandoPagina::kMenu:
-        cComandoDopoChiusura = comando->cComando;
         // An open input card is concluded first with the closing question; an answer that keeps
-        // the window drops the command (record workflow).
+        // the window drops the command.
+        if (m_Visualizza == 2 && !ConcludiScheda(2, false, false)) {
+            if (vivo)
+                cUltimoTitolo.clear();
+            return;
+        }
+        if (!vivo)
+            return;
+        cComandoDopoChiusura = comando->cComando;
         if (!cComandoDopoChiusura.isEmpty()) {
             // The unload runs the command; a close that is refused must not leave it pending for a
             // later close (a pick-list is only hidden, and runs it when it is unloaded).
@@ -94,10 +101,18 @@ void qoExplorerBar::EseguiComandoMenu(const QString& titolo)
 bool qoExplorerBar::EseguiParola(const QString& cComando, std::uint8_t nScheda)
 {
     QPointer<qoExplorerBar> vivo(this);
-    // "Aggiungi", "Modifica", "Precedente", "Successivo" and "Elimina" start, open, move between and
-    // delete records (record workflow).
     if (cComando == QLatin1String("Seleziona")) {
         cmdButton_Click(0);
+    } else if (cComando == QLatin1String("Aggiungi")) {
+        NuovoRecord();
+    } else if (cComando == QLatin1String("Modifica")) {
+        ApriScheda(0);
+    } else if (cComando == QLatin1String("Precedente")) {
+        RecordPrecedente();
+    } else if (cComando == QLatin1String("Successivo")) {
+        RecordSuccessivo();
+    } else if (cComando == QLatin1String("Elimina")) {
+        EliminaRecord();
     } else if (cComando == QLatin1String("Scheda")) {
         if (nScheda >= 1 && nScheda <= nTotaleSchedeInput) {
             QString titolo;
@@ -105,7 +120,11 @@ bool qoExplorerBar::EseguiParola(const QString& cComando, std::uint8_t nScheda)
         }
     } else if (cComando == QLatin1String("Stampa")) {
         // An open input card is concluded first, a modified one saved without a question; a card
-        // that cannot be left ends the command here, without macros (record workflow).
+        // that cannot be left ends the command here, without macros.
+        if (m_Visualizza == 2 && !ConcludiScheda(0, true, false))
+            return false;
+        if (!vivo)
+            return false;
         if (nScheda >= 1 && nScheda <= nTotaleSchedeStampa) {
             m_SchedaStampa = std::uint8_t(nScheda - 1);
             VisualizzaSchedaStampa(0);

@@ -104,61 +104,9 @@ std::int32_t qoExplorerBar::Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidge
     return id;
 }
 
-void qoExplorerBar::cmdButton_Click(int Index)
-{
-    if (m_Visualizza == 0 || !m_objForm)
-        return;
-    // Guida, and OK and Chiudi on the cards, belong to the record workflow and printing.
-    if (m_Visualizza != 3)
-        return;
-    if (Index == 1) {
-        m_IDRecord = 0;
-        ChiudiFinestra();
-        return;
-    }
-    if (Index != 0)
-        return;
-    if (nTotaleSchedeInput > 0 && !lRicerca)
-        return; // opens the current row on the first input card (record workflow)
-
-    QPointer<qoExplorerBar> vivo(this);
-    if (!ConvalidaSelezione(2) || !vivo)
-        return;
-    bool lCancelUnload = !lDirittoSeleziona;
-    if (lDirittoSeleziona) {
-        m_cmdButton[0]->setFocus();
-        if (objGrid)
-            objGrid->setEnabled(false);
-        QString cEsegueMenu = cComandoDopoChiusura;
-        m_eventi.ElencoSeleziona(lCancelUnload, cEsegueMenu);
-        if (!vivo)
-            return;
-        cComandoDopoChiusura = cEsegueMenu;
-    }
-    if (lCancelUnload) {
-        if (objGrid)
-            objGrid->setEnabled(true);
-        cComandoDopoChiusura.clear();
-        return;
-    }
-    if (!m_datElenco.FineElenco()) {
-        try {
-            m_IDRecord = m_datElenco.ValoreCorrente(QStringLiteral("Id")).toInt();
-        } catch (const db::Error&) {
-        }
-    }
-    ChiudiFinestra();
-}
-
 bool qoExplorerBar::ConvalidaSelezione(std::int32_t Operazione)
 {
-    std::int32_t id = 0;
-    if (!m_datElenco.FineElenco()) {
-        try {
-            id = m_datElenco.ValoreCorrente(QStringLiteral("Id")).toInt();
-        } catch (const db::Error&) {
-        }
-    }
+    std::int32_t id = IdRigaCorrente();
     QPointer<qoExplorerBar> vivo(this);
     bool annulla = false;
     m_eventi.SelezioneValidate(id, annulla, Operazione);

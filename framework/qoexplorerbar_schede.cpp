@@ -140,7 +140,8 @@ void qoExplorerBar::VisualizzaSchedaStampa(std::int32_t nModo)
             m_SchedaStampa = 0;
         QWidget* cornice = Cornice("corStampa", m_SchedaStampa);
         if (!cornice) {
-            // A print card without a frame of its own prints at once (printing).
+            // A print card without a frame of its own prints at once.
+            StampaScheda();
             m_objForm->setFocus();
             return;
         }

@@ -133,8 +133,12 @@ TEST_F(ExplorerBar, EscIsSwallowedOnceWhenDisabledAndEnterSelectsInTheList)
     QTest::keyClick(destinatario(), Qt::Key_Escape);
     EXPECT_EQ(chiudi.count(), 0);
     EXPECT_FALSE(barra.DisabilitaTastoESC);
-    QTest::keyClick(destinatario(), Qt::Key_Return);
+    QTest::keyClick(destinatario(), Qt::Key_Return); // opens the current row's card
     EXPECT_EQ(ok.count(), 1);
+    EXPECT_EQ(barra.Visualizza(), 2);
+    QTest::keyClick(destinatario(), Qt::Key_Escape); // and leaves it
+    EXPECT_EQ(chiudi.count(), 1);
+    EXPECT_EQ(barra.Visualizza(), 3);
 
     // Card writes outside their mode are ignored; the current mode written again does nothing.
     barra.setSchedaInput(0);
@@ -152,9 +156,9 @@ TEST_F(ExplorerBar, EscIsSwallowedOnceWhenDisabledAndEnterSelectsInTheList)
     EXPECT_EQ(barra.findChild<QWidget*>("imgChiudi")->property("picture").toInt(), 2);
     EXPECT_EQ(host->cursor().shape(), Qt::ArrowCursor);
 
-    // The second Esc acts: Chiudi on the list closes the window.
+    // Chiudi on the list closes the window.
     QTest::keyClick(destinatario(), Qt::Key_Escape);
-    EXPECT_EQ(chiudi.count(), 1);
+    EXPECT_EQ(chiudi.count(), 2);
     EXPECT_FALSE(host->isVisible());
 }
 
@@ -218,7 +222,9 @@ TEST_F(ExplorerBar, ReducingToATileKeepsTheListPositionOrNamesTheCardInTheTitle)
         ProvaHost* host = Apri();
         host->setWindowTitle(QStringLiteral("Rubrica Indirizzi"));
         host->show();
-        host->qoExplorerBar1->setVisualizza(caso.visualizza);
+        if (caso.visualizza == 2)
+            host->qoExplorerBar1->ButtonOK()->click(); // the current row's card
+        EXPECT_EQ(host->qoExplorerBar1->Visualizza(), caso.visualizza);
         host->findChild<QLabel*>("barTitle")->setText(caso.intestazione);
         const std::int32_t id = host->qoExplorerBar1->IDRecord(); // the list's row, or the card's record
 

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QStringList>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 
 #include <array>
 #include <functional>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -36,7 +38,17 @@ struct ProvaExplorerBar
     // The set-up has run to its end (it lets events run on its way).
     static bool SetupConcluso(const qoExplorerBar& barra) { return SetupFatto(barra) && !barra.m_puntatoreAttesa; }
     static std::int32_t OperazioneInterna(const qoExplorerBar& barra) { return barra.nOperazioneInterna; }
+    static const QString& Operazione(const qoExplorerBar& barra) { return barra.cOperazione; }
+    static void ModoRicerca(qoExplorerBar& barra) { barra.lRicerca = true; }
+    static void EliminaRecord(qoExplorerBar& barra) { barra.EliminaRecord(); }
+    static std::int32_t IdMemorizzato(const qoExplorerBar& barra) { return barra.m_IDRecord; }
 };
+
+// Event lists read as text in failure messages.
+inline void PrintTo(const QStringList& voci, std::ostream* uscita)
+{
+    *uscita << '{' << voci.join(QStringLiteral(", ")).toStdString() << '}';
+}
 
 // Lets events run until the condition holds, for at most five seconds; the condition's last value.
 inline bool Attendi(const std::function<bool()>& condizione)
