@@ -1,12 +1,12 @@
 #include "platform/backup/package_chooser.h"
 
+#include "platform/dialogs/pulsanti.h"
+
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace platform {
@@ -56,11 +56,7 @@ QStringList DialogPackageChooser::chooseEntries(QWidget* owner, const PackageCon
         item->setCheckState(Qt::Checked);
     }
     layout->addWidget(groups);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(dialoghi::PulsantiOkAnnulla(dialog));
     if (dialog.exec() != QDialog::Accepted)
         return {};
 

@@ -1,10 +1,10 @@
 #include "platform/print/output_choice.h"
 
+#include "platform/dialogs/pulsanti.h"
 #include "platform/print/page_renderer.h"
 
 #include <QButtonGroup>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -12,7 +12,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -49,11 +48,7 @@ std::optional<OutputKind> askKind(const StartRequest& request)
     if (request.exportEnabled)
         option(QStringLiteral("Esportazione in tabella (CSV)"), OutputKind::Export, true);
     group->button(int(OutputKind::Preview))->setChecked(true);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(dialoghi::PulsantiOkAnnulla(dialog));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return OutputKind(group->checkedId());
