@@ -47,7 +47,7 @@ public:
 // it gets the focus, Up on the first row and Down on the last leaving it, and, with input enabled,
 // Insert and Delete adding and removing rows and the cells of its input columns entered through
 // a box laid over the cell (checked by the column's field object, looked up by its decode
-// specification, formatted in Italian when a number, offered to the host, then written).
+// rule, formatted in Italian when a number, offered to the host, then written).
 //
 // With input enabled the grid's last row is the append line: typing on it opens a new row above
 // it. While a cell is edited the grid and the window's task-panel control are disabled.

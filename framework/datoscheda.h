@@ -10,7 +10,7 @@ class QWidget;
 
 // One data field of a task-panel card: its bound control, its description for messages, its
 // kind, length, range and required flag, its value and modified flag, its own check, the
-// pick-list that F4 opens, and the decode specification of a code field. The task-panel control
+// pick-list that F4 opens, and the decode rule of a code field. The task-panel control
 // creates one per field before InizializzaInput; the host binds and describes it there.
 //
 // Kinds (`Tipo`): 0 text, 1 number, 2 date ("dd/mm/yyyy"), 6 whole-number code, 7 archive code
@@ -60,7 +60,7 @@ public:
     // wrong in the program's message box and gives false. The two numbers are not read.
     bool Verifica(int& nParametro1, int& nParametro2);
 
-    // Decode specification: rule name ("VerificaCodice"), connection key, SELECT with "@VALORE",
+    // Decode rule: rule name ("VerificaCodice"), connection key, SELECT with "@VALORE",
     // description control, column shown. A non-empty list is stored; an empty one stores nothing.
     // Returns a copy of the stored one (an empty list when none).
     QVariantList ParametriDecodifica(const QVariantList& parametri = {});
@@ -74,7 +74,7 @@ public:
                         QObject* extra = nullptr);
     QString MetodoRicerca() const { return m_metodo; }
 
-    // Drops the decode specification and the pick-list binding, with the controls they name, when
+    // Drops the decode rule and the pick-list binding, with the controls they name, when
     // the host unloads.
     void RilasciaElenchi();
 

@@ -23,7 +23,7 @@ const QString kAlias = QStringLiteral("tmpRS");
 const QColor kSfondoDescrizione(224, 224, 224); // 14737632
 const QColor kSfondoInesistente(255, 192, 192); // 12632319
 
-// A specification that cannot be run as written.
+// A decode rule that cannot be run as written.
 class SpecificaNonValida : public std::runtime_error
 {
 public:

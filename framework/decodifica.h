@@ -8,7 +8,7 @@
 
 class DatoScheda;
 
-// The look-up of a card field's code through its decode specification (`DatoScheda::
+// The look-up of a card field's code through its decode rule (`DatoScheda::
 // ParametriDecodifica`): the kinds "DecodificaCodice", "VerificaCodice", "VerificaCodiceAlternativo",
 // "CodiceEsistente" and the four address-book kinds "DecodificaRubrica", "DecodificaRubricaConto",
 // "VerificaRubrica", "VerificaRubricaConto". The field's value enters a query template only as a
@@ -29,11 +29,11 @@ struct Contesto
     std::function<void(std::int32_t)> apriRecord; // opens an existing record on the card
 };
 
-// Runs the specification for the field. Writes into elements 2 and 5 of `parametri` (the
+// Runs the decode rule for the field. Writes into elements 2 and 5 of `parametri` (the
 // alternative look-up), so callers pass the copy that ParametriDecodifica returned. The
 // description label (a QLabel in element 3, or 2 for the address-book kinds) shows what was found
 // or "**** <Descrizione> inesistente! ****". A query that cannot run lets the field pass without
-// a message; a specification that lacks an element or names a column the query does not return,
+// a message; a decode rule that lacks an element or names a column the query does not return,
 // or a bracketed session name without a value, is reported in the message box and the field
 // passes. An unknown keyword does nothing.
 std::uint8_t Esegui(QVariantList& parametri, DatoScheda& campo, const Contesto& contesto);

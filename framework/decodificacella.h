@@ -7,14 +7,14 @@
 class DatoScheda;
 class QLabel;
 
-// The look-up of a grid cell's value by its column's decode specification (the field object's
+// The look-up of a grid cell's value by its column's decode rule (the field object's
 // ParametriDecodifica): element 0 the kind, 1 the connection key, 2 the query with "@VALORE",
 // 4 the description field, 5 a fallback description when it is the last element (for
 // "VerificaCodiceAlternativo" the alternative query), 6 a table, 7 the code field. The description
 // found goes into `etichetta`. Looks up under the alias "tmpRS" and closes it before returning.
 namespace decodificaCella {
 
-// True when the value is accepted: no specification, decoding not enabled for the value, a
+// True when the value is accepted: no decode rule, decoding not enabled for the value, a
 // value found, or not found where the kind allows it. "DecodificaRubrica" and
 // "DecodificaRubricaConto" look the value up in an address book `Rubrica` (by VAT number, by code,
 // by a "C" or "F" account code, or by the start of its search key); "DecodificaCodice" only

@@ -201,7 +201,7 @@ public:
     int TwipPerPixel() const { return m_twipPerPixel; }
 
     // --- Code decoding -----------------------------------------------------------------------
-    // Runs a decode specification (the copy ParametriDecodifica returned) for field nDato:
+    // Runs a decode rule (the copy ParametriDecodifica returned) for field nDato:
     // decodifica::kPassa, kFallito (the field takes the focus) or kGestito (validation stops).
     std::uint8_t EseguiDecodifica(QVariantList& parametri, std::uint8_t nDato);
     // "[name]" replaced by session values (decodifica::RisolviParentesi).

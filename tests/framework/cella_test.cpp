@@ -1,5 +1,5 @@
 // What a grid cell's value goes through: Italian numbers, the VAT-number check, the value in the
-// look-up query, and the look-ups of the column's decode specification.
+// look-up query, and the look-ups of the column's decode rule.
 #include "../core/database_fixture.h"
 
 #include "core/datiglobali.h"
@@ -114,7 +114,7 @@ TEST_F(DecodificaCella, TheSpecificationsKindsAcceptRefuseAndDescribe)
         QStringList messaggi;
     };
     const Caso casi[] = {
-        {"no specification", {}, "Z9", true, "", "Z9", {}},
+        {"no decode rule", {}, "Z9", true, "", "Z9", {}},
         {"a code found", {"VerificaCodice", "dbProva", verifica, "lbl", "Descrizione"}, "A1", true, "Prima", "A1", {}},
         {"a code not found", {"VerificaCodice", "dbProva", verifica, "lbl", "Descrizione"}, "Z9", false, "", "Z9",
          {"Classe inesistente!"}},

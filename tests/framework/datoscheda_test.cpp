@@ -1,4 +1,4 @@
-// The field-data object: values on its control, its own check, the decode specification, F4.
+// The field-data object: values on its control, its own check, the decode rule, F4.
 #include "core/messaggio.h"
 #include "core/servizishell.h"
 #include "framework/datoscheda.h"

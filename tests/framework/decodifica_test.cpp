@@ -1,4 +1,4 @@
-// Code look-ups of card fields: values as SQL literals, the VAT check, the kinds of specification.
+// Code look-ups of card fields: values as SQL literals, the VAT check, the kinds of decode rule.
 #include "core/database.h"
 #include "core/datiglobali.h"
 #include "core/messaggio.h"
