@@ -44,11 +44,11 @@ QString resolvedFamily(const QString& name)
     return trimmed;
 }
 
-QFont qtFont(const FontSpec& spec)
+QFont qtFont(const FontSpec& wanted)
 {
-    QFont font(resolvedFamily(spec.name));
-    font.setPointSizeF(spec.sizePt > 0 ? spec.sizePt : 10);
-    font.setBold(spec.bold);
+    QFont font(resolvedFamily(wanted.name));
+    font.setPointSizeF(wanted.sizePt > 0 ? wanted.sizePt : 10);
+    font.setBold(wanted.bold);
     // Hinting would bend the glyphs to each device's pixel grid and change widths between devices.
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
@@ -71,8 +71,8 @@ double FontMetrics::ascent(const FontSpec& font)
 
 const QFontMetricsF& FontMetrics::metrics(const FontSpec& font)
 {
-    for (const auto& [spec, fontMetrics] : cache_) {
-        if (spec == font)
+    for (const auto& [cached, fontMetrics] : cache_) {
+        if (cached == font)
             return fontMetrics;
     }
     return cache_.emplace_back(font, QFontMetricsF(qtFont(font), &referenceDevice())).second;

@@ -18,8 +18,8 @@ namespace qoprint {
 // "Courier New" -> "Liberation Mono" (any letter case); other names are kept.
 QString resolvedFamily(const QString& name);
 
-// The Qt font for a spec, its size in points (the device's resolution turns it into pixels).
-QFont qtFont(const FontSpec& spec);
+// The Qt font for a FontSpec, its size in points (the device's resolution turns it into pixels).
+QFont qtFont(const FontSpec& wanted);
 
 // Measures in millimetres. Keeps the metrics of the few fonts a job uses.
 class FontMetrics {
