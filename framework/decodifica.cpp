@@ -195,7 +195,6 @@ std::uint8_t CodiceEsistente(QVariantList& parametri, DatoScheda& campo, const C
 
 std::uint8_t Rubrica(QVariantList& parametri, DatoScheda& campo, const Contesto& contesto, const QString& tipo)
 {
-    enum class Per { PartitaIva, Codice, Prefisso, Chiave };
     const bool conto = tipo.endsWith(QLatin1String("Conto"));
     const bool verifica = tipo.startsWith(QLatin1String("Verifica"));
     const QString cChiave = Elemento(parametri, 1);
@@ -204,25 +203,8 @@ std::uint8_t Rubrica(QVariantList& parametri, DatoScheda& campo, const Contesto&
     if (!campo.DecodificaAbilitata())
         return kPassa;
 
-    const QString valore = campo.Valore().toString();
-    const QString base = QStringLiteral("SELECT Codice, RagioneSociale FROM Rubrica WHERE ");
-    Per per = Per::Chiave;
-    QString prefisso, sql;
-    if (QOVatCheck::PartitaIvaValida(valore)) {
-        per = Per::PartitaIva;
-        sql = base + QStringLiteral("PartitaIva='") + valore + QLatin1Char('\'');
-    } else if (qoGestioneStringhe::SoloCifre(valore) && valore.size() <= 6) {
-        per = Per::Codice;
-        sql = base + QStringLiteral("Codice=") + valore;
-    } else if (conto && (valore.startsWith(u'C') || valore.startsWith(u'F')) &&
-               qoGestioneStringhe::SoloCifre(valore.mid(1))) {
-        per = Per::Prefisso;
-        prefisso = valore.left(1);
-        sql = base + QStringLiteral("Codice=") + valore.mid(1);
-    } else {
-        const QString chiave = qoGestioneStringhe::SoloAlfanumerici(valore, true);
-        sql = base + QStringLiteral("LEFT(ChiaveRicerca,%1) = '%2'").arg(chiave.size()).arg(chiave);
-    }
+    using Per = decodificaCella::RicercaRubrica::Per;
+    const auto [per, sql, prefisso] = decodificaCella::QueryRubrica(campo.Valore().toString(), conto, 6);
 
     std::uint8_t esito = kPassa;
     {

@@ -60,35 +60,20 @@ bool DecodificaRubrica(DatoScheda& dato, QLabel& etichetta, const QVariantList& 
 {
     if (!dato.DecodificaAbilitata())
         return true;
-    const QString v = dato.Valore().toString();
-    const QString base = QStringLiteral("SELECT Codice, RagioneSociale FROM Rubrica WHERE ");
-    QString sql;
-    bool perCodice = false;
-    QString prefisso;
-    if (QOVatCheck::PartitaIvaValida(v)) {
-        sql = base + QStringLiteral("PartitaIva = '%1'").arg(v);
-    } else if (v.size() < 6 && qoGestioneStringhe::SoloCifre(v)) {
-        sql = base + QStringLiteral("Codice = ") + v;
-        perCodice = true;
-    } else if (conto && !v.isEmpty() && (v[0] == u'C' || v[0] == u'F') && qoGestioneStringhe::SoloCifre(v.mid(1))) {
-        // The letter alone leaves no code: the query cannot run and the value passes.
-        sql = base + QStringLiteral("Codice = ") + v.mid(1);
-        perCodice = true;
-        prefisso = v.left(1);
-    } else {
-        const QString chiave = qoGestioneStringhe::SoloAlfanumerici(v, true);
-        sql = base + QStringLiteral("Left(ChiaveRicerca, %1) = '%2'").arg(chiave.size()).arg(chiave);
-    }
+    // A grid cell takes a code of fewer than 6 digits; the letter alone leaves no code, so that
+    // query cannot run and the value passes.
+    const RicercaRubrica ricerca = QueryRubrica(dato.Valore().toString(), conto, 5);
+    const bool perCodice = ricerca.per == RicercaRubrica::Per::Codice || ricerca.per == RicercaRubrica::Per::Prefisso;
     const qoGestioneTabelle::GuardiaTabella tabella(kAlias);
-    if (!Apri(Elemento(specifica, 1), sql, false))
+    if (!Apri(Elemento(specifica, 1), ricerca.sql, false))
         return true;
     db::Recordset& righe = Righe();
     if (righe.isEOF())
         return perCodice;
     etichetta.setText(righe.value(QStringLiteral("RagioneSociale")).toString());
     const QVariant codice = righe.value(QStringLiteral("Codice"));
-    if (!prefisso.isEmpty())
-        dato.setValore(prefisso + MainModulo::NumeroConZeri(long(codice.toLongLong()), 5, QStringLiteral("0")));
+    if (!ricerca.prefisso.isEmpty())
+        dato.setValore(ricerca.prefisso + MainModulo::NumeroConZeri(long(codice.toLongLong()), 5, QStringLiteral("0")));
     else if (!perCodice)
         dato.setValore(codice.toString());
     return true;
@@ -180,6 +165,28 @@ bool Decodifica(DatoScheda& dato, QLabel& etichetta)
     if (tipo == QLatin1String("VerificaCodice") || tipo == QLatin1String("VerificaCodiceAlternativo"))
         return VerificaCodice(dato, etichetta, specifica, tipo == QLatin1String("VerificaCodiceAlternativo"));
     return false;
+}
+
+RicercaRubrica QueryRubrica(const QString& valore, bool conto, int cifreCodice)
+{
+    const QString base = QStringLiteral("SELECT Codice, RagioneSociale FROM Rubrica WHERE ");
+    RicercaRubrica ricerca;
+    if (QOVatCheck::PartitaIvaValida(valore)) {
+        ricerca.per = RicercaRubrica::Per::PartitaIva;
+        ricerca.sql = base + QStringLiteral("PartitaIva='") + valore + QLatin1Char('\'');
+    } else if (valore.size() <= cifreCodice && qoGestioneStringhe::SoloCifre(valore)) {
+        ricerca.per = RicercaRubrica::Per::Codice;
+        ricerca.sql = base + QStringLiteral("Codice=") + valore;
+    } else if (conto && (valore.startsWith(u'C') || valore.startsWith(u'F')) &&
+               qoGestioneStringhe::SoloCifre(valore.mid(1))) {
+        ricerca.per = RicercaRubrica::Per::Prefisso;
+        ricerca.prefisso = valore.left(1);
+        ricerca.sql = base + QStringLiteral("Codice=") + valore.mid(1);
+    } else {
+        const QString chiave = qoGestioneStringhe::SoloAlfanumerici(valore, true);
+        ricerca.sql = base + QStringLiteral("LEFT(ChiaveRicerca,%1) = '%2'").arg(chiave.size()).arg(chiave);
+    }
+    return ricerca;
 }
 
 } // namespace decodificaCella

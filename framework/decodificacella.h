@@ -27,4 +27,16 @@ bool Decodifica(DatoScheda& dato, QLabel& etichetta);
 // placeholder meets any other value.
 std::optional<QString> InserisciValore(const QString& modello, const QString& valore);
 
+// How a value is looked up in the address book `Rubrica`, and the query that does it: by VAT number,
+// by code (digits only, at most `cifreCodice` of them), with `conto` also by a "C" or "F" account code
+// (`prefisso` the letter), otherwise by the start of its search key. The value enters the query only
+// as a checked VAT number, digits, or a key of letters A-Z and digits.
+struct RicercaRubrica {
+    enum class Per { PartitaIva, Codice, Prefisso, Chiave };
+    Per per = Per::Chiave;
+    QString sql;
+    QString prefisso;
+};
+RicercaRubrica QueryRubrica(const QString& valore, bool conto, int cifreCodice);
+
 } // namespace decodificaCella
