@@ -1,0 +1,8 @@
+#include "shell/dittainlinea.h"
+
+namespace mDittaInLinea {
+
+QString Codice;
+QString Descrizione;
+
+} // namespace mDittaInLinea
