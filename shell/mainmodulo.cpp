@@ -1,5 +1,9 @@
 #include "shell/mainmodulo.h"
 
+#include "core/database.h"
+#include "core/diritti.h"
+#include "core/dichiarazioni.h"
+#include "framework/finestre.h"
 #include "platform/accounts/qouseraccounts.h"
 
 #include <QHash>
@@ -97,5 +101,24 @@ QOUserAccounts& Account()
 }
 
 void ImpostaAccount(QOUserAccounts* account) { g_account = account; }
+
+void CollegaAccount()
+{
+    qoGestioneAccessoMenu::ImpostaFonteDiritti([] { return Account().Diritti(); });
+    finestre::ImpostaAccountInUso([] { return Account().Abilitato(); });
+}
+
+void ApriCatalogo()
+{
+    mStruttureMDB::StrutturaCatalogo();
+    qoGestioneTabelle::ApriDatabase(11, QStringLiteral("CatalogoProtocolli"), QStringLiteral("dbCatalogoProtocolli"), {},
+                                    true);
+}
+
+void ChiudiCatalogo()
+{
+    if (qoGestioneTabelle::DatabaseAperto(QStringLiteral("dbCatalogoProtocolli")))
+        qoGestioneTabelle::ChiudiDatabase(QStringLiteral("dbCatalogoProtocolli"));
+}
 
 } // namespace MainModulo

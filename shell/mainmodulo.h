@@ -64,9 +64,18 @@ struct TabellaAgganci {
 };
 TabellaAgganci& Agganci();
 
+// Builds or upgrades the catalogue database, then opens it as "dbCatalogoProtocolli" (folder-table
+// entry 11, "CatalogoProtocolli", daily compaction). Reports nothing; the callers go on either way.
+void ApriCatalogo();
+// Closes "dbCatalogoProtocolli", without compaction, when it is open.
+void ChiudiCatalogo();
+
 // The program's one user-account component. `ImpostaAccount` puts another in its place (tests;
 // nullptr goes back to the program's own); the object stays the caller's.
 QOUserAccounts& Account();
 void ImpostaAccount(QOUserAccounts* account);
+// Makes Account() the source of the user's rights (qoGestioneAccessoMenu) and of whether accounts
+// are in use (finestre); the main window does it when it is made.
+void CollegaAccount();
 
 } // namespace MainModulo

@@ -27,7 +27,7 @@ QString QOMruList::TitoloVoce(int numero) const
 {
     if (!VoceValida(numero))
         return {};
-    return QStringLiteral("&%1 %2").arg(numero).arg(QString(Voce(numero)).replace(QStringLiteral("&"), QStringLiteral("&&")));
+    return QStringLiteral("&%1 ").arg(numero) + Voce(numero);
 }
 
 void QOMruList::Aggiungi(const QString& voce)

@@ -19,7 +19,8 @@ public:
     bool VoceValida(int numero) const { return numero >= 1 && numero <= NumeroVoci(); }
     // The entry's text, empty for a number the list does not hold.
     QString Voce(int numero) const;
-    // The menu caption of the entry: its number as access key, then its text with "&" shown as such.
+    // The menu caption of the entry: "&", its number, a blank and the entry as stored (entries
+    // already carry "&&" for an "&" to show).
     QString TitoloVoce(int numero) const;
 
     // Puts the entry first, removing an equal older one. An empty text is ignored.

@@ -30,11 +30,12 @@ TEST(MruList, NewestFirstWithoutRepeatsAndAtMostFour)
     EXPECT_EQ(voci(lista), QStringList({"E - Cinque", "D - Quattro"}));
 }
 
-TEST(MruList, CaptionsNumberTheEntriesAndShowAmpersands)
+TEST(MruList, CaptionsNumberTheEntriesAndKeepTheirDoubledAmpersands)
 {
+    // Entries are stored with "&" already doubled, so that the menu shows one.
     QOMruList lista;
-    lista.Aggiungi(QStringLiteral("RD - R&D"));
-    EXPECT_EQ(lista.TitoloVoce(1), QStringLiteral("&1 RD - R&&D"));
+    lista.Aggiungi(QStringLiteral("ABC - Uffici && Servizi Genera"));
+    EXPECT_EQ(lista.TitoloVoce(1), QStringLiteral("&1 ABC - Uffici && Servizi Genera"));
     EXPECT_EQ(lista.TitoloVoce(2), QString());
 }
 

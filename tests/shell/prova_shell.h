@@ -1,0 +1,67 @@
+#pragma once
+
+// The program around the main window for the tests: private settings and program folder (with
+// the built page archive), a private temporary folder, and a shell that records the commands it
+// is asked to run. The shared state is put back afterwards.
+#include "tests/framework/prova_host.h"
+
+#include "framework/finestre.h"
+#include "platform/settings/registry.h"
+#include "shell/dittainlinea.h"
+#include "shell/frmmain.h"
+#include "shell/mainmodulo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+
+class ProvaShell : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The program's temporary folder is fixed at its first use: one private folder per process.
+        static QTemporaryDir temporanea;
+        qputenv("TMPDIR", QFile::encodeName(temporanea.path()));
+        QORegistry::ImpostaArchivio(m_cartella.filePath(QStringLiteral("Pelvora.ini")));
+        m_programma = m_cartella.path() + QStringLiteral("/programma/");
+        QDir().mkpath(m_programma);
+        QFile::copy(QStringLiteral(PELVORA_PROGRAM_DIR "/Pelvora.dll"), m_programma + QStringLiteral("Pelvora.dll"));
+        MainModulo::ImpostaCartellaProgramma(m_programma);
+        shell::ImpostaServiziShell(&m_shell);
+    }
+
+    void TearDown() override
+    {
+        delete m_main;
+        shell::ImpostaServiziShell(nullptr);
+        shell::AzzeraElenchi();
+        MainModulo::AzzeraFinestre();
+        MainModulo::lSviluppo = false;
+        mDittaInLinea::Codice.clear();
+        finestre::Azzera();
+        finestre::ImpostaAccountInUso({});
+        qoGestioneAccessoMenu::ImpostaFonteDiritti({});
+    }
+
+    frmMain& Carica()
+    {
+        m_main = new frmMain;
+        m_shell.principale = m_main;
+        return *m_main;
+    }
+
+    QStringList Comandi() const
+    {
+        QStringList chiavi;
+        for (const auto& comando : m_shell.comandi)
+            chiavi << comando.first;
+        return chiavi;
+    }
+
+    QTemporaryDir m_cartella;
+    QString m_programma;
+    ShellFinta m_shell;
+    QPointer<frmMain> m_main;
+};
