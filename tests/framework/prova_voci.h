@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QTableWidget>
+#include <QTimer>
 
 class HostVoci : public ProvaHost
 {
@@ -131,6 +132,24 @@ protected:
     {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
+    }
+
+    // Runs `passo` once the pick-list that `elenco` will point to shows its list, while its
+    // launcher waits in it (polled from the event loop, so that the set-up is never held up below
+    // it). `elenco` must outlive the wait.
+    static void MentreAperto(const QPointer<HostVoci>& elenco, std::function<void(HostVoci&)> passo)
+    {
+        auto* attesa = new QTimer;
+        attesa->setInterval(10);
+        QObject::connect(attesa, &QTimer::timeout, [&elenco, attesa, passo] {
+            if (!elenco || !ProvaExplorerBar::SetupConcluso(*elenco->qoExplorerBar1))
+                return;
+            attesa->deleteLater();
+            attesa->stop();
+            Scorri();
+            passo(*elenco);
+        });
+        attesa->start();
     }
 
     // What the user does in the page: writes a text into the search box and chooses an order.

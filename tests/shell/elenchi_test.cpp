@@ -40,21 +40,7 @@ protected:
         ProvaVoci::TearDown();
     }
 
-    // Runs `passo` once the pick-list shows its list, while the launcher waits in it.
-    void MentreAperto(std::function<void(HostVoci&)> passo)
-    {
-        auto* attesa = new QTimer;
-        attesa->setInterval(10);
-        QObject::connect(attesa, &QTimer::timeout, [this, attesa, passo] {
-            if (!m_elenco || !ProvaExplorerBar::SetupConcluso(*m_elenco->qoExplorerBar1))
-                return;
-            attesa->deleteLater();
-            attesa->stop();
-            Scorri();
-            passo(*m_elenco);
-        });
-        attesa->start();
-    }
+    void MentreAperto(std::function<void(HostVoci&)> passo) { ProvaVoci::MentreAperto(m_elenco, std::move(passo)); }
 
     QTemporaryDir m_impostazioni;
     QPointer<frmMain> m_main;

@@ -214,9 +214,16 @@ TEST_F(FinestraPrincipale, ClicksRunTheirCommands)
     EXPECT_EQ(Comandi(), QStringList({"Classificazioni", "StampaProtocollo", "Apri", "ChiudiProtocollo"}));
 }
 
-TEST_F(FinestraPrincipale, TheArchiveLabelShowsADoubledAmpersandAsOne)
+TEST_F(FinestraPrincipale, TheArchiveLabelShowsADoubledAmpersandAsOneAndUnderlinesUnderThePointer)
 {
     frmMain& main = Carica();
+    QEvent entra(QEvent::Enter);
+    QCoreApplication::sendEvent(main.etcSpazioInfo(), &entra);
+    EXPECT_TRUE(main.etcSpazioInfo()->font().underline());
+    QEvent esce(QEvent::Leave);
+    QCoreApplication::sendEvent(main.etcSpazioInfo(), &esce);
+    EXPECT_FALSE(main.etcSpazioInfo()->font().underline());
+
     main.ImpostaSpazioInfo("ABC - Uffici && Servizi");
     EXPECT_EQ(main.etcSpazioInfo()->text(), "ABC - Uffici & Servizi");
     EXPECT_EQ(main.SpazioInfo(), "ABC - Uffici && Servizi");
