@@ -220,7 +220,7 @@ void frmMain::CreaBarre()
     m_imgLogo = new QLabel(picTest);
     m_imgLogo->setObjectName(QStringLiteral("imgLogo"));
     m_imgLogo->setProperty("index", 0);
-    m_imgLogo->setPixmap(windowIcon().pixmap(32, 32));
+    m_imgLogo->setPixmap(shell::IconaVoce(QStringLiteral("Protocollo")).pixmap(32, 32));
     m_imgLogo->setMinimumSize(32, 32);
     m_imgLogo->setCursor(Qt::PointingHandCursor);
     m_imgLogo->setToolTip(kSuggerimentoSito);

@@ -87,7 +87,8 @@ TEST_F(FinestraPrincipale, LoadUnpacksThePicturesAndBuildsTheWindow)
                                      "Esci:Esce dal programma"}));
     EXPECT_EQ(main.findChild<QMenuBar*>("ToolbarMenu")->actions().size(), 7);
     ASSERT_NE(main.findChild<QWidget*>("picTest"), nullptr);
-    EXPECT_NE(Etichetta(main, "imgLogo", 0), nullptr);
+    ASSERT_NE(Etichetta(main, "imgLogo", 0), nullptr);
+    EXPECT_FALSE(Etichetta(main, "imgLogo", 0)->pixmap().isNull());
     EXPECT_EQ(main.Pannello("DITTA")->text(), "*** NESSUN ARCHIVIO IN LINEA ***");
     EXPECT_TRUE(main.Pannello("ACCESSO")->isHidden());
     EXPECT_NE(main.Pannello("USER"), nullptr);
