@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -26,6 +29,18 @@ bool isLink(zip_t* archive, zip_uint64_t index)
     if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
         return false;
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+// The permission bits a Unix system stored with the entry, within 0755; nullopt for entries of
+// other systems or without bits.
+std::optional<mode_t> unixPermissions(zip_t* archive, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0 || system != ZIP_OPSYS_UNIX)
+        return std::nullopt;
+    const mode_t mode = (attributes >> 16) & 0755u;
+    return mode == 0 ? std::nullopt : std::optional<mode_t>(mode);
 }
 
 // Walks `folders` below `base`, creating what is missing. Fails when a component exists as
@@ -210,6 +225,10 @@ bool QOZip::scriviFile(zip_uint64_t index, const QString& nome, const QString& p
         problema = file.errorString();
     if (problema.isEmpty())
         file.setFileTime(QDateTime::fromSecsSinceEpoch(stato.mtime), QFileDevice::FileModificationTime);
+    if (problema.isEmpty() && OpzionePermessi) {
+        if (const auto permessi = unixPermissions(m_archivio.get(), index); permessi && ::fchmod(file.handle(), *permessi) != 0)
+            problema = QString::fromLocal8Bit(std::strerror(errno));
+    }
     file.close();
 
     std::error_code error;

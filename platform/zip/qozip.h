@@ -28,6 +28,10 @@ public:
     QString CartellaDestinazione;  // folder Estrai writes into; created when missing
     bool OpzioneCartelle = false;  // true: entries keep their folders; false: every file lands flat in the target
     bool OpzioneEstrazione = false; // true: existing files are overwritten; false: they are left as they are
+    // true: a file stored by a Unix system gets the permission bits stored with it, within 0755
+    // (execute bits kept, set-id and sticky bits and write access for others never); false: files
+    // get the default permissions.
+    bool OpzionePermessi = false;
     qint64 DimensioneMassimaVoce = qint64(4) << 30; // largest entry Estrai writes, in bytes
 
     // Opens Archivio. False when it cannot be read as a zip archive (Errori() says why).

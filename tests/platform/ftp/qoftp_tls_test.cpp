@@ -1,4 +1,4 @@
-#include "ftp_test_server.h"
+#include "tests/support/ftp_test_server.h"
 #include "tests/platform/file_helpers.h"
 
 #include <gtest/gtest.h>

@@ -22,6 +22,7 @@ struct Entry {
     QByteArray name;
     QByteArray data;
     bool link = false; // stored as a Unix symbolic link pointing to `data`
+    mode_t mode = 0;   // Unix permission bits stored with a file entry
 };
 
 constexpr time_t kEntryTime = 1'600'000'000;
@@ -38,6 +39,8 @@ void writeZip(const QString& path, const std::vector<Entry>& entries)
         zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), kEntryTime, 0);
         if (entry.link)
             zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16);
+        else if (entry.mode)
+            zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, (S_IFREG | entry.mode) << 16);
     }
     ASSERT_EQ(zip_close(archive), 0);
 }
@@ -176,6 +179,25 @@ TEST_F(ZipExtraction, CreatesAMissingTargetFolder)
     openPackage(zip, false, true);
     EXPECT_TRUE(zip.Estrai());
     EXPECT_EQ(readFile(target + "/RICHIESTA.TMP"), "msg");
+}
+
+TEST_F(ZipExtraction, RestoresExecuteBitsOnlyWhenAskedAndNeverSetId)
+{
+    writeZip(package, {{"pelvora", "exe", false, 0755}, {"suid", "exe", false, 04775}, {"menu.css", "css", false, 0644}});
+    const auto mode = [this](const char* name) {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(target + "/" + name).constData(), &info), 0) << name;
+        return info.st_mode & 07777;
+    };
+    for (const bool permissions : {false, true}) {
+        QOZip zip;
+        openPackage(zip, false, true);
+        zip.OpzionePermessi = permissions;
+        ASSERT_TRUE(zip.Estrai()) << zip.Errori().join('\n').toStdString();
+        EXPECT_EQ(mode("pelvora") & 0111, permissions ? 0111u : 0u);
+        EXPECT_EQ(mode("suid"), permissions ? 0755u : mode("menu.css"));
+        EXPECT_EQ(mode("menu.css") & 0111, 0u);
+    }
 }
 
 TEST(Zip, ReportsAnArchiveThatCannotBeRead)

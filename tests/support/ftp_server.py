@@ -1,4 +1,4 @@
-"""Loopback FTP server for the FTP client tests.
+"""Loopback FTP server for the tests of the FTP clients.
 
 Serves one user on 127.0.0.1 with a free port, prints "PORT <n>" on its first line and ends when
 its standard input closes, so it never outlives the test that started it.

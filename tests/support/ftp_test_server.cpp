@@ -1,4 +1,4 @@
-#include "ftp_test_server.h"
+#include "tests/support/ftp_test_server.h"
 
 #include <QDeadlineTimer>
 
@@ -8,7 +8,7 @@
 
 FtpTestServer::FtpTestServer(Options options)
 {
-    QStringList arguments{QStringLiteral(PELVORA_TEST_DIR "/ftp_server.py"),
+    QStringList arguments{QStringLiteral(PELVORA_FTP_SERVER_SCRIPT),
                           QStringLiteral("--root"), m_root.path(),
                           QStringLiteral("--user"), QString::fromLatin1(userName),
                           QStringLiteral("--password"), QString::fromLatin1(password)};

@@ -1,0 +1,232 @@
+#include "platform/updater/qoupdater.h"
+
+#include "platform/ftp/qoftp.h"
+#include "platform/settings/inifile.h"
+#include "platform/settings/registry.h"
+#include "platform/updater/coda.h"
+#include "platform/updater/firma.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QString kSezione = QStringLiteral("Configurazione");
+const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
+
+enum class Prelevato { Ok, Assente, NonRaggiunta, Annullato };
+
+// Copies `origine` over `destinazione` through a fresh file beside it, so that the place holds
+// either the old file or the whole new one.
+bool sostituisci(const QString& origine, const QString& destinazione)
+{
+    const QString temporaneo = QStringLiteral("%1.%2.part").arg(destinazione).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    if (QFile::copy(origine, temporaneo)
+        && std::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(destinazione).constData()) == 0)
+        return true;
+    QFile::remove(temporaneo);
+    return false;
+}
+
+} // namespace
+
+// Fetches files of the update source into a local folder, one at a time.
+class Prelievo
+{
+public:
+    virtual ~Prelievo() = default;
+    virtual Prelevato preleva(const QString& nome, const QString& destinazione) = 0;
+};
+
+namespace {
+
+class PrelievoLocale : public Prelievo
+{
+public:
+    explicit PrelievoLocale(QString cartella) : m_cartella(std::move(cartella)) {}
+
+    Prelevato preleva(const QString& nome, const QString& destinazione) override
+    {
+        if (!QFileInfo(m_cartella).isDir())
+            return Prelevato::NonRaggiunta;
+        const QString file = QDir(m_cartella).filePath(nome);
+        if (!QFileInfo(file).isFile())
+            return Prelevato::Assente;
+        return QFile::copy(file, destinazione) ? Prelevato::Ok : Prelevato::NonRaggiunta;
+    }
+
+private:
+    QString m_cartella;
+};
+
+class PrelievoFtp : public Prelievo
+{
+public:
+    PrelievoFtp(const QUrl& indirizzo, const QString& chiaveProgramma, QProgressDialog& finestra)
+        : m_cartella(indirizzo.path()), m_finestra(finestra)
+    {
+        const QORegistry impostazioni(chiaveProgramma);
+        m_ftp.SetServerAddress(QStringLiteral("%1:%2").arg(indirizzo.host()).arg(indirizzo.port(21)));
+        m_ftp.SetUserName(impostazioni.Valore(QStringLiteral("UtenteAggiornamenti"), QStringLiteral("anonymous")));
+        m_ftp.SetPassword(impostazioni.Valore(QStringLiteral("PasswordAggiornamenti")));
+        bool numero = false;
+        const int secondi = impostazioni.Valore(QStringLiteral("TimeoutAggiornamenti")).toInt(&numero);
+        m_ftp.SetTimeout(numero && secondi > 0 ? secondi : 20);
+        m_ftp.SetTransferType(QOFtp::Binary);
+        if (indirizzo.scheme() == QLatin1String("ftps")) {
+            m_ftp.SetSecure(true);
+            m_ftp.SetCaCertificates(impostazioni.Valore(QStringLiteral("CertificatiAggiornamenti")));
+        }
+        QObject::connect(&m_finestra, &QProgressDialog::canceled, &m_ftp, &QOFtp::Abort);
+    }
+
+    ~PrelievoFtp() override { m_ftp.Disconnect(); }
+
+    Prelevato preleva(const QString& nome, const QString& destinazione) override
+    {
+        if (!m_collegato) {
+            const Prelevato collegamento = traduci(attendi(&QOFtp::OnConnect, [this] { return m_ftp.Connect(); }));
+            if (collegamento != Prelevato::Ok)
+                return collegamento == Prelevato::Assente ? Prelevato::NonRaggiunta : collegamento;
+            if (m_cartella.size() > 1) {
+                const Prelevato cartella = traduci(attendi(&QOFtp::OnSetCurrentDirectory, [this] { return m_ftp.SetCurrentDirectory(m_cartella); }));
+                if (cartella != Prelevato::Ok)
+                    return cartella;
+            }
+            m_collegato = true;
+        }
+        return traduci(attendi(&QOFtp::OnDownloadFile, [&] { return m_ftp.DownloadFile(nome, destinazione, true); }));
+    }
+
+private:
+    int attendi(void (QOFtp::*completamento)(int), const std::function<bool()>& avvia)
+    {
+        if (m_finestra.wasCanceled())
+            return QOFtp::Aborted;
+        QEventLoop ciclo;
+        int stato = QOFtp::Failed;
+        const auto collegamento = QObject::connect(&m_ftp, completamento, &ciclo, [&](int s) {
+            stato = s;
+            ciclo.quit();
+        });
+        if (avvia())
+            ciclo.exec();
+        QObject::disconnect(collegamento);
+        return stato;
+    }
+
+    static Prelevato traduci(int stato)
+    {
+        switch (stato) {
+        case QOFtp::Success: return Prelevato::Ok;
+        case QOFtp::RemoteRefused: return Prelevato::Assente;
+        case QOFtp::Aborted: return Prelevato::Annullato;
+        default: return Prelevato::NonRaggiunta;
+        }
+    }
+
+    QOFtp m_ftp;
+    QString m_cartella;
+    QProgressDialog& m_finestra;
+    bool m_collegato = false;
+};
+
+} // namespace
+
+bool QOUpdater::dovuta() const
+{
+    const QOIniFile ini(CartellaAggiornamenti + QStringLiteral("UPDATE.INI"));
+    bool numero = false;
+    int frequenza = ini.Valore(kSezione, QStringLiteral("FrequenzaVerifica")).toInt(&numero);
+    if (!numero || frequenza < 0)
+        frequenza = 1;
+    const QDate ultima = QDate::fromString(ini.Valore(kSezione, QStringLiteral("UltimaVerifica")), kFormatoData);
+    return !ultima.isValid() || ultima.daysTo(Oggi) >= frequenza;
+}
+
+void QOUpdater::Verifica()
+{
+    const QString chiaveProgramma = QStringLiteral("Software\\Tavolent\\") + NomeProgramma;
+    const QString origine = QORegistry(chiaveProgramma).Valore(QStringLiteral("OrigineAggiornamenti")).trimmed();
+    if (origine.isEmpty() || aggiornamento::ChiaveAggiornamenti(NomeProgramma).isEmpty()) {
+        m_esito = Risultato::NessunaOrigine;
+        return;
+    }
+    if (!dovuta()) {
+        m_esito = Risultato::NonDovuta;
+        return;
+    }
+    QTemporaryDir cartellaPrivata;
+    if (!cartellaPrivata.isValid() || !QDir().mkpath(CartellaAggiornamenti)) {
+        m_esito = Risultato::NonScritto;
+        return;
+    }
+
+    QProgressDialog finestra(QStringLiteral("Verifica aggiornamenti in corso..."), QStringLiteral("Annulla"), 0, 0);
+    finestra.setWindowTitle(NomeProgramma);
+    finestra.setWindowModality(Qt::ApplicationModal);
+    finestra.setMinimumDuration(0);
+    finestra.show();
+
+    const QUrl indirizzo(origine);
+    if (indirizzo.scheme() == QLatin1String("ftp") || indirizzo.scheme() == QLatin1String("ftps")) {
+        PrelievoFtp prelievo(indirizzo, chiaveProgramma, finestra);
+        m_esito = controlla(prelievo, cartellaPrivata.path());
+    } else {
+        PrelievoLocale prelievo(indirizzo.isLocalFile() ? indirizzo.toLocalFile() : origine);
+        m_esito = controlla(prelievo, cartellaPrivata.path());
+    }
+
+    if (m_esito != Risultato::OrigineNonRaggiunta && m_esito != Risultato::Annullato && m_esito != Risultato::NonScritto)
+        QOIniFile(CartellaAggiornamenti + QStringLiteral("UPDATE.INI")).ScriviValore(kSezione, QStringLiteral("UltimaVerifica"), Oggi.toString(kFormatoData));
+}
+
+QOUpdater::Risultato QOUpdater::controlla(Prelievo& prelievo, const QString& cartellaPrivata) const
+{
+    const QString nomeRemoto = CodiceProdotto + (Beta ? QStringLiteral("-BETA.MSI") : QStringLiteral(".MSI"));
+    const QString collocato = CartellaAggiornamenti + NomeProgramma + QStringLiteral(".MSI");
+    const QString firma = cartellaPrivata + QStringLiteral("/pacchetto.sig");
+    const QString pacchetto = cartellaPrivata + QStringLiteral("/pacchetto");
+
+    const auto risultato = [](Prelevato p) {
+        switch (p) {
+        case Prelevato::Assente: return Risultato::NessunPacchetto;
+        case Prelevato::Annullato: return Risultato::Annullato;
+        default: return Risultato::OrigineNonRaggiunta;
+        }
+    };
+    if (const Prelevato p = prelievo.preleva(nomeRemoto + QStringLiteral(".sig"), firma); p != Prelevato::Ok)
+        return risultato(p);
+    const QString chiave = aggiornamento::ChiaveAggiornamenti(NomeProgramma);
+    if (aggiornamento::LeggiFirma(firma) == aggiornamento::LeggiFirma(collocato + QStringLiteral(".sig"))
+        && aggiornamento::PacchettoFirmato(collocato, collocato + QStringLiteral(".sig"), chiave))
+        return Risultato::GiaCollocato;
+    if (const Prelevato p = prelievo.preleva(nomeRemoto, pacchetto); p != Prelevato::Ok)
+        return risultato(p);
+    return colloca(pacchetto, firma);
+}
+
+QOUpdater::Risultato QOUpdater::colloca(const QString& pacchetto, const QString& firma) const
+{
+    if (!aggiornamento::PacchettoFirmato(pacchetto, firma, aggiornamento::ChiaveAggiornamenti(NomeProgramma)))
+        return Risultato::FirmaNonValida;
+    const std::optional<aggiornamento::Coda> coda = aggiornamento::LeggiCoda(pacchetto);
+    const std::optional<QString> versione = coda && coda->trovata
+        ? aggiornamento::VersioneDodiciCifre(aggiornamento::ValoreCoda(coda->testo, QStringLiteral("Versione")))
+        : std::nullopt;
+    if (!versione || *versione <= VersioneProgramma)
+        return Risultato::NonPiuRecente;
+    const QString collocato = CartellaAggiornamenti + NomeProgramma + QStringLiteral(".MSI");
+    if (!sostituisci(pacchetto, collocato) || !sostituisci(firma, collocato + QStringLiteral(".sig")))
+        return Risultato::NonScritto;
+    return Risultato::Collocato;
+}
