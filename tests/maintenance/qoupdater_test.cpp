@@ -1,0 +1,171 @@
+#include "platform/settings/inifile.h"
+#include "platform/updater/qoupdater.h"
+#include "tests/maintenance/aggiornamento_prova.h"
+#include "tests/support/ftp_test_server.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+using prova::coda;
+using prova::leggi;
+using Risultato = QOUpdater::Risultato;
+
+namespace {
+
+const QDate kOggi(2026, 12, 14);
+
+class QOUpdaterTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir temp;
+    QString aggiornamenti = temp.filePath("dati/Update/");
+    QString collocato = aggiornamenti + "Pelvora.MSI";
+    QString pem = temp.filePath("chiave.pem");
+    prova::RegistroProva registro{temp.filePath("Pelvora.ini")};
+
+    void SetUp() override
+    {
+        QDir().mkpath(aggiornamenti);
+        prova::RegistroProva::programma().ScriviValore("ChiaveAggiornamenti", prova::creaChiave(pem));
+    }
+
+    void origine(const QString& testo) { prova::RegistroProva::programma().ScriviValore("OrigineAggiornamenti", testo); }
+
+    void ultimaVerifica(const QDate& data)
+    {
+        QOIniFile(aggiornamenti + "UPDATE.INI").ScriviValore("Configurazione", "UltimaVerifica", data.toString("dd/MM/yyyy"));
+    }
+
+    Risultato verifica()
+    {
+        QOUpdater updater;
+        updater.NomeProgramma = "Pelvora";
+        updater.CodiceProdotto = "PelvoraZW";
+        updater.CartellaAggiornamenti = aggiornamenti;
+        updater.CartellaArchivi = temp.filePath("dati/");
+        updater.VersioneProgramma = "000100000000";
+        updater.Oggi = kOggi;
+        updater.Verifica();
+        return updater.Esito();
+    }
+
+    // Files of the update folder but UPDATE.INI.
+    QStringList collocati() const
+    {
+        QStringList file = QDir(aggiornamenti).entryList(QDir::Files | QDir::Hidden);
+        file.removeAll("UPDATE.INI");
+        return file;
+    }
+
+    QString ultima() const { return QOIniFile(aggiornamenti + "UPDATE.INI").Valore("Configurazione", "UltimaVerifica"); }
+};
+
+TEST_F(QOUpdaterTest, PlacesOnlyANewerSignedPackageFromALocalFolder)
+{
+    const QString fonte = temp.filePath("fonte/");
+    origine(fonte);
+    struct Caso {
+        const char* nome;
+        QByteArray coda;
+        bool firmaValida;
+        Risultato atteso;
+    } casi[] = {
+        {"older", coda("0.9.0"), true, Risultato::NonPiuRecente},
+        {"bad signature", coda("1.1.0"), false, Risultato::FirmaNonValida},
+        {"newer", coda("1.1.0"), true, Risultato::Collocato},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        ultimaVerifica(kOggi.addDays(-1));
+        prova::scriviPacchetto(fonte + "PelvoraZW.MSI", "PK-body", caso.coda, pem, caso.firmaValida);
+        EXPECT_EQ(verifica(), caso.atteso);
+        EXPECT_EQ(ultima(), "14/12/2026");
+        if (caso.atteso == Risultato::Collocato) {
+            EXPECT_THAT(collocati(), ::testing::UnorderedElementsAre("Pelvora.MSI", "Pelvora.MSI.sig"));
+            EXPECT_EQ(leggi(collocato), leggi(fonte + "PelvoraZW.MSI"));
+            EXPECT_EQ(leggi(collocato + ".sig"), leggi(fonte + "PelvoraZW.MSI.sig"));
+        } else {
+            EXPECT_THAT(collocati(), ::testing::IsEmpty());
+        }
+    }
+}
+
+TEST_F(QOUpdaterTest, ContactsTheSourceOnlyWhenDueAndTrusted)
+{
+    const QString fonte = temp.filePath("fonte/");
+    prova::scriviPacchetto(fonte + "PelvoraZW.MSI", "PK-body", coda("1.1.0"), pem);
+
+    EXPECT_EQ(verifica(), Risultato::NessunaOrigine);
+    origine(fonte);
+    ultimaVerifica(kOggi);
+    EXPECT_EQ(verifica(), Risultato::NonDovuta);
+    QOIniFile(aggiornamenti + "UPDATE.INI").ScriviValore("Configurazione", "FrequenzaVerifica", "7");
+    ultimaVerifica(kOggi.addDays(-6));
+    EXPECT_EQ(verifica(), Risultato::NonDovuta);
+    prova::RegistroProva::programma().ScriviValore("ChiaveAggiornamenti", "");
+    ultimaVerifica(kOggi.addDays(-7));
+    EXPECT_EQ(verifica(), Risultato::NessunaOrigine);
+    EXPECT_THAT(collocati(), ::testing::IsEmpty());
+
+    origine(temp.filePath("missing/"));
+    prova::RegistroProva::programma().ScriviValore("ChiaveAggiornamenti", pacchetto::ChiavePubblica(pem));
+    EXPECT_EQ(verifica(), Risultato::OrigineNonRaggiunta);
+    EXPECT_EQ(ultima(), kOggi.addDays(-7).toString("dd/MM/yyyy"));
+}
+
+class QOUpdaterTestFtp : public QOUpdaterTest
+{
+protected:
+    FtpTestServer server{FtpTestServer::Options{20'000, false}};
+    QString fonte = server.root() + "aggiornamenti/";
+
+    void SetUp() override
+    {
+        QOUpdaterTest::SetUp();
+        ASSERT_TRUE(server.started());
+        origine("ftp://" + server.address() + "/aggiornamenti/");
+        QORegistry impostazioni = prova::RegistroProva::programma();
+        impostazioni.ScriviValore("UtenteAggiornamenti", FtpTestServer::userName);
+        impostazioni.ScriviValore("PasswordAggiornamenti", FtpTestServer::password);
+        impostazioni.ScriviValore("TimeoutAggiornamenti", "2");
+    }
+};
+
+TEST_F(QOUpdaterTestFtp, PlacesANewerPackageAndDownloadsNothingWhileTheSignatureIsThePlacedOne)
+{
+    prova::scriviPacchetto(fonte + "PelvoraZW.MSI", "PK-body", coda("1.1.0"), pem);
+    EXPECT_EQ(verifica(), Risultato::Collocato);
+    EXPECT_EQ(leggi(collocato), leggi(fonte + "PelvoraZW.MSI"));
+    EXPECT_EQ(ultima(), "14/12/2026");
+
+    struct stat prima {}, dopo {};
+    ASSERT_EQ(::stat(QFile::encodeName(collocato).constData(), &prima), 0);
+    ultimaVerifica(kOggi.addDays(-1));
+    EXPECT_EQ(verifica(), Risultato::GiaCollocato);
+    ASSERT_EQ(::stat(QFile::encodeName(collocato).constData(), &dopo), 0);
+    EXPECT_EQ(prima.st_ino, dopo.st_ino);
+
+    QFile::remove(fonte + "PelvoraZW.MSI.sig");
+    ultimaVerifica(kOggi.addDays(-1));
+    EXPECT_EQ(verifica(), Risultato::NessunPacchetto);
+}
+
+TEST_F(QOUpdaterTestFtp, AServerThatStopsAnsweringMidDownloadLeavesNothingBehind)
+{
+    QByteArray corpo(200'000, '\0');
+    for (char& c : corpo)
+        c = static_cast<char>(QRandomGenerator::global()->generate());
+    prova::scriviPacchetto(fonte + "PelvoraZW.MSI", corpo, coda("1.1.0"), pem);
+    QTimer::singleShot(1500, [this] { server.pause(); });
+
+    EXPECT_EQ(verifica(), Risultato::OrigineNonRaggiunta);
+    server.resume();
+    EXPECT_THAT(collocati(), ::testing::IsEmpty());
+    EXPECT_EQ(ultima(), "");
+}
+
+} // namespace
