@@ -53,9 +53,7 @@ Motivo verificaCopia(const Installazione& installazione, const QString& copia, c
         return QStringLiteral("pacchetto di aggiornamento non leggibile");
     if (!PacchettoFirmato(copia, firma, installazione.chiave))
         return QStringLiteral("firma del pacchetto non valida");
-    const std::optional<Coda> coda = LeggiCoda(copia);
-    const std::optional<QString> versione = coda && coda->trovata ? VersioneDodiciCifre(ValoreCoda(coda->testo, QStringLiteral("Versione"))) : std::nullopt;
-    if (!versione || *versione <= installazione.versione)
+    if (!PacchettoPiuRecente(copia, installazione.versione))
         return QStringLiteral("il pacchetto non contiene una versione più recente");
     return {};
 }

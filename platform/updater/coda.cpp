@@ -64,4 +64,13 @@ std::optional<QString> VersioneDodiciCifre(const QString& versione)
     return risultato;
 }
 
+bool PacchettoPiuRecente(const QString& pacchetto, const QString& versioneDodiciCifre)
+{
+    const std::optional<Coda> coda = LeggiCoda(pacchetto);
+    const std::optional<QString> versione = coda && coda->trovata
+        ? VersioneDodiciCifre(ValoreCoda(coda->testo, QStringLiteral("Versione")))
+        : std::nullopt;
+    return versione && *versione > versioneDodiciCifre;
+}
+
 } // namespace aggiornamento

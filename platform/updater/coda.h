@@ -38,4 +38,8 @@ QString ValoreCoda(const QByteArray& coda, const QString& chiave);
 // text.
 std::optional<QString> VersioneDodiciCifre(const QString& versione);
 
+// True when the trailer of the package at that path states a version (VersioneDodiciCifre)
+// newer than `versioneDodiciCifre`.
+bool PacchettoPiuRecente(const QString& pacchetto, const QString& versioneDodiciCifre);
+
 } // namespace aggiornamento

@@ -37,8 +37,6 @@ bool sostituisci(const QString& origine, const QString& destinazione)
     return false;
 }
 
-} // namespace
-
 // Fetches files of the update source into a local folder, one at a time.
 class Prelievo
 {
@@ -46,8 +44,6 @@ public:
     virtual ~Prelievo() = default;
     virtual Prelevato preleva(const QString& nome, const QString& destinazione) = 0;
 };
-
-namespace {
 
 class PrelievoLocale : public Prelievo
 {
@@ -140,6 +136,45 @@ private:
     bool m_collegato = false;
 };
 
+using Risultato = QOUpdater::Risultato;
+
+Risultato colloca(const QOUpdater& updater, const QString& pacchetto, const QString& firma)
+{
+    if (!aggiornamento::PacchettoFirmato(pacchetto, firma, aggiornamento::ChiaveAggiornamenti(updater.NomeProgramma)))
+        return Risultato::FirmaNonValida;
+    if (!aggiornamento::PacchettoPiuRecente(pacchetto, updater.VersioneProgramma))
+        return Risultato::NonPiuRecente;
+    const QString collocato = updater.CartellaAggiornamenti + updater.NomeProgramma + QStringLiteral(".MSI");
+    if (!sostituisci(pacchetto, collocato) || !sostituisci(firma, collocato + QStringLiteral(".sig")))
+        return Risultato::NonScritto;
+    return Risultato::Collocato;
+}
+
+Risultato controlla(const QOUpdater& updater, Prelievo& prelievo, const QString& cartellaPrivata)
+{
+    const QString nomeRemoto = updater.CodiceProdotto + (updater.Beta ? QStringLiteral("-BETA.MSI") : QStringLiteral(".MSI"));
+    const QString collocato = updater.CartellaAggiornamenti + updater.NomeProgramma + QStringLiteral(".MSI");
+    const QString firma = cartellaPrivata + QStringLiteral("/pacchetto.sig");
+    const QString pacchetto = cartellaPrivata + QStringLiteral("/pacchetto");
+
+    const auto risultato = [](Prelevato p) {
+        switch (p) {
+        case Prelevato::Assente: return Risultato::NessunPacchetto;
+        case Prelevato::Annullato: return Risultato::Annullato;
+        default: return Risultato::OrigineNonRaggiunta;
+        }
+    };
+    if (const Prelevato p = prelievo.preleva(nomeRemoto + QStringLiteral(".sig"), firma); p != Prelevato::Ok)
+        return risultato(p);
+    const QString chiave = aggiornamento::ChiaveAggiornamenti(updater.NomeProgramma);
+    if (aggiornamento::LeggiFirma(firma) == aggiornamento::LeggiFirma(collocato + QStringLiteral(".sig"))
+        && aggiornamento::PacchettoFirmato(collocato, collocato + QStringLiteral(".sig"), chiave))
+        return Risultato::GiaCollocato;
+    if (const Prelevato p = prelievo.preleva(nomeRemoto, pacchetto); p != Prelevato::Ok)
+        return risultato(p);
+    return colloca(updater, pacchetto, firma);
+}
+
 } // namespace
 
 bool QOUpdater::dovuta() const
@@ -180,53 +215,13 @@ void QOUpdater::Verifica()
     const QUrl indirizzo(origine);
     if (indirizzo.scheme() == QLatin1String("ftp") || indirizzo.scheme() == QLatin1String("ftps")) {
         PrelievoFtp prelievo(indirizzo, chiaveProgramma, finestra);
-        m_esito = controlla(prelievo, cartellaPrivata.path());
+        m_esito = controlla(*this, prelievo, cartellaPrivata.path());
     } else {
         PrelievoLocale prelievo(indirizzo.isLocalFile() ? indirizzo.toLocalFile() : origine);
-        m_esito = controlla(prelievo, cartellaPrivata.path());
+        m_esito = controlla(*this, prelievo, cartellaPrivata.path());
     }
 
     if (m_esito != Risultato::OrigineNonRaggiunta && m_esito != Risultato::Annullato && m_esito != Risultato::NonScritto)
         QOIniFile(CartellaAggiornamenti + QStringLiteral("UPDATE.INI")).ScriviValore(kSezione, QStringLiteral("UltimaVerifica"), Oggi.toString(kFormatoData));
 }
 
-QOUpdater::Risultato QOUpdater::controlla(Prelievo& prelievo, const QString& cartellaPrivata) const
-{
-    const QString nomeRemoto = CodiceProdotto + (Beta ? QStringLiteral("-BETA.MSI") : QStringLiteral(".MSI"));
-    const QString collocato = CartellaAggiornamenti + NomeProgramma + QStringLiteral(".MSI");
-    const QString firma = cartellaPrivata + QStringLiteral("/pacchetto.sig");
-    const QString pacchetto = cartellaPrivata + QStringLiteral("/pacchetto");
-
-    const auto risultato = [](Prelevato p) {
-        switch (p) {
-        case Prelevato::Assente: return Risultato::NessunPacchetto;
-        case Prelevato::Annullato: return Risultato::Annullato;
-        default: return Risultato::OrigineNonRaggiunta;
-        }
-    };
-    if (const Prelevato p = prelievo.preleva(nomeRemoto + QStringLiteral(".sig"), firma); p != Prelevato::Ok)
-        return risultato(p);
-    const QString chiave = aggiornamento::ChiaveAggiornamenti(NomeProgramma);
-    if (aggiornamento::LeggiFirma(firma) == aggiornamento::LeggiFirma(collocato + QStringLiteral(".sig"))
-        && aggiornamento::PacchettoFirmato(collocato, collocato + QStringLiteral(".sig"), chiave))
-        return Risultato::GiaCollocato;
-    if (const Prelevato p = prelievo.preleva(nomeRemoto, pacchetto); p != Prelevato::Ok)
-        return risultato(p);
-    return colloca(pacchetto, firma);
-}
-
-QOUpdater::Risultato QOUpdater::colloca(const QString& pacchetto, const QString& firma) const
-{
-    if (!aggiornamento::PacchettoFirmato(pacchetto, firma, aggiornamento::ChiaveAggiornamenti(NomeProgramma)))
-        return Risultato::FirmaNonValida;
-    const std::optional<aggiornamento::Coda> coda = aggiornamento::LeggiCoda(pacchetto);
-    const std::optional<QString> versione = coda && coda->trovata
-        ? aggiornamento::VersioneDodiciCifre(aggiornamento::ValoreCoda(coda->testo, QStringLiteral("Versione")))
-        : std::nullopt;
-    if (!versione || *versione <= VersioneProgramma)
-        return Risultato::NonPiuRecente;
-    const QString collocato = CartellaAggiornamenti + NomeProgramma + QStringLiteral(".MSI");
-    if (!sostituisci(pacchetto, collocato) || !sostituisci(firma, collocato + QStringLiteral(".sig")))
-        return Risultato::NonScritto;
-    return Risultato::Collocato;
-}

@@ -61,8 +61,6 @@ public:
 
 private:
     bool dovuta() const;
-    Risultato controlla(class Prelievo& prelievo, const QString& cartellaPrivata) const;
-    Risultato colloca(const QString& pacchetto, const QString& firma) const;
 
     Risultato m_esito = Risultato::NonEseguito;
 };
