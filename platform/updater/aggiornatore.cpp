@@ -60,6 +60,9 @@ Motivo verificaCopia(const Installazione& installazione, const QString& copia, c
 
 Motivo preparaNuova(const Installazione& installazione, const QString& copia, const QString& nuova)
 {
+    const QString relativo = QDir(installazione.cartella).relativeFilePath(installazione.eseguibile);
+    if (relativo.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(relativo))
+        return QStringLiteral("il programma non si trova nella sua cartella");
     std::error_code errore;
     fs::remove_all(percorso(nuova), errore);
     fs::copy(percorso(installazione.cartella), percorso(nuova), fs::copy_options::recursive | fs::copy_options::copy_symlinks, errore);
@@ -73,8 +76,7 @@ Motivo preparaNuova(const Installazione& installazione, const QString& copia, co
     zip.OpzionePermessi = true;
     if (!zip.Apri() || !zip.Estrai())
         return QStringLiteral("pacchetto non valido (%1)").arg(zip.Errori().value(0));
-    const QString eseguibile = nuova + QLatin1Char('/') + QDir(installazione.cartella).relativeFilePath(installazione.eseguibile);
-    if (!QFileInfo(eseguibile).isExecutable())
+    if (!QFileInfo(nuova + QLatin1Char('/') + relativo).isExecutable())
         return QStringLiteral("il programma manca nella nuova versione");
     return {};
 }
