@@ -132,7 +132,8 @@ void mostraEsitoAggiornamento(QORegistry& registro)
     qoSistema::Messaggio(QStringLiteral("L'aggiornamento non è stato installato: ") + esito, 48, QStringLiteral("Aggiornamento programma"));
 }
 
-// Steps 6 to 8: the temporary copy of the updater. False when there is none to start.
+// Replaces the temporary copy of the updater with the program folder's own. False when there is
+// none to start.
 bool copiaAggiornatore(const QString& cartellaProgramma, const QString& temporanea)
 {
     const QString copia = temporanea + kAggiornatore;
@@ -171,7 +172,7 @@ bool aggiornatoreAvviabile(const QString& pacchetto, const QString& cartellaProg
     return true;
 }
 
-// Steps 9 to 13.
+// Reads the package's version and starts the updater when the package is newer and may be installed.
 bool confrontaEAvvia(const QString& cProgramma, const QString& cartellaProgramma, const QString& temporanea, QORegistry& registro)
 {
     traccia(QString(), true);
