@@ -5,6 +5,7 @@
 #include "platform/db/jet_functions.h"
 #include "platform/db/jet_sql.h"
 #include "platform/db/schema.h"
+#include "platform/db/value.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -147,7 +148,15 @@ int Connection::execute(const QString& sql, const QVariantList& parameters)
         }
         if (m_state->statements.size() >= maxCachedStatements)
             m_state->statements.clear();
-        cached = m_state->statements.insert(sql, std::make_shared<detail::Statement>(db, detail::translate(text)));
+        auto isDate = [db](const std::string& table, const std::string& field) {
+            const char* declared = nullptr;
+            return sqlite3_table_column_metadata(db, nullptr, table.c_str(), field.c_str(), &declared, nullptr, nullptr,
+                                                 nullptr, nullptr) == SQLITE_OK &&
+                   declared && detail::parseDeclaredType(declared).type == FieldType::Date;
+        };
+        cached = m_state->statements.insert(
+            sql, std::make_shared<detail::Statement>(
+                     db, detail::translate(text, detail::convertDateWrites(tokens, isDate))));
     }
     detail::Statement& statement = **cached;
     statement.reset();

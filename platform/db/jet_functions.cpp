@@ -108,6 +108,72 @@ void jetInstr(sqlite3_context* context, int count, sqlite3_value** args)
     sqlite3_result_int64(context, text.indexOf(sought, start - 1, caseSensitivity) + 1);
 }
 
+// a & b & ...: text concatenation, a Null taken as empty text; Null when every operand is Null.
+void jetConcat(sqlite3_context* context, int count, sqlite3_value** args)
+{
+    std::string text;
+    bool allNull = true;
+    for (int i = 0; i < count; ++i)
+        if (!isNull(args[i])) {
+            allNull = false;
+            text += textOf(args[i]);
+        }
+    if (allNull)
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_text(context, text.data(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// The value written into a Date field: a text is converted as Jet converts it, or refused; the
+// stored form is the canonical one.
+void jetToDate(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (sqlite3_value_type(args[0]) != SQLITE_TEXT || isCanonicalDateTime(textOf(args[0]))) {
+        sqlite3_result_value(context, args[0]);
+        return;
+    }
+    const QString text = qtextOf(args[0]);
+    const auto dateTime = parseDateTimeValue(text);
+    if (!dateTime) {
+        const std::string message = "il testo '" + text.toStdString() + "' non è una data valida";
+        sqlite3_result_error(context, message.c_str(), int(message.size()));
+        return;
+    }
+    const std::string canonical = canonicalDateTime(*dateTime);
+    sqlite3_result_text(context, canonical.data(), int(canonical.size()), SQLITE_TRANSIENT);
+}
+
+// text LIKE pattern with the wildcards % and _, without regard to the case of any letter.
+void jetLike(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (isNull(args[0]) || isNull(args[1])) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const std::u32string pattern = qtextOf(args[0]).toCaseFolded().toStdU32String();
+    const std::u32string text = qtextOf(args[1]).toCaseFolded().toStdU32String();
+    // Greedy match that goes back to the last "%" on a mismatch: linear in practice.
+    std::size_t p = 0, t = 0, star = std::u32string::npos, resume = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == U'_' || pattern[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (p < pattern.size() && pattern[p] == U'%') {
+            star = p++;
+            resume = t;
+        } else if (star != std::u32string::npos) {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            sqlite3_result_int(context, 0);
+            return;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == U'%')
+        ++p;
+    sqlite3_result_int(context, p == pattern.size() ? 1 : 0);
+}
+
 void jetDateValue(sqlite3_context* context, int, sqlite3_value** args)
 {
     if (isNull(args[0])) {
@@ -147,30 +213,46 @@ int fullYear(int year, qsizetype digits)
 
 } // namespace
 
-std::optional<QDate> parseDateValue(const QString& input)
+std::optional<QDateTime> parseDateTimeValue(const QString& input)
 {
-    const QString text = input.trimmed();
-    if (const auto canonical = parseCanonicalDateTime(text.toStdString()))
-        return canonical->date();
+    QString text = input.trimmed();
+    QTime time(0, 0);
+    static const QRegularExpression withTime(QStringLiteral("^(.+?)[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?$"));
+    if (const auto match = withTime.match(text); match.hasMatch()) {
+        time = QTime(match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt());
+        if (!time.isValid())
+            return std::nullopt;
+        text = match.captured(1);
+    }
     const QStringList parts = text.split(QRegularExpression(QStringLiteral("[/\\-. ]+")));
     if (parts.size() != 3)
         return std::nullopt;
+    // "yyyy-mm-dd" when the first part is a year, else day, month (a number or a name), year.
+    const bool yearFirst = parts[0].size() == 4;
+    const QString& dayText = yearFirst ? parts[2] : parts[0];
+    const QString& yearText = yearFirst ? parts[0] : parts[2];
     bool dayOk = false;
     bool monthOk = false;
     bool yearOk = false;
-    const int day = parts[0].toInt(&dayOk);
+    const int day = dayText.toInt(&dayOk);
     int month = parts[1].toInt(&monthOk);
-    if (!monthOk) {
+    if (!monthOk && !yearFirst) {
         month = monthFromName(parts[1]);
         monthOk = month != 0;
     }
-    const int year = parts[2].toInt(&yearOk);
+    const int year = yearText.toInt(&yearOk);
     if (!dayOk || !monthOk || !yearOk)
         return std::nullopt;
-    const QDate date(fullYear(year, parts[2].size()), month, day);
+    const QDate date(fullYear(year, yearText.size()), month, day);
     if (!date.isValid())
         return std::nullopt;
-    return date;
+    return QDateTime(date, time);
+}
+
+std::optional<QDate> parseDateValue(const QString& text)
+{
+    const auto dateTime = parseDateTimeValue(text);
+    return dateTime ? std::optional<QDate>(dateTime->date()) : std::nullopt;
 }
 
 void registerJetFunctions(sqlite3* handle)
@@ -184,7 +266,8 @@ void registerJetFunctions(sqlite3* handle)
     };
     const Function functions[] = {
         {"jet_iif", 3, jetIif},       {"jet_isnull", 1, jetIsNull},    {"jet_left", 2, jetLeft},
-        {"jet_instr", -1, jetInstr},  {"jet_datevalue", 1, jetDateValue},
+        {"jet_instr", -1, jetInstr},  {"jet_datevalue", 1, jetDateValue}, {"jet_concat", -1, jetConcat},
+        {"jet_todate", 1, jetToDate}, {"like", 2, jetLike},
     };
     for (const auto& function : functions)
         check(sqlite3_create_function_v2(handle, function.name, function.arguments,

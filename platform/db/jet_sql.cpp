@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 namespace db::detail {
 
@@ -51,10 +52,123 @@ struct FunctionName {
     const char* jet;
     const char* layer;
 };
+// The functions of the dialect: those the layer registers under its own names, then those that
+// SQLite has with the same meaning (NULLIF only in the crosstab views the layer writes itself).
 constexpr FunctionName functionNames[] = {
     {"IIF", "jet_iif"},   {"ISNULL", "jet_isnull"},       {"LEFT", "jet_left"},
-    {"INSTR", "jet_instr"}, {"DATEVALUE", "jet_datevalue"},
+    {"INSTR", "jet_instr"}, {"DATEVALUE", "jet_datevalue"}, {"COUNT", "COUNT"},
+    {"SUM", "SUM"},       {"AVG", "AVG"},                 {"MIN", "MIN"},
+    {"MAX", "MAX"},       {"ABS", "ABS"},                 {"TRIM", "TRIM"},
+    {"LTRIM", "LTRIM"},   {"RTRIM", "RTRIM"},             {"NULLIF", "NULLIF"},
 };
+
+// Words before "(" that are not functions.
+constexpr std::string_view keywordsBeforeParenthesis[] = {
+    "IN",  "EXISTS", "AND",  "OR",   "NOT",    "ON",    "FROM",  "WHERE", "VALUES", "AS",  "JOIN", "HAVING",
+    "WHEN", "THEN",  "ELSE", "CASE", "SET",    "SELECT", "UNION", "ALL",  "DISTINCT", "LIKE", "IS", "BETWEEN",
+    "BY",  "ANY",    "SOME", "TABLE", "INDEX", "KEY",
+};
+
+// SQLite words that Jet does not have: passed through they would mean something else.
+constexpr std::string_view foreignWords[] = {
+    "GLOB", "REGEXP", "MATCH", "LIMIT", "OFFSET", "COLLATE", "ESCAPE", "PRAGMA", "ATTACH",
+    "DETACH", "VACUUM", "REINDEX", "EXPLAIN", "NOTNULL",
+};
+
+// The operators and punctuation of the dialect; "&" is rewritten before, "Mod" is a word.
+constexpr std::string_view knownSymbols[] = {"(", ")", ",", ".", "*", "=", "<", ">", "<=", ">=", "<>", "+",
+                                             "-", "/", ";", "?"};
+
+// Words that end an operand of "&": keywords and the operators that bind less tightly.
+constexpr std::string_view operandBoundaries[] = {
+    "AND", "OR",   "NOT",   "LIKE",  "IN",   "IS",    "BETWEEN", "SELECT", "FROM",   "WHERE",
+    "AS",  "ORDER", "GROUP", "HAVING", "ON", "THEN",  "ELSE",    "WHEN",   "END",    "SET",
+    "VALUES", "DISTINCT", "ALL", "TOP", "BY", "ASC", "DESC", "JOIN", "UNION", "CASE",
+};
+
+template <std::size_t N>
+bool isOneOf(const Token& token, const std::string_view (&words)[N])
+{
+    return std::any_of(std::begin(words), std::end(words), [&](std::string_view word) { return isWord(token, word); });
+}
+
+[[noreturn]] void unknownConstruct(std::string_view sql, const std::string& construct)
+{
+    fail(errc::General, "lettura di '" + std::string(sql) + "'",
+         "costrutto non riconosciuto nel dialetto SQL: " + construct);
+}
+
+// A Jet statement ends at its ";": anything after it would be silently dropped by SQLite.
+void requireSingleStatement(std::string_view sql, const std::vector<Token>& tokens)
+{
+    bool ended = false;
+    for (const Token& token : tokens) {
+        if (token.kind == TokenKind::Space)
+            continue;
+        if (ended)
+            fail(errc::General, "lettura di '" + std::string(sql) + "'", "una sola istruzione per volta: testo dopo ';'");
+        ended = token.kind == TokenKind::Symbol && token.text == ";";
+    }
+}
+
+bool isOperandBoundary(const Token& token)
+{
+    if (token.kind == TokenKind::Symbol)
+        return token.text != "&" && token.text != "+" && token.text != "-" && token.text != "*" &&
+               token.text != "/" && token.text != "." && token.text != "?";
+    return isOneOf(token, operandBoundaries);
+}
+
+// Rewrites each "a & b & c" as jet_concat(a, b, c). "&" binds less tightly than arithmetic and more
+// tightly than comparisons, so each operand runs to the nearest boundary at its own depth.
+std::vector<Token> rewriteConcatenation(std::vector<Token> tokens)
+{
+    for (;;) {
+        const auto ampersand = std::find_if(tokens.begin(), tokens.end(), [](const Token& token) {
+            return token.kind == TokenKind::Symbol && token.text == "&";
+        });
+        if (ampersand == tokens.end())
+            return tokens;
+        const std::size_t at = std::size_t(ampersand - tokens.begin());
+        std::size_t start = at;
+        for (int depth = 0; start > 0; --start) {
+            const Token& token = tokens[start - 1];
+            if (token.text == ")")
+                ++depth;
+            else if (token.text == "(" && depth-- == 0)
+                break;
+            else if (depth == 0 && isOperandBoundary(token))
+                break;
+        }
+        // "SELECT TOP 5 a & b": the count belongs to TOP.
+        if (start > 0 && isWord(tokens[start - 1], "TOP")) {
+            while (start < at && tokens[start].kind == TokenKind::Space)
+                ++start;
+            if (start < at && tokens[start].kind == TokenKind::Number)
+                ++start;
+        }
+        std::size_t end = at + 1;
+        for (int depth = 0; end < tokens.size(); ++end) {
+            const Token& token = tokens[end];
+            if (token.text == "(")
+                ++depth;
+            else if (token.text == ")" && depth-- == 0)
+                break;
+            else if (depth == 0 && isOperandBoundary(token))
+                break;
+        }
+        std::vector<Token> call{{TokenKind::Word, "jet_concat"}, {TokenKind::Symbol, "("}};
+        for (std::size_t i = start, depth = 0; i < end; ++i) {
+            const Token& token = tokens[i];
+            depth += token.text == "(" ? 1 : 0;
+            depth -= token.text == ")" ? 1 : 0;
+            call.push_back(depth == 0 && token.text == "&" ? Token{TokenKind::Symbol, ","} : token);
+        }
+        call.push_back({TokenKind::Symbol, ")"});
+        tokens.erase(tokens.begin() + std::ptrdiff_t(start), tokens.begin() + std::ptrdiff_t(end));
+        tokens.insert(tokens.begin() + std::ptrdiff_t(start), call.begin(), call.end());
+    }
+}
 
 } // namespace
 
@@ -90,6 +204,9 @@ std::vector<Token> tokenize(std::string_view sql)
         } else if (c == '\'' || c == '"') {
             i = closingOf(sql, start, char(c), true) + 1;
             tokens.push_back({TokenKind::String, quoteText(unquote(sql.substr(start, i - start), char(c)))});
+        } else if (sql.substr(i, 2) == "--" || sql.substr(i, 2) == "/*") {
+            fail(errc::General, "lettura di '" + std::string(sql) + "'",
+                 "i commenti (" + std::string(sql.substr(i, 2)) + ") non fanno parte delle istruzioni SQL");
         } else if (c == '[' || c == '`') {
             i = closingOf(sql, start, c == '[' ? ']' : '`', false) + 1;
             tokens.push_back({TokenKind::Bracketed, "[" + std::string(sql.substr(start + 1, i - start - 2)) + "]"});
@@ -208,9 +325,96 @@ std::string singleSourceTable(const std::vector<Token>& tokens)
     return nameOf(table);
 }
 
+namespace {
+
+// The index of the next token from `i` on that is not a space.
+std::size_t skipSpaces(const std::vector<Token>& tokens, std::size_t i)
+{
+    while (i < tokens.size() && tokens[i].kind == TokenKind::Space)
+        ++i;
+    return i;
+}
+
+// The end of the expression that starts at `i`: the first "," or `stop` word at depth 0, or the
+// ")" that closes an enclosing parenthesis.
+std::size_t expressionEnd(const std::vector<Token>& tokens, std::size_t i, std::string_view stop = {})
+{
+    for (int depth = 0; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        if (token.text == "(")
+            ++depth;
+        else if (token.text == ")" && depth-- == 0)
+            break;
+        else if (depth == 0 && (token.text == "," || token.text == ";" || (!stop.empty() && isWord(token, stop))))
+            break;
+    }
+    return i;
+}
+
+} // namespace
+
+std::vector<Token> convertDateWrites(std::vector<Token> tokens, const std::function<bool(const std::string&, const std::string&)>& isDate)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> wrapped;  // [start, end) of each value to convert
+    std::size_t i = skipSpaces(tokens, 0);
+    if (i < tokens.size() && isWord(tokens[i], "INSERT")) {
+        const std::size_t into = skipSpaces(tokens, i + 1);
+        const std::size_t table = into < tokens.size() && isWord(tokens[into], "INTO") ? skipSpaces(tokens, into + 1) : into;
+        std::size_t at = skipSpaces(tokens, table + 1);
+        if (table >= tokens.size() || at >= tokens.size() || tokens[at].text != "(")
+            return tokens;
+        std::vector<std::string> fields;
+        for (++at; at < tokens.size() && tokens[at].text != ")"; ++at)
+            if (tokens[at].kind == TokenKind::Word || tokens[at].kind == TokenKind::Bracketed)
+                fields.push_back(nameOf(tokens[at]));
+        at = skipSpaces(tokens, at + 1);
+        if (at >= tokens.size() || !isWord(tokens[at], "VALUES"))
+            return tokens;
+        at = skipSpaces(tokens, at + 1);
+        if (at >= tokens.size() || tokens[at].text != "(")
+            return tokens;
+        for (std::size_t field = 0; field < fields.size() && at < tokens.size() && tokens[at].text != ")"; ++field) {
+            const std::size_t start = at + 1;
+            at = expressionEnd(tokens, start);
+            if (isDate(nameOf(tokens[table]), fields[field]))
+                wrapped.emplace_back(start, at);
+        }
+    } else if (i < tokens.size() && isWord(tokens[i], "UPDATE")) {
+        const std::size_t table = skipSpaces(tokens, i + 1);
+        std::size_t at = skipSpaces(tokens, table + 1);
+        if (at >= tokens.size() || !isWord(tokens[at], "SET"))
+            return tokens;
+        while (at < tokens.size() && (isWord(tokens[at], "SET") || tokens[at].text == ",")) {
+            std::size_t field = skipSpaces(tokens, at + 1);
+            // "Tabella.Campo = ..."
+            while (skipSpaces(tokens, field + 1) < tokens.size() && tokens[skipSpaces(tokens, field + 1)].text == ".")
+                field = skipSpaces(tokens, skipSpaces(tokens, field + 1) + 1);
+            const std::size_t equals = skipSpaces(tokens, field + 1);
+            if (equals >= tokens.size() || tokens[equals].text != "=")
+                return tokens;
+            const std::size_t start = equals + 1;
+            at = expressionEnd(tokens, start, "WHERE");
+            if (isDate(nameOf(tokens[table]), nameOf(tokens[field])))
+                wrapped.emplace_back(start, at);
+        }
+    }
+    for (auto range = wrapped.rbegin(); range != wrapped.rend(); ++range) {
+        tokens.insert(tokens.begin() + std::ptrdiff_t(range->second), Token{TokenKind::Symbol, ")"});
+        tokens.insert(tokens.begin() + std::ptrdiff_t(range->first),
+                      {Token{TokenKind::Word, "jet_todate"}, Token{TokenKind::Symbol, "("}});
+    }
+    return tokens;
+}
+
 std::string translate(std::string_view jetSql)
 {
-    const std::vector<Token> tokens = tokenize(jetSql);
+    return translate(jetSql, tokenize(jetSql));
+}
+
+std::string translate(std::string_view jetSql, std::vector<Token> original)
+{
+    requireSingleStatement(jetSql, original);
+    const std::vector<Token> tokens = rewriteConcatenation(std::move(original));
     const auto words = significant(tokens);
     const bool dataStatement = !words.empty() && (isWord(words[0], "SELECT") || isWord(words[0], "UPDATE") ||
                                                   isWord(words[0], "DELETE") || isWord(words[0], "INSERT"));
@@ -252,6 +456,15 @@ std::string translate(std::string_view jetSql)
         const Token& token = tokens[i];
         const Token* previous = previousSignificant(i);
         const bool qualified = previous && previous->text == ".";
+        if (token.kind == TokenKind::Symbol &&
+            std::find(std::begin(knownSymbols), std::end(knownSymbols), token.text) == std::end(knownSymbols))
+            unknownConstruct(jetSql, "'" + token.text + "'");
+        if (token.kind == TokenKind::Word && !qualified && isOneOf(token, foreignWords))
+            unknownConstruct(jetSql, token.text);
+        if (isWord(token, "MOD") && !qualified) {
+            out += "%";
+            continue;
+        }
         if (token.kind == TokenKind::Symbol && token.text == "(") {
             ++depth;
         } else if (token.kind == TokenKind::Symbol && token.text == ")") {
@@ -291,13 +504,15 @@ std::string translate(std::string_view jetSql)
                 out += isWord(token, "TRUE") ? "(-1)" : "0";
                 continue;
             }
-            if (followedByParenthesis(i)) {
+            const bool tableName = previous && isWord(*previous, "INTO");
+            if (followedByParenthesis(i) && dataStatement && !tableName && !isOneOf(token, keywordsBeforeParenthesis) &&
+                token.text.rfind("jet_", 0) != 0) {
                 const auto function = std::find_if(std::begin(functionNames), std::end(functionNames),
                                                    [&](const FunctionName& name) { return isWord(token, name.jet); });
-                if (function != std::end(functionNames)) {
-                    out += function->layer;
-                    continue;
-                }
+                if (function == std::end(functionNames))
+                    unknownConstruct(jetSql, "funzione " + token.text);
+                out += function->layer;
+                continue;
             }
         }
         if (token.kind == TokenKind::String && dataStatement) {

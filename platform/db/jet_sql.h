@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,8 @@ struct Token {
     std::string text;  // Strings are held in SQLite form: single quotes, inner quotes doubled.
 };
 
-// Throws db::Error for an unterminated literal or bracket.
+// Throws db::Error for an unterminated literal or bracket, and for a comment ("--", "/*"): Jet
+// has none, and one would hide the rest of a line from the rewriting below.
 std::vector<Token> tokenize(std::string_view sql);
 
 // Case-insensitive test of a Word token.
@@ -31,7 +33,18 @@ std::vector<Token> significant(const std::vector<Token>& tokens);
 // (IIf, IsNull, Left, Instr, DateValue) as the layer's registered functions, double-quoted strings,
 // and the Jet collation on text literals, so that comparisons with function results ignore case
 // as they do in Jet.
+// "a & b" becomes jet_concat(a, b) and "Mod" "%". A construct the dialect does not have (an
+// unknown function or operator, an SQLite-only word) and a second statement after ";" are refused
+// with db::Error naming them, never passed through to mean something else.
 std::string translate(std::string_view jetSql);
+// The same for tokens already read (and possibly rewritten) from `jetSql`, which names them in errors.
+std::string translate(std::string_view jetSql, std::vector<Token> tokens);
+
+// In "INSERT INTO t (fields) VALUES (values)" and "UPDATE t SET field = value, ... [WHERE ...]",
+// wraps each value written into a field for which `isDate(table, field)` holds in jet_todate(),
+// so that a text is stored as a date whatever way it comes (a literal or a parameter).
+std::vector<Token> convertDateWrites(std::vector<Token> tokens,
+                                     const std::function<bool(const std::string& table, const std::string& field)>& isDate);
 
 enum class StatementKind { Other, CreateTable, DropTable, Transform };
 StatementKind statementKind(const std::vector<Token>& tokens);

@@ -188,17 +188,46 @@ FieldType typeOfStored(int storageClass)
     }
 }
 
-// What a value assigned to a field becomes, as Jet converts it on assignment.
-QVariant normalized(const FieldInfo& field, const QVariant& value)
+// What a value assigned to a field becomes, as Jet converts it on assignment; a text that is no
+// date is refused for a Date field.
+QVariant normalized(const FieldInfo& field, const QVariant& value, const std::string& operation)
 {
     if (value.isNull())
         return {};
     if (field.type == FieldType::Boolean)
         return QVariant(value.toBool());
-    if (field.type == FieldType::Date && value.typeId() == QMetaType::QString)
-        if (const auto date = detail::parseDateValue(value.toString()))
-            return QVariant(*date);
+    if (field.type == FieldType::Date && value.typeId() == QMetaType::QString) {
+        const auto dateTime = detail::parseDateTimeValue(value.toString());
+        if (!dateTime)
+            fail(errc::General, operation,
+                 "il testo '" + value.toString().toStdString() + "' non è una data valida per il campo '" +
+                     field.name.toStdString() + "'");
+        return QVariant(*dateTime);
+    }
     return value;
+}
+
+// A computed column has no declared type: each value reads as what it holds, a date in the
+// layer's form as a date.
+QVariant computedValue(const RowStore::Cell& cell)
+{
+    switch (cell.storageClass) {
+    case SQLITE_INTEGER:
+        return cell.integer == qint64(int(cell.integer)) ? QVariant(int(cell.integer)) : QVariant(cell.integer);
+    case SQLITE_TEXT:
+        if (detail::isCanonicalDateTime(cell.bytes))
+            return detail::toVariant(FieldType::Date, cell.storageClass, 0, 0, cell.bytes);
+        return detail::toVariant(FieldType::Text, cell.storageClass, 0, 0, cell.bytes);
+    default:
+        return detail::toVariant(FieldType::Memo, cell.storageClass, cell.integer, cell.real, cell.bytes);
+    }
+}
+
+FieldType typeOfComputed(const RowStore::Cell& cell)
+{
+    if (cell.storageClass == SQLITE_TEXT && detail::isCanonicalDateTime(cell.bytes))
+        return FieldType::Date;
+    return typeOfStored(cell.storageClass);
 }
 
 } // namespace
@@ -211,9 +240,12 @@ struct Recordset::Impl {
     std::string source;           // the Jet text, for messages
     std::string table;            // the table written through; empty when read-only
     std::string rowSelect;        // translated SELECT of one row by rowid, to read back a write
+    QVariantList parameters;      // bound once, kept across every run of the statement
+    std::size_t rowSelectParameters = 0;  // how many of them the SELECT list holds
     std::vector<FieldInfo> fields;
     std::vector<std::string> origins;  // each field's column in `table`
-    std::vector<bool> inferType;
+    std::vector<bool> computed;        // no declared type: typed by the values
+    std::size_t untyped = 0;           // computed fields whose type no value has shown yet
     QHash<QString, int> byName;
     int firstColumn = 0;  // 1 when the rowid comes first
     RowStore rows;
@@ -246,7 +278,7 @@ struct Recordset::Impl {
         live("lettura");
         std::optional<std::size_t> found;
         try {
-            statement->reset();
+            statement->rewind();
             for (std::size_t skipped = 0; skipped < rows.size(); ++skipped)
                 if (!statement->step()) {
                     complete = true;
@@ -257,31 +289,36 @@ struct Recordset::Impl {
                     complete = true;
                     break;
                 }
-                if (rows.size() == 0)
-                    inferTypes();
                 rows.append(statement->get());
+                if (untyped > 0)
+                    inferTypes(rows.size() - 1);
                 if (stop(rows.size() - 1)) {
                     found = rows.size() - 1;
                     break;
                 }
             }
         } catch (const Error& error) {
-            statement->reset();
+            statement->rewind();
             throw Error(error.number(), operation("lettura"), error.description(), error.sqliteCode(),
                         error.extendedCode());
         }
-        statement->reset();
+        statement->rewind();
         return found;
     }
 
-    void inferTypes()
+    // A computed field takes the type of its first value that is not Null.
+    void inferTypes(std::size_t row)
     {
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            if (inferType[i]) {
-                fields[i].type = typeOfStored(sqlite3_column_type(statement->get(), firstColumn + int(i)));
-                fields[i].definedSize = fields[i].type == FieldType::Text ? 255 : fixedSize(fields[i].type);
-                inferType[i] = false;
-            }
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (!computed[i] || fields[i].type != FieldType::Memo || fields[i].definedSize != -1)
+                continue;
+            const auto cell = rows.cell(row, int(i));
+            if (cell.storageClass == SQLITE_NULL)
+                continue;
+            fields[i].type = typeOfComputed(cell);
+            fields[i].definedSize = fields[i].type == FieldType::Text ? 255 : fixedSize(fields[i].type);
+            --untyped;
+        }
     }
 
     bool ensureRow(long index)
@@ -325,6 +362,8 @@ struct Recordset::Impl {
     QVariant cellValue(std::size_t row, int column) const
     {
         const auto cell = rows.cell(row, column);
+        if (computed[std::size_t(column)])
+            return computedValue(cell);
         return detail::toVariant(fields[std::size_t(column)].type, cell.storageClass, cell.integer, cell.real,
                                  cell.bytes);
     }
@@ -333,7 +372,9 @@ struct Recordset::Impl {
     void readBack(sqlite3_int64 rowid, std::size_t row)
     {
         detail::Statement reread(live("Update"), rowSelect);
-        reread.bind(1, QVariant(qlonglong(rowid)));
+        for (std::size_t i = 0; i < rowSelectParameters; ++i)
+            reread.bind(int(i) + 1, parameters[qsizetype(i)]);
+        reread.bind(int(rowSelectParameters) + 1, QVariant(qlonglong(rowid)));
         if (!reread.step())
             return;
         if (row == rows.size())
@@ -442,10 +483,11 @@ Recordset::Impl& Recordset::impl() const
     return *m_impl;
 }
 
-Recordset Recordset::open(Connection& connection, const QString& source)
+Recordset Recordset::open(Connection& connection, const QString& source, const QVariantList& parameters)
 {
     auto impl = std::make_unique<Impl>();
     impl->state = connection.state();
+    impl->parameters = parameters;
     impl->source = source.trimmed().toStdString();
     sqlite3* db = impl->live("apertura");
 
@@ -479,10 +521,14 @@ Recordset Recordset::open(Connection& connection, const QString& source)
         impl->rowSelect = detail::translate(rowid + detail::joinTokens(tokens, select + 1, from) + "FROM [" + table +
                                             "] WHERE [" + table + "].rowid = ?");
         impl->firstColumn = 1;
+        impl->rowSelectParameters = std::size_t(std::count_if(
+            tokens.begin() + std::ptrdiff_t(select), tokens.begin() + std::ptrdiff_t(from),
+            [](const detail::Token& token) { return token.text == "?"; }));
     }
     impl->table = table;
     try {
         impl->statement = std::make_unique<detail::Statement>(db, detail::translate(jet));
+        impl->statement->bindAll(parameters);
     } catch (const Error& error) {
         throw Error(error.number(), impl->operation("apertura"), error.description(), error.sqliteCode(),
                     error.extendedCode());
@@ -509,7 +555,11 @@ Recordset Recordset::open(Connection& connection, const QString& source)
                                               &notNull, &primaryKey, &autoIncrement) == SQLITE_OK)
                 field.autoIncrement = autoIncrement != 0;
         }
-        impl->inferType.push_back(!declared.known);
+        impl->computed.push_back(!declared.known);
+        if (!declared.known) {
+            field.definedSize = -1;  // until a value shows the type
+            ++impl->untyped;
+        }
         if (!impl->byName.contains(field.name.toLower()))
             impl->byName.insert(field.name.toLower(), index);
         impl->fields.push_back(field);
@@ -578,7 +628,7 @@ void Recordset::setValue(const QString& name, const QVariant& value)
              "il campo '" + name.toStdString() + "' non si può aggiornare");
     if (d.mode == Impl::Mode::None)
         d.mode = Impl::Mode::Edit;
-    d.pending[std::size_t(index)] = normalized(info, value);
+    d.pending[std::size_t(index)] = normalized(info, value, d.operation("assegnazione del campo"));
 }
 
 bool Recordset::isBOF() const

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <memory>
 
 namespace db {
@@ -13,7 +14,10 @@ class Connection;
 struct FieldInfo {
     QString name;
     FieldType type = FieldType::Memo;
-    int definedSize = 0;  // characters for Text; fixedSize(type) for the other types
+    // Characters for Text; fixedSize(type) for the other types. A computed column (an expression)
+    // has the type of its first value that is not Null, and reads each value as what it holds
+    // (numbers as numbers, dates as dates); until a value is read it is Memo of size -1.
+    int definedSize = 0;
     bool autoIncrement = false;
 };
 
@@ -31,8 +35,9 @@ struct FieldInfo {
 // when there is none; a write on a read-only recordset throws errc::ReadOnly.
 class Recordset {
 public:
-    // `source`: a Jet SELECT, a table name or a stored query (view) name.
-    static Recordset open(Connection& connection, const QString& source);
+    // `source`: a Jet SELECT, a table name or a stored query (view) name. `parameters` fill its "?"
+    // places in order; they are bound once and kept for every later read of the rows.
+    static Recordset open(Connection& connection, const QString& source, const QVariantList& parameters = {});
 
     Recordset(Recordset&&) noexcept;
     Recordset& operator=(Recordset&&) noexcept;

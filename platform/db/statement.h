@@ -16,7 +16,9 @@ public:
     void bindAll(const QVariantList& values);
     // One step: true while a row is available.
     bool step();
+    // Back to the start with the bound values cleared, or kept (rewind).
     void reset() noexcept;
+    void rewind() noexcept { sqlite3_reset(m_statement.get()); }
     int changes() const { return sqlite3_changes(m_handle); }
 
     int columnCount() const { return sqlite3_column_count(m_statement.get()); }

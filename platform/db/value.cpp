@@ -65,6 +65,17 @@ std::optional<QDateTime> parseCanonicalDateTime(std::string_view text)
     return QDateTime(date, time);
 }
 
+bool isCanonicalDateTime(std::string_view text)
+{
+    static constexpr std::string_view shape = "0000-00-00 00:00:00";
+    if (text.size() != shape.size())
+        return false;
+    for (std::size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == '0' ? (text[i] < '0' || text[i] > '9') : text[i] != shape[i])
+            return false;
+    return parseCanonicalDateTime(text).has_value();
+}
+
 namespace {
 
 int bindText(sqlite3_stmt* statement, int index, const std::string& text)

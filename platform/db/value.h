@@ -15,6 +15,8 @@ namespace db::detail {
 std::string canonicalDate(const QDate& date);
 std::string canonicalDateTime(const QDateTime& dateTime);
 std::optional<QDateTime> parseCanonicalDateTime(std::string_view text);
+// Exactly "YYYY-MM-DD HH:MM:SS" with a valid date and time.
+bool isCanonicalDateTime(std::string_view text);
 
 // Binds a value the way the layer stores it: Null for a null or invalid variant, Booleans as -1/0,
 // dates in canonical form, byte arrays as blobs, everything else as its number or text.
