@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/recordset.h"
+#include "platform/files/filesystem.h"
 #include "platform/settings/registry.h"
 
 #include <QStringList>
@@ -115,12 +116,17 @@ bool ApriDatabase(int nCartella, const QString& cNome, const QString& cChiave, c
     const QString password = PasswordDatabase();
     fileDatabase::AttendiSblocco(base, cNome);
     fileDatabase::RimuoviResiduo(base);
-    if (lCompatta && fileDatabase::CompattazioneDovuta(base))
+    // An archive copied from elsewhere may spell its name in other letters ("PROTOCOLLO.MDB"); the
+    // files beside it are the program's own and keep the program's spelling, so only a file of
+    // exactly that name is compacted.
+    const QString nomeFile = cNome + QStringLiteral(".mdb");
+    const QString trovato = QOFileSystem::RisolviFile(cartella, nomeFile);
+    if (lCompatta && trovato == nomeFile && fileDatabase::CompattazioneDovuta(base))
         fileDatabase::Compatta(base, password);
 
     db::Connection connessione;
     try {
-        connessione = db::Connection::open(base + QStringLiteral(".mdb"), password);
+        connessione = db::Connection::open(cartella + (trovato.isEmpty() ? nomeFile : trovato), password);
     } catch (const db::Error&) {
         return false;
     }

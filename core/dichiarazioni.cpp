@@ -70,7 +70,7 @@ const std::vector<TabellaDichiarata>& tabelleProtocollo()
                 {"Estensione", Text, 5, kFacoltativo, kValore, "Estensione documento"},
                 {"Sequenza", Long, 0, kFacoltativo, kValore, "Sequenza",
                     "Identifica l'allegato nell'ambito dello stesso IDProtocollo"}},
-            {}},
+            {{"IDProtocollo", false, "", false}}},
         {"QOVersione", {{"Versione", Text, 20, kFacoltativo, kValore, "Versione"}}, {}},
         {"Sicurezza", {{"Chiave", Memo, 0, kFacoltativo, kValore, "Chiave"}}, {}},
         {"Chiavi",
@@ -82,7 +82,7 @@ const std::vector<TabellaDichiarata>& tabelleProtocollo()
                 {"IDChiave", Long, 0, kRichiesto, kValore, "ID Voce Ricerca"},
                 {"IDProtocollo", Long, 0, kRichiesto, kValore, "ID Protocollo"},
                 {"FlagElimina", Boolean, 0, kFacoltativo, kValore, "Flag Elimina"}},
-            {}},
+            {{"IDProtocollo", false, "", false}}},
         {"Nominativi",
             {{"ID", Long, 0, kFacoltativo, kContatore, ""},
                 {"Nominativo", Text, 25, kFacoltativo, kValore, "Nominativo"},
@@ -93,7 +93,7 @@ const std::vector<TabellaDichiarata>& tabelleProtocollo()
                 {"IDNominativo", Long, 0, kRichiesto, kValore, "ID Voce Ricerca"},
                 {"IDProtocollo", Long, 0, kRichiesto, kValore, "ID Protocollo"},
                 {"FlagElimina", Boolean, 0, kFacoltativo, kValore, "Flag Elimina"}},
-            {}},
+            {{"IDProtocollo", false, "", false}}},
         {"DescrizioniFrequenti",
             {{"ID", Long, 0, kFacoltativo, kContatore, ""},
                 {"DescrizioneOggetto", Text, 255, kFacoltativo, kValore, "Descrizione"},
@@ -158,7 +158,7 @@ void dichiaraTabella(const TabellaDichiarata& tabella)
         AggiungiCampo(testo(campo.nome), {}, campo.tipo, campo.dimensione, true, campo.richiesto,
             testo(campo.descrizione), testo(campo.note), campo.contatore);
     for (const IndiceDichiarato& indice : tabella.indici)
-        AggiungiIndice(testo(indice.campo1), indice.primario, testo(indice.campo2));
+        AggiungiIndice(testo(indice.campo1), indice.primario, testo(indice.campo2), indice.univoco);
     FineTabella();
 }
 
@@ -212,7 +212,7 @@ db::TableDef DefinizioneTabella(const TabellaDichiarata& tabella)
         definizione.fields.push_back(DefinizioneCampo(
             testo(campo.nome), campo.tipo, campo.dimensione, true, campo.richiesto, campo.contatore));
     for (const IndiceDichiarato& indice : tabella.indici)
-        definizione.indexes.push_back(DefinizioneIndice(testo(indice.campo1), indice.primario, testo(indice.campo2)));
+        definizione.indexes.push_back(DefinizioneIndice(testo(indice.campo1), indice.primario, testo(indice.campo2), indice.univoco));
     return definizione;
 }
 

@@ -31,6 +31,7 @@ struct IndiceDichiarato
     const char* campo1;
     bool primario;
     const char* campo2 = "";
+    bool univoco = true;
 };
 
 struct TabellaDichiarata

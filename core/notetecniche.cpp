@@ -29,6 +29,7 @@ struct Note
     QString cCartellaNote;
     QString cTabellaPagina;
     QString cPaginaHTML;
+    QString cIndiciHTML;
     std::optional<db::Connection> dbProgetto;
     QString cMdbCorrente;
     QString cTabellaCorrente;
@@ -105,6 +106,7 @@ struct FineNote
         mStruttureMDB::ImpostaNoteTecniche(false);
         qoNoteTecniche::ChiudiStrutturaTabelle();
         note().cPaginaHTML.clear();
+        note().cIndiciHTML.clear();
     }
 };
 
@@ -212,11 +214,22 @@ void DocumentaCampo(const QString& cCampo, const QString& cExNome, TipoCampo nTi
     RegistraCampo(cCampo, descrizione, formato, exNome, nota);
 }
 
+void DocumentaIndice(const QString& cNome, const QStringList& campi, bool lUnivoco)
+{
+    note().cIndiciHTML += QStringLiteral("<li>") + cNome.toHtmlEscaped() + QStringLiteral(" (")
+        + campi.join(QStringLiteral(", ")).toHtmlEscaped() + (lUnivoco ? QStringLiteral(", univoco") : QString())
+        + QStringLiteral(")</li>\r\n");
+}
+
 void ScriviPagina()
 {
     auto& stato = note();
-    const QString pagina = stato.cPaginaHTML + QStringLiteral("</table>\r\n</body>\r\n</html>\r\n");
+    QString pagina = stato.cPaginaHTML + QStringLiteral("</table>\r\n");
+    if (!stato.cIndiciHTML.isEmpty())
+        pagina += QStringLiteral("<p>Indici:</p>\r\n<ul>\r\n") + stato.cIndiciHTML + QStringLiteral("</ul>\r\n");
+    pagina += QStringLiteral("</body>\r\n</html>\r\n");
     stato.cPaginaHTML.clear();
+    stato.cIndiciHTML.clear();
     // A folder that cannot be made loses the page; the rows are recorded all the same.
     if (!QOFileSystem::CreaCartella(stato.cCartellaNote))
         return;

@@ -3,6 +3,7 @@
 #include "core/strutturemdb.h"
 
 #include <QString>
+#include <QStringList>
 
 // The technical notes: the archive and catalogue declarations written as one HTML page per table,
 // "__<Table>.HTM" in code page 1252 with CR LF line ends, and as the rows of the table
@@ -37,6 +38,8 @@ void RegistraCampo(const QString& cCampo, const QString& cDescrizione, const QSt
 void DocumentaTabella(const QString& cTabella);
 void DocumentaCampo(const QString& cCampo, const QString& cExNome, mStruttureMDB::TipoCampo nTipo,
     std::int16_t nDimensione, const QString& cDescrizione, const QString& cNote);
+// An index of the table: listed under the fields of its page.
+void DocumentaIndice(const QString& cNome, const QStringList& campi, bool lUnivoco);
 void ScriviPagina();
 
 } // namespace qoNoteTecniche

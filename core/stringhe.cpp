@@ -1,5 +1,7 @@
 #include "core/stringhe.h"
 
+#include "platform/files/filesystem.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -79,9 +81,9 @@ QString DirProtetta(const QString& cPercorso, int nAttributi)
     if (modello.isEmpty())
         return {};
     if (!modello.contains(u'*') && !modello.contains(u'?')) {
-        if (info.isFile() || (cartelle && info.isDir()))
+        if (cartelle && info.isDir())
             return modello;
-        return {};
+        return QOFileSystem::RisolviFile(info.path(), modello);
     }
     // As on Windows, "*.*" means every name, also one without a dot.
     if (modello.endsWith(QStringLiteral("*.*")))

@@ -7,7 +7,6 @@
 #include "platform/db/error.h"
 #include "platform/files/filesystem.h"
 
-#include <QDir>
 
 #include <optional>
 #include <stdexcept>
@@ -39,14 +38,6 @@ db::TableDef& tabella()
     return *stato.tdfTabella;
 }
 
-// The name under which the file lies in the folder, which may differ from `nome` in case (archives
-// copied from Windows); empty when there is none.
-QString nomeNellaCartella(const QString& cartella, const QString& nome)
-{
-    const QStringList trovati = QDir(cartella).entryList({nome}, QDir::Files, QDir::Name);
-    return trovati.isEmpty() ? QString() : trovati.first();
-}
-
 QString descrizioneErrore(const db::Error& errore)
 {
     return QStringLiteral("(") + QString::number(errore.number()) + u' '
@@ -66,7 +57,7 @@ void ApriOCreaMdb(const QString& cCartella, const QString& cNome)
     }
     mStruttureMDB::ChiudiMdb();
     const QString file = cNome + QStringLiteral(".mdb");
-    const QString esistente = nomeNellaCartella(cCartella, file);
+    const QString esistente = QOFileSystem::RisolviFile(cCartella, file);
     if (esistente.isEmpty()) {
         QOFileSystem::CreaCartella(cCartella);
         stato.dbStruttura = db::Connection::open(cCartella + file, PasswordDatabase(), db::OpenMode::CreateIfMissing);
@@ -143,7 +134,7 @@ db::FieldDef DefinizioneCampo(const QString& cCampo, TipoCampo nTipo, std::int16
     return campo;
 }
 
-db::IndexDef DefinizioneIndice(const QString& cCampo1, bool lPrimario, const QString& cCampo2)
+db::IndexDef DefinizioneIndice(const QString& cCampo1, bool lPrimario, const QString& cCampo2, bool lUnivoco)
 {
     db::IndexDef indice;
     indice.name = QStringLiteral("idx") + cCampo1 + cCampo2;
@@ -151,7 +142,7 @@ db::IndexDef DefinizioneIndice(const QString& cCampo1, bool lPrimario, const QSt
     if (!cCampo2.isEmpty())
         indice.fields << cCampo2;
     indice.primary = lPrimario;
-    indice.unique = true;
+    indice.unique = lUnivoco;
     return indice;
 }
 
@@ -185,13 +176,15 @@ void AggiungiCampo(const QString& cCampo, const QString& cExNome, TipoCampo nTip
     tdf.fields.push_back(campo);
 }
 
-void AggiungiIndice(const QString& cCampo1, bool lPrimario, const QString& cCampo2)
+void AggiungiIndice(const QString& cCampo1, bool lPrimario, const QString& cCampo2, bool lUnivoco)
 {
     auto& stato = cantiere();
-    if (stato.lNoteTecniche)
+    const db::IndexDef indice = DefinizioneIndice(cCampo1, lPrimario, cCampo2, lUnivoco);
+    if (stato.lNoteTecniche) {
+        qoNoteTecniche::DocumentaIndice(indice.name, indice.fields, indice.unique);
         return;
+    }
     db::TableDef& tdf = tabella();
-    const db::IndexDef indice = DefinizioneIndice(cCampo1, lPrimario, cCampo2);
     if (tdf.index(indice.name))
         return;
     if (stato.lTabellaPresente)

@@ -64,8 +64,9 @@ void IniziaTabella(const QString& cTabella);
 // Text and Memo, AllowZeroLength as declared; an auto-increment field gets no default.
 void AggiungiCampo(const QString& cCampo, const QString& cExNome, TipoCampo nTipo, std::int16_t nDimensione,
     bool lVuotoAmmesso, bool lRichiesto, const QString& cDescrizione, const QString& cNote, bool lContatore);
-// The unique index "idx" + cCampo1 + cCampo2; an index of that name that exists stays as it is.
-void AggiungiIndice(const QString& cCampo1, bool lPrimario, const QString& cCampo2 = {});
+// The index "idx" + cCampo1 + cCampo2, unique unless `lUnivoco` is false (an index that only
+// speeds up look-ups); an index of that name that exists stays as it is.
+void AggiungiIndice(const QString& cCampo1, bool lPrimario, const QString& cCampo2 = {}, bool lUnivoco = true);
 void FineTabella();
 // The relation "rel" + cTabella + cTabellaEsterna with referential integrity, cascade update and
 // cascade delete. One of that name that exists is skipped without a word; any other failure is shown
@@ -82,6 +83,6 @@ void ImpostaNoteTecniche(bool lAttivo);
 // The definitions that a new field and a new index get: the ones the steps above append.
 db::FieldDef DefinizioneCampo(const QString& cCampo, TipoCampo nTipo, std::int16_t nDimensione,
     bool lVuotoAmmesso, bool lRichiesto, bool lContatore);
-db::IndexDef DefinizioneIndice(const QString& cCampo1, bool lPrimario, const QString& cCampo2);
+db::IndexDef DefinizioneIndice(const QString& cCampo1, bool lPrimario, const QString& cCampo2, bool lUnivoco = true);
 
 } // namespace mStruttureMDB

@@ -40,17 +40,17 @@ QString tabellaDi(const QString& sql)
 
 // The recordset after the structure builder has created its table. The SQL is opened again (not
 // the whole table), so that a row asked for by its ID is that row or none.
-db::Recordset creaEApri(db::Connection& connessione, const QString& sql)
+db::Recordset creaEApri(db::Connection& connessione, const QString& sql, const QVariantList& parametri)
 {
     if (!creatore())
         throw db::Error(db::errc::ItemNotFound, "creazione della tabella '" + tabellaDi(sql).toStdString() + "'",
             "nessuna dichiarazione delle strutture disponibile");
     creatore()(connessione, tabellaDi(sql));
-    return db::Recordset::open(connessione, sql);
+    return db::Recordset::open(connessione, sql, parametri);
 }
 
 // ApriTabella, with the failure as an exception.
-void registra(const QString& cChiave, const QString& cSQL, const QString& cAlias, bool lCrea)
+void registra(const QString& cChiave, const QString& cSQL, const QString& cAlias, bool lCrea, const QVariantList& parametri)
 {
     const QString alias = cAlias.isEmpty() ? cSQL : cAlias;
     if (registro().contiene(alias)) {
@@ -60,12 +60,12 @@ void registra(const QString& cChiave, const QString& cSQL, const QString& cAlias
     db::Connection& connessione = colDatabase(cChiave);
     std::optional<db::Recordset> aperto;
     try {
-        aperto.emplace(db::Recordset::open(connessione, cSQL));
+        aperto.emplace(db::Recordset::open(connessione, cSQL, parametri));
     } catch (const db::Error&) {
         if (!lCrea)
             throw;
         try {
-            aperto.emplace(creaEApri(connessione, cSQL));
+            aperto.emplace(creaEApri(connessione, cSQL, parametri));
         } catch (const db::Error& errore) {
             qoSistema::Messaggio(QStringLiteral("Errore nella creazione della tabella '") + cSQL + QStringLiteral("'\r\n")
                 + QStringLiteral("Errore ") + QString::number(errore.number()) + QLatin1Char(' ')
@@ -105,10 +105,10 @@ void sulFile(const QString& cPercorsoDb, Passo passo)
 
 } // namespace
 
-bool ApriTabella(const QString& cChiave, const QString& cSQL, const QString& cAlias, bool lCrea)
+bool ApriTabella(const QString& cChiave, const QString& cSQL, const QString& cAlias, bool lCrea, const QVariantList& parametri)
 {
     try {
-        registra(cChiave, cSQL, cAlias, lCrea);
+        registra(cChiave, cSQL, cAlias, lCrea, parametri);
         return true;
     } catch (const db::Error&) {
         return false;
@@ -244,7 +244,7 @@ void GuardiaTransazione::Conferma()
 int ScriviRecord(const QString& cChiave, const QString& cTabella, int nId, const QString& cAlias,
     const std::function<void(db::Recordset&)>& assegnaCampi)
 {
-    const QString sql = QStringLiteral("SELECT * FROM ") + cTabella + QStringLiteral(" WHERE ID=") + QString::number(nId);
+    const QString sql = QStringLiteral("SELECT * FROM ") + cTabella + QStringLiteral(" WHERE ID=?");
     QString alias = cAlias.isEmpty() ? sql : cAlias;
     if (TabellaAperta(alias))
         throw std::logic_error("alias '" + alias.toStdString() + "' is already open");
@@ -252,7 +252,7 @@ int ScriviRecord(const QString& cChiave, const QString& cTabella, int nId, const
     int id = nId;
     {
         GuardiaTabella tabella(alias);
-        registra(cChiave, sql, alias, true);
+        registra(cChiave, sql, alias, true, {nId});
         db::Recordset& riga = colTabelle(alias);
         if (nId == 0) {
             NuovoRecordTabella(alias);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 
@@ -19,7 +20,10 @@ namespace qoGestioneTabelle {
 // When the open fails and `lCrea` is set, the table named after the first " FROM " (or the whole
 // text) is created from the structure declarations and the SQL opened again; when that fails too,
 // the message box says so. False when nothing is registered (the current alias then unchanged).
-bool ApriTabella(const QString& cChiave, const QString& cSQL, const QString& cAlias = {}, bool lCrea = false);
+// `parametri` fill the "?" places of `cSQL` in order: a typed value, a date or an id enters a query
+// as one of them (or quoted by sqlElenco::Letterale), never pasted into the text.
+bool ApriTabella(const QString& cChiave, const QString& cSQL, const QString& cAlias = {}, bool lCrea = false,
+    const QVariantList& parametri = {});
 
 // Closes the recordset, removes it and empties the current alias. Throws db::Error
 // (errc::ItemNotFound) when the alias is not registered.
@@ -97,7 +101,7 @@ private:
 };
 
 // The one write pattern of every save, in a transaction of its own on `cChiave` (nested in the
-// caller's, when one is open): opens "SELECT * FROM <cTabella> WHERE ID=<nId>" under `cAlias` (with
+// caller's, when one is open): opens "SELECT * FROM <cTabella> WHERE ID=?" with `nId` under `cAlias` (with
 // the table-creation fallback), starts a new row when `nId` is 0, lets `assegnaCampi` set the
 // fields, updates, closes the alias and commits. Returns the row's ID (for a new row, the
 // auto-number claimed when the row was started). On any failure the alias is closed, the

@@ -1,26 +1,12 @@
 #include "framework/paginamenu.h"
 
 #include "framework/colonneelenco.h"
+#include "platform/files/filesystem.h"
 #include "platform/zip/qozip.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace paginaMenu {
-
-namespace {
-
-// The name of the file in `cartella` whose name equals `nome` without regard to case.
-QString NomeNellaCartella(const QString& cartella, const QString& nome)
-{
-    const QStringList nomi = QDir(cartella).entryList(QDir::Files);
-    for (const QString& trovato : nomi)
-        if (trovato.compare(nome, Qt::CaseInsensitive) == 0)
-            return trovato;
-    return {};
-}
-
-} // namespace
 
 QString NomeFile(const QString& nomeFinestra)
 {
@@ -33,7 +19,7 @@ Pagina Trova(const QString& nomeFinestra, const QString& cartellaProgramma, cons
 {
     const QString file = NomeFile(nomeFinestra);
     const QString menu = cartellaProgramma + QStringLiteral("Menu/");
-    const QString nelMenu = NomeNellaCartella(menu, file);
+    const QString nelMenu = QOFileSystem::RisolviFile(menu, file);
     if (!nelMenu.isEmpty())
         return {menu + nelMenu, {}};
 

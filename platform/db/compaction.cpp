@@ -9,7 +9,8 @@
 
 namespace db {
 
-void compactCopy(const QString& source, const QString& target, const QString& key)
+void compactCopy(const QString& source, const QString& target, const QString& key,
+                 const std::optional<QString>& targetKey)
 {
     const std::string operation = "compattazione di '" + source.toStdString() + "' in '" + target.toStdString() + "'";
     if (QFileInfo::exists(target))
@@ -19,7 +20,7 @@ void compactCopy(const QString& source, const QString& target, const QString& ke
     // Attached files are opened with the flags of the connection: it must be allowed to create.
     Connection connection = Connection::open(source, key, OpenMode::CreateIfMissing);
     auto& state = *connection.state();
-    state.forEachRow("ATTACH DATABASE ? AS compact KEY ?", {target, key}, [](detail::Statement&) {}, operation);
+    state.forEachRow("ATTACH DATABASE ? AS compact KEY ?", {target, targetKey.value_or(key)}, [](detail::Statement&) {}, operation);
     try {
         state.run("SELECT sqlcipher_export('compact')", operation);
     } catch (...) {

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace db {
 
-// Writes a compact copy of the database `source` to `target`, protected by the same key (empty:
-// unencrypted). `target` must not exist. Every table, index, trigger, view and the layer's own
-// definitions are copied. Throws db::Error.
-void compactCopy(const QString& source, const QString& target, const QString& key);
+// Writes a compact copy of the database `source` (opened with `key`) to `target`, protected by
+// `targetKey` (the same key when absent; empty: unencrypted). `target` must not exist. Every table,
+// index, trigger, view and the layer's own definitions are copied. Throws db::Error.
+void compactCopy(const QString& source, const QString& target, const QString& key,
+                 const std::optional<QString>& targetKey = std::nullopt);
 
 // Compacts `path` in place (VACUUM). Throws db::Error, for instance errc::Locked while another
 // connection reads or writes it.

@@ -16,4 +16,9 @@ bool EsisteCartella(const QString& percorso);
 inline const QString kDiscoFisso = QStringLiteral("Fixed drive");
 QString TipoUnita(const QString& percorso);
 
+// The name under which the file `nome` lies in `cartella`: `nome` itself when a file of that exact
+// name exists, else the first (in name order) whose name equals it without regard to case (archives
+// copied from Windows), else the empty text. Folders do not count.
+QString RisolviFile(const QString& cartella, const QString& nome);
+
 } // namespace QOFileSystem

@@ -169,4 +169,14 @@ TEST_F(SchemaTest, CompactionKeepsEveryRowTheKeyAndTheDefinitions)
     EXPECT_EQ(recordset.value("ID"), QVariant(6));
 }
 
+TEST_F(SchemaTest, CopyUnderAnotherKeyOpensWithTheNewKeyOnly)
+{
+    m_connection.close();
+    db::compactCopy(pathOf("Prova.mdb"), pathOf("Nuova.mdb"), "chiave", QStringLiteral("nuova chiave"));
+    EXPECT_EQ(errorNumberOf([&] { db::Connection::open(pathOf("Nuova.mdb"), "chiave"); }), db::errc::NotValidPassword);
+    auto copy = db::Connection::open(pathOf("Nuova.mdb"), "nuova chiave");
+    EXPECT_EQ(rowsOf(copy, "SELECT count(*) FROM ChiaviLink"), "5");
+    EXPECT_EQ(db::Schema(copy).table("Chiavi"), keysTable());
+}
+
 } // namespace

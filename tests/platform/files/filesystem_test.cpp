@@ -1,5 +1,6 @@
 #include "platform/files/filesystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -20,4 +21,30 @@ TEST(FileSystem, CreatesAFolderWithItsParentsAndTellsFoldersFromFiles)
     EXPECT_FALSE(QOFileSystem::CreaCartella(file + QStringLiteral("/sotto")));
     EXPECT_FALSE(QOFileSystem::CreaCartella(QString()));
     EXPECT_EQ(QOFileSystem::TipoUnita(profonda), QOFileSystem::kDiscoFisso);
+}
+
+TEST(FileSystem, ResolvesAFileNameWithoutRegardToCase)
+{
+    QTemporaryDir cartella;
+    for (const char* nome : {"Protocollo.mdb", "CATALOGO.MDB", "ARCHIVIO.MDB", "archivio.mdb"})
+        QFile(cartella.filePath(QString::fromUtf8(nome))).open(QIODevice::WriteOnly);
+    QDir(cartella.path()).mkdir(QStringLiteral("Allegati"));
+    struct Caso {
+        const char* cercato;
+        const char* trovato;
+    };
+    const Caso casi[] = {
+        {"Protocollo.mdb", "Protocollo.mdb"}, // the exact name
+        {"PROTOCOLLO.MDB", "Protocollo.mdb"}, // another case
+        {"Catalogo.mdb", "CATALOGO.MDB"},
+        {"archivio.mdb", "archivio.mdb"},     // two candidates: the exact one
+        {"Archivio.mdb", "ARCHIVIO.MDB"},     // two candidates, none exact: the first in name order
+        {"Supporto.mdb", ""},                 // missing
+        {"allegati", ""},                     // a folder is no file
+        {"../Protocollo.mdb", ""},
+    };
+    for (const auto& caso : casi)
+        EXPECT_EQ(QOFileSystem::RisolviFile(cartella.path(), QString::fromUtf8(caso.cercato)),
+                  QString::fromUtf8(caso.trovato))
+            << caso.cercato;
 }
