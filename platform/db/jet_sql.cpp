@@ -133,12 +133,14 @@ std::vector<Token> rewriteConcatenation(std::vector<Token> tokens)
         std::size_t start = at;
         for (int depth = 0; start > 0; --start) {
             const Token& token = tokens[start - 1];
-            if (token.text == ")")
+            if (token.text == ")") {
                 ++depth;
-            else if (token.text == "(" && depth-- == 0)
+            } else if (token.text == "(") {
+                if (depth-- == 0)
+                    break;
+            } else if (depth == 0 && isOperandBoundary(token)) {
                 break;
-            else if (depth == 0 && isOperandBoundary(token))
-                break;
+            }
         }
         // "SELECT TOP 5 a & b": the count belongs to TOP.
         if (start > 0 && isWord(tokens[start - 1], "TOP")) {
@@ -150,14 +152,16 @@ std::vector<Token> rewriteConcatenation(std::vector<Token> tokens)
         std::size_t end = at + 1;
         for (int depth = 0; end < tokens.size(); ++end) {
             const Token& token = tokens[end];
-            if (token.text == "(")
+            if (token.text == "(") {
                 ++depth;
-            else if (token.text == ")" && depth-- == 0)
+            } else if (token.text == ")") {
+                if (depth-- == 0)
+                    break;
+            } else if (depth == 0 && isOperandBoundary(token)) {
                 break;
-            else if (depth == 0 && isOperandBoundary(token))
-                break;
+            }
         }
-        std::vector<Token> call{{TokenKind::Word, "jet_concat"}, {TokenKind::Symbol, "("}};
+        std::vector<Token> call{{TokenKind::Space, " "}, {TokenKind::Word, "jet_concat"}, {TokenKind::Symbol, "("}};
         for (std::size_t i = start, depth = 0; i < end; ++i) {
             const Token& token = tokens[i];
             depth += token.text == "(" ? 1 : 0;
@@ -165,6 +169,7 @@ std::vector<Token> rewriteConcatenation(std::vector<Token> tokens)
             call.push_back(depth == 0 && token.text == "&" ? Token{TokenKind::Symbol, ","} : token);
         }
         call.push_back({TokenKind::Symbol, ")"});
+        call.push_back({TokenKind::Space, " "});
         tokens.erase(tokens.begin() + std::ptrdiff_t(start), tokens.begin() + std::ptrdiff_t(end));
         tokens.insert(tokens.begin() + std::ptrdiff_t(start), call.begin(), call.end());
     }
@@ -341,12 +346,14 @@ std::size_t expressionEnd(const std::vector<Token>& tokens, std::size_t i, std::
 {
     for (int depth = 0; i < tokens.size(); ++i) {
         const Token& token = tokens[i];
-        if (token.text == "(")
+        if (token.text == "(") {
             ++depth;
-        else if (token.text == ")" && depth-- == 0)
+        } else if (token.text == ")") {
+            if (depth-- == 0)
+                break;
+        } else if (depth == 0 && (token.text == "," || token.text == ";" || (!stop.empty() && isWord(token, stop)))) {
             break;
-        else if (depth == 0 && (token.text == "," || token.text == ";" || (!stop.empty() && isWord(token, stop))))
-            break;
+        }
     }
     return i;
 }
@@ -399,9 +406,10 @@ std::vector<Token> convertDateWrites(std::vector<Token> tokens, const std::funct
         }
     }
     for (auto range = wrapped.rbegin(); range != wrapped.rend(); ++range) {
-        tokens.insert(tokens.begin() + std::ptrdiff_t(range->second), Token{TokenKind::Symbol, ")"});
+        tokens.insert(tokens.begin() + std::ptrdiff_t(range->second),
+                      {Token{TokenKind::Symbol, ")"}, Token{TokenKind::Space, " "}});
         tokens.insert(tokens.begin() + std::ptrdiff_t(range->first),
-                      {Token{TokenKind::Word, "jet_todate"}, Token{TokenKind::Symbol, "("}});
+                      {Token{TokenKind::Space, " "}, Token{TokenKind::Word, "jet_todate"}, Token{TokenKind::Symbol, "("}});
     }
     return tokens;
 }
