@@ -124,23 +124,28 @@ void jetConcat(sqlite3_context* context, int count, sqlite3_value** args)
         sqlite3_result_text(context, text.data(), int(text.size()), SQLITE_TRANSIENT);
 }
 
+// The layer's form of the date a text stands for (only its day with `dayOnly`), or the error
+// `refusal` followed by the text.
+void resultDateOf(sqlite3_context* context, const QString& text, bool dayOnly, const std::string& refusal)
+{
+    const auto dateTime = parseDateTimeValue(text);
+    if (!dateTime) {
+        const std::string message = refusal + "'" + text.toStdString() + "'";
+        sqlite3_result_error(context, message.c_str(), int(message.size()));
+        return;
+    }
+    const std::string canonical = dayOnly ? canonicalDate(dateTime->date()) : canonicalDateTime(*dateTime);
+    sqlite3_result_text(context, canonical.data(), int(canonical.size()), SQLITE_TRANSIENT);
+}
+
 // The value written into a Date field: a text is converted as Jet converts it, or refused; the
 // stored form is the canonical one.
 void jetToDate(sqlite3_context* context, int, sqlite3_value** args)
 {
-    if (sqlite3_value_type(args[0]) != SQLITE_TEXT || isCanonicalDateTime(textOf(args[0]))) {
+    if (sqlite3_value_type(args[0]) != SQLITE_TEXT || isCanonicalDateTime(textOf(args[0])))
         sqlite3_result_value(context, args[0]);
-        return;
-    }
-    const QString text = qtextOf(args[0]);
-    const auto dateTime = parseDateTimeValue(text);
-    if (!dateTime) {
-        const std::string message = "il testo '" + text.toStdString() + "' non è una data valida";
-        sqlite3_result_error(context, message.c_str(), int(message.size()));
-        return;
-    }
-    const std::string canonical = canonicalDateTime(*dateTime);
-    sqlite3_result_text(context, canonical.data(), int(canonical.size()), SQLITE_TRANSIENT);
+    else
+        resultDateOf(context, qtextOf(args[0]), false, "data non valida per un campo Data: ");
 }
 
 // text LIKE pattern with the wildcards % and _, without regard to the case of any letter.
@@ -176,19 +181,10 @@ void jetLike(sqlite3_context* context, int, sqlite3_value** args)
 
 void jetDateValue(sqlite3_context* context, int, sqlite3_value** args)
 {
-    if (isNull(args[0])) {
+    if (isNull(args[0]))
         sqlite3_result_null(context);
-        return;
-    }
-    const QString text = qtextOf(args[0]);
-    const auto date = parseDateValue(text);
-    if (!date) {
-        const std::string message = "DateValue: data non valida '" + text.toStdString() + "'";
-        sqlite3_result_error(context, message.c_str(), int(message.size()));
-        return;
-    }
-    const std::string canonical = canonicalDate(*date);
-    sqlite3_result_text(context, canonical.data(), int(canonical.size()), SQLITE_TRANSIENT);
+    else
+        resultDateOf(context, qtextOf(args[0]), true, "DateValue: data non valida ");
 }
 
 int monthFromName(const QString& name)
@@ -247,12 +243,6 @@ std::optional<QDateTime> parseDateTimeValue(const QString& input)
     if (!date.isValid())
         return std::nullopt;
     return QDateTime(date, time);
-}
-
-std::optional<QDate> parseDateValue(const QString& text)
-{
-    const auto dateTime = parseDateTimeValue(text);
-    return dateTime ? std::optional<QDate>(dateTime->date()) : std::nullopt;
 }
 
 void registerJetFunctions(sqlite3* handle)

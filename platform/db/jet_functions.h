@@ -16,7 +16,5 @@ void registerJetFunctions(sqlite3* handle);
 // Jet's reading of a date text: "dd/mm/yyyy" (also d/m/yy, "-" or "." between), "dd mmm yyyy" with
 // Italian month names or abbreviations, "yyyy-mm-dd", each with an optional "hh:mm[:ss]".
 std::optional<QDateTime> parseDateTimeValue(const QString& text);
-// DateValue: the date part of the above.
-std::optional<QDate> parseDateValue(const QString& text);
 
 } // namespace db::detail

@@ -119,6 +119,25 @@ bool isOperandBoundary(const Token& token)
     return isOneOf(token, operandBoundaries);
 }
 
+// The end of the expression that starts at `i`: the first token at depth 0 that `boundary`
+// accepts, or the ")" that closes an enclosing parenthesis.
+template <typename Boundary>
+std::size_t expressionEnd(const std::vector<Token>& tokens, std::size_t i, Boundary boundary)
+{
+    for (int depth = 0; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        if (token.text == "(") {
+            ++depth;
+        } else if (token.text == ")") {
+            if (depth-- == 0)
+                break;
+        } else if (depth == 0 && boundary(token)) {
+            break;
+        }
+    }
+    return i;
+}
+
 // Rewrites each "a & b & c" as jet_concat(a, b, c). "&" binds less tightly than arithmetic and more
 // tightly than comparisons, so each operand runs to the nearest boundary at its own depth.
 std::vector<Token> rewriteConcatenation(std::vector<Token> tokens)
@@ -149,18 +168,7 @@ std::vector<Token> rewriteConcatenation(std::vector<Token> tokens)
             if (start < at && tokens[start].kind == TokenKind::Number)
                 ++start;
         }
-        std::size_t end = at + 1;
-        for (int depth = 0; end < tokens.size(); ++end) {
-            const Token& token = tokens[end];
-            if (token.text == "(") {
-                ++depth;
-            } else if (token.text == ")") {
-                if (depth-- == 0)
-                    break;
-            } else if (depth == 0 && isOperandBoundary(token)) {
-                break;
-            }
-        }
+        const std::size_t end = expressionEnd(tokens, at + 1, isOperandBoundary);
         std::vector<Token> call{{TokenKind::Space, " "}, {TokenKind::Word, "jet_concat"}, {TokenKind::Symbol, "("}};
         for (std::size_t i = start, depth = 0; i < end; ++i) {
             const Token& token = tokens[i];
@@ -340,24 +348,6 @@ std::size_t skipSpaces(const std::vector<Token>& tokens, std::size_t i)
     return i;
 }
 
-// The end of the expression that starts at `i`: the first "," or `stop` word at depth 0, or the
-// ")" that closes an enclosing parenthesis.
-std::size_t expressionEnd(const std::vector<Token>& tokens, std::size_t i, std::string_view stop = {})
-{
-    for (int depth = 0; i < tokens.size(); ++i) {
-        const Token& token = tokens[i];
-        if (token.text == "(") {
-            ++depth;
-        } else if (token.text == ")") {
-            if (depth-- == 0)
-                break;
-        } else if (depth == 0 && (token.text == "," || token.text == ";" || (!stop.empty() && isWord(token, stop)))) {
-            break;
-        }
-    }
-    return i;
-}
-
 } // namespace
 
 std::vector<Token> convertDateWrites(std::vector<Token> tokens, const std::function<bool(const std::string&, const std::string&)>& isDate)
@@ -382,7 +372,7 @@ std::vector<Token> convertDateWrites(std::vector<Token> tokens, const std::funct
             return tokens;
         for (std::size_t field = 0; field < fields.size() && at < tokens.size() && tokens[at].text != ")"; ++field) {
             const std::size_t start = at + 1;
-            at = expressionEnd(tokens, start);
+            at = expressionEnd(tokens, start, [](const Token& token) { return token.text == ","; });
             if (isDate(nameOf(tokens[table]), fields[field]))
                 wrapped.emplace_back(start, at);
         }
@@ -400,7 +390,9 @@ std::vector<Token> convertDateWrites(std::vector<Token> tokens, const std::funct
             if (equals >= tokens.size() || tokens[equals].text != "=")
                 return tokens;
             const std::size_t start = equals + 1;
-            at = expressionEnd(tokens, start, "WHERE");
+            at = expressionEnd(tokens, start, [](const Token& token) {
+                return token.text == "," || token.text == ";" || isWord(token, "WHERE");
+            });
             if (isDate(nameOf(tokens[table]), nameOf(tokens[field])))
                 wrapped.emplace_back(start, at);
         }
