@@ -73,7 +73,15 @@ bool isCanonicalDateTime(std::string_view text)
     for (std::size_t i = 0; i < shape.size(); ++i)
         if (shape[i] == '0' ? (text[i] < '0' || text[i] > '9') : text[i] != shape[i])
             return false;
-    return parseCanonicalDateTime(text).has_value();
+    // Checked without building a QDateTime: this runs for every date written.
+    auto number = [&](std::size_t from, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = from; i < from + length; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    return QDate::isValid(number(0, 4), number(5, 2), number(8, 2)) && number(11, 2) < 24 && number(14, 2) < 60 &&
+           number(17, 2) < 60;
 }
 
 namespace {
