@@ -44,7 +44,8 @@ cDataGrid::cDataGrid(cDataGridEventi* eventi)
 
 cDataGrid::~cDataGrid()
 {
-    qApp->removeEventFilter(this);
+    if (objText)
+        objText->removeEventFilter(this);
     if (objGrid)
         objGrid->ImpostaAscoltatore(nullptr);
 }
@@ -393,6 +394,8 @@ void cDataGrid::IniziaCella(int r, int k, bool& annulla)
         annulla = true;
         return;
     }
+    if (objText && objText != casella)
+        objText->removeEventFilter(this);
     objText = casella;
     const int colonna = nColonnaCorrente;
     if (lChiamataInterna)
@@ -420,7 +423,7 @@ void cDataGrid::IniziaCella(int r, int k, bool& annulla)
         casella->resize(cella.size());
         casella->show();
         casella->raise();
-        qApp->installEventFilter(this); // ahead of the task-panel control's key preview
+        casella->installEventFilter(this); // again: ahead of the task-panel control's key preview
         casella->setFocus();
         const QPointer<cDataGrid> vivo(this);
         QCoreApplication::processEvents();

@@ -119,8 +119,12 @@ void ImpostaGriglia(QTableView& griglia, DatiElenco& dati, const std::vector<Col
                          [&](const QString& testo) { return twips::DaPixel(metrica.horizontalAdvance(testo), perPixel); }};
     const std::vector<int> larghezze = LarghezzeColonne(colonne, misure);
     dati.ImpostaColonne(colonne);
-    for (std::size_t i = 0; i < larghezze.size(); ++i)
-        griglia.setColumnWidth(int(i), twips::InPixel(larghezze[i], perPixel));
+    const auto applica = [&griglia, larghezze, perPixel] {
+        for (std::size_t i = 0; i < larghezze.size(); ++i)
+            griglia.setColumnWidth(int(i), twips::InPixel(larghezze[i], perPixel));
+    };
+    applica();
+    QObject::connect(&dati, &QAbstractItemModel::modelReset, &griglia, applica);
 }
 
 } // namespace colonneElenco

@@ -59,7 +59,8 @@ std::vector<int> LarghezzeColonne(const std::vector<Colonna>& colonne, const Gri
 
 // Gives the grid its read-only look and, when there are columns, puts them on the list's data
 // control and sets their widths, alignment and formats. No columns: the grid keeps the fields of
-// the recordset as its columns.
+// the recordset as its columns. The grid must already show `dati` (a header without sections
+// ignores widths); the widths are set again after every reset of the rows (a requery).
 void ImpostaGriglia(QTableView& griglia, DatiElenco& dati, const std::vector<Colonna>& colonne);
 
 } // namespace colonneElenco

@@ -16,6 +16,22 @@ QWidget* Elemento(const QWidget* finestra, const QString& nome, int indice)
     return nullptr;
 }
 
+int SchedaDellaCornice(int indice)
+{
+    return indice >= 10 ? indice / 10 - 1 : indice;
+}
+
+QWidget* CorniceDi(const QWidget* controllo)
+{
+    for (QWidget* contenitore = controllo ? controllo->parentWidget() : nullptr; contenitore;
+         contenitore = contenitore->parentWidget()) {
+        const QString nome = contenitore->objectName();
+        if (nome == QLatin1String("corInput") || nome == QLatin1String("corScheda") || nome == QLatin1String("corStampa"))
+            return contenitore;
+    }
+    return nullptr;
+}
+
 QString Titolo(const QWidget* cornice)
 {
     if (const auto* gruppo = qobject_cast<const QGroupBox*>(cornice))

@@ -17,6 +17,14 @@ void ImpostaTitolo(QWidget* cornice, const QString& titolo);
 // A frame without its border: a flat QGroupBox, a QFrame without a frame shape.
 void TogliBordo(QWidget* cornice);
 
+// The card frames of a host: "corInput" (input cards), "corScheda" (their internal cards),
+// "corStampa" (print cards). The input or print card that a frame index stands for: the index
+// itself below 10; from 10 on a sub-frame of card (index div 10) - 1.
+int SchedaDellaCornice(int indice);
+// The nearest card frame that holds `controllo`, at any depth (group boxes, scroll areas, tab
+// pages between them), or nullptr.
+QWidget* CorniceDi(const QWidget* controllo);
+
 // The text kept with a control (the property "Tag").
 QString Tag(const QWidget* controllo);
 void ImpostaTag(QWidget* controllo, const QString& tag);

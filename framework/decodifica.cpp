@@ -19,7 +19,6 @@ namespace decodifica {
 
 namespace {
 
-const QString kAlias = QStringLiteral("tmpRS");
 const QColor kSfondoDescrizione(224, 224, 224); // 14737632
 const QColor kSfondoInesistente(255, 192, 192); // 12632319
 
@@ -89,16 +88,15 @@ void ConcludiEtichetta(QLabel* etichetta)
     etichetta->setToolTip(etichetta->text());
 }
 
-// Opens the template with the value under the alias; false when the statement cannot run.
+// Opens the template with the value under the look-ups' alias; false when the statement cannot run.
 bool Apri(const QString& cChiave, const QString& modello, const QString& valore, bool lCrea = false)
 {
-    const std::optional<QString> sql = decodificaCella::InserisciValore(modello, valore);
-    return sql && qoGestioneTabelle::ApriTabella(cChiave, *sql, kAlias, lCrea);
+    return decodificaCella::ApriRicerca(cChiave, decodificaCella::InserisciValore(modello, valore), lCrea);
 }
 
 db::Recordset& Righe()
 {
-    return qoGestioneTabelle::colTabelle(kAlias);
+    return decodificaCella::RigheRicerca();
 }
 
 bool TrovateRighe()
@@ -143,7 +141,7 @@ std::uint8_t Codice(QVariantList& parametri, DatoScheda& campo, const Contesto& 
     if (alternativo) {
         const QString tabella = Elemento(parametri, 6);
         const QString colonnaCodice = Elemento(parametri, 7);
-        qoGestioneTabelle::GuardiaTabella righe(kAlias);
+        qoGestioneTabelle::GuardiaTabella righe(decodificaCella::AliasRicerca());
         if (Apri(cChiave, RisolviParentesi(Elemento(parametri, 5)), valore) && TrovateRighe()) {
             parametri[2] = QStringLiteral("SELECT ") + colonnaCodice + QStringLiteral(", ") + colonna +
                            QStringLiteral(" FROM ") + tabella + QStringLiteral(" WHERE ID = ") + Letterale(Righe().value(0));
@@ -153,7 +151,7 @@ std::uint8_t Codice(QVariantList& parametri, DatoScheda& campo, const Contesto& 
 
     std::uint8_t esito = kPassa;
     {
-        qoGestioneTabelle::GuardiaTabella righe(kAlias);
+        qoGestioneTabelle::GuardiaTabella righe(decodificaCella::AliasRicerca());
         const QString modello = verifica ? RisolviParentesi(Elemento(parametri, 2)) : Elemento(parametri, 2);
         etichetta->show();
         if (Apri(cChiave, modello, valore)) {
@@ -180,7 +178,7 @@ std::uint8_t CodiceEsistente(QVariantList& parametri, DatoScheda& campo, const C
         return kPassa;
     std::int32_t id = 0;
     {
-        qoGestioneTabelle::GuardiaTabella righe(kAlias);
+        qoGestioneTabelle::GuardiaTabella righe(decodificaCella::AliasRicerca());
         if (Apri(Elemento(parametri, 1), Elemento(parametri, 2), campo.Valore().toString(), true) && TrovateRighe())
             id = Colonna(QStringLiteral("Id")).toInt();
     }
@@ -208,9 +206,9 @@ std::uint8_t Rubrica(QVariantList& parametri, DatoScheda& campo, const Contesto&
 
     std::uint8_t esito = kPassa;
     {
-        qoGestioneTabelle::GuardiaTabella righe(kAlias);
+        qoGestioneTabelle::GuardiaTabella righe(decodificaCella::AliasRicerca());
         etichetta->show();
-        if (qoGestioneTabelle::ApriTabella(cChiave, sql, kAlias)) {
+        if (decodificaCella::ApriRicerca(cChiave, sql)) {
             if (!TrovateRighe()) {
                 Inesistente(etichetta, campo);
                 if (verifica)

@@ -16,7 +16,6 @@ namespace decodificaCella {
 
 namespace {
 
-const QString kAlias = QStringLiteral("tmpRS");
 const QString kSegnaposto = QStringLiteral("@VALORE");
 
 bool NumeroIntero(const QString& testo)
@@ -40,17 +39,6 @@ std::optional<QString> Componi(const QString& modello, const QString& valore, bo
     return InserisciValore(testo, valore);
 }
 
-// Opens the query under "tmpRS"; false when there is no query or it cannot be opened.
-bool Apri(const QString& cChiave, const std::optional<QString>& sql, bool lCrea)
-{
-    return sql && qoGestioneTabelle::ApriTabella(cChiave, *sql, kAlias, lCrea);
-}
-
-db::Recordset& Righe()
-{
-    return qoGestioneTabelle::colTabelle(kAlias);
-}
-
 QString Elemento(const QVariantList& specifica, int i)
 {
     return i < specifica.size() ? specifica[i].toString() : QString();
@@ -64,10 +52,10 @@ bool DecodificaRubrica(DatoScheda& dato, QLabel& etichetta, const QVariantList& 
     // query cannot run and the value passes.
     const RicercaRubrica ricerca = QueryRubrica(dato.Valore().toString(), conto, 5);
     const bool perCodice = ricerca.per == RicercaRubrica::Per::Codice || ricerca.per == RicercaRubrica::Per::Prefisso;
-    const qoGestioneTabelle::GuardiaTabella tabella(kAlias);
-    if (!Apri(Elemento(specifica, 1), ricerca.sql, false))
+    const qoGestioneTabelle::GuardiaTabella tabella(AliasRicerca());
+    if (!ApriRicerca(Elemento(specifica, 1), ricerca.sql, false))
         return true;
-    db::Recordset& righe = Righe();
+    db::Recordset& righe = RigheRicerca();
     if (righe.isEOF())
         return perCodice;
     etichetta.setText(righe.value(QStringLiteral("RagioneSociale")).toString());
@@ -83,10 +71,10 @@ bool DecodificaCodice(DatoScheda& dato, QLabel& etichetta, const QVariantList& s
 {
     if (!dato.DecodificaAbilitata())
         return true;
-    const qoGestioneTabelle::GuardiaTabella tabella(kAlias);
-    if (!Apri(Elemento(specifica, 1), InserisciValore(Elemento(specifica, 2), dato.Valore().toString()), true))
+    const qoGestioneTabelle::GuardiaTabella tabella(AliasRicerca());
+    if (!ApriRicerca(Elemento(specifica, 1), InserisciValore(Elemento(specifica, 2), dato.Valore().toString()), true))
         return false;
-    db::Recordset& righe = Righe();
+    db::Recordset& righe = RigheRicerca();
     if (righe.isEOF()) {
         if (specifica.size() == 6)
             etichetta.setText(Elemento(specifica, 5));
@@ -105,18 +93,18 @@ bool VerificaCodice(DatoScheda& dato, QLabel& etichetta, const QVariantList& spe
     QString query = Elemento(specifica, 2);
     bool perAlternativa = false;
     if (alternativo) {
-        const qoGestioneTabelle::GuardiaTabella tabella(kAlias);
-        if (Apri(chiave, Componi(Elemento(specifica, 5), valore, true), false) && !Righe().isEOF()) {
+        const qoGestioneTabelle::GuardiaTabella tabella(AliasRicerca());
+        if (ApriRicerca(chiave, Componi(Elemento(specifica, 5), valore, true), false) && !RigheRicerca().isEOF()) {
             query = QStringLiteral("SELECT %1, %2 FROM %3 WHERE ID = %4")
                         .arg(Elemento(specifica, 7), Elemento(specifica, 4), Elemento(specifica, 6))
-                        .arg(Righe().value(0).toLongLong());
+                        .arg(RigheRicerca().value(0).toLongLong());
             perAlternativa = true;
         }
     }
-    const qoGestioneTabelle::GuardiaTabella tabella(kAlias);
-    if (!Apri(chiave, perAlternativa ? std::optional(query) : Componi(query, valore, true), true))
+    const qoGestioneTabelle::GuardiaTabella tabella(AliasRicerca());
+    if (!ApriRicerca(chiave, perAlternativa ? std::optional(query) : Componi(query, valore, true), true))
         return false;
-    db::Recordset& righe = Righe();
+    db::Recordset& righe = RigheRicerca();
     if (righe.isEOF()) {
         if (specifica.size() == 6) {
             etichetta.setText(Elemento(specifica, 5));
@@ -187,6 +175,22 @@ RicercaRubrica QueryRubrica(const QString& valore, bool conto, int cifreCodice)
         ricerca.sql = base + QStringLiteral("LEFT(ChiaveRicerca,%1) = '%2'").arg(chiave.size()).arg(chiave);
     }
     return ricerca;
+}
+
+const QString& AliasRicerca()
+{
+    static const QString alias = QStringLiteral("tmpRS");
+    return alias;
+}
+
+bool ApriRicerca(const QString& cChiave, const std::optional<QString>& sql, bool lCrea)
+{
+    return sql && qoGestioneTabelle::ApriTabella(cChiave, *sql, AliasRicerca(), lCrea);
+}
+
+db::Recordset& RigheRicerca()
+{
+    return qoGestioneTabelle::colTabelle(AliasRicerca());
 }
 
 } // namespace decodificaCella

@@ -6,6 +6,9 @@
 
 class DatoScheda;
 class QLabel;
+namespace db {
+class Recordset;
+}
 
 // The look-up of a grid cell's value by its column's decode rule (the field object's
 // ParametriDecodifica): element 0 the kind, 1 the connection key, 2 the query with "@VALORE",
@@ -38,5 +41,14 @@ struct RicercaRubrica {
     QString prefisso;
 };
 RicercaRubrica QueryRubrica(const QString& valore, bool conto, int cifreCodice);
+
+// The recordset alias "tmpRS" that every look-up (a card field's, a grid cell's) runs under; the
+// caller closes it with a qoGestioneTabelle::GuardiaTabella on the alias.
+const QString& AliasRicerca();
+// Opens `sql` under the alias on connection `cChiave`; false when there is no query (a value
+// refused by InserisciValore) or it cannot be opened.
+bool ApriRicerca(const QString& cChiave, const std::optional<QString>& sql, bool lCrea = false);
+// The rows open under the alias.
+db::Recordset& RigheRicerca();
 
 } // namespace decodificaCella

@@ -15,7 +15,8 @@ shell::LanciatoreElenco Lanciatore(Fabbrica crea)
         if (*posto)
             return;
         QWidget* finestra = crea();
-        finestra->setAttribute(Qt::WA_DeleteOnClose);
+        if (!finestra)
+            return; // the factory made nothing
         *posto = finestra;
         if (auto* barra = finestra->findChild<qoExplorerBar*>(QStringLiteral("qoExplorerBar1")))
             barra->Ricerca(1, objCodice, objDescrizione);

@@ -54,6 +54,9 @@ void Azzera()
 {
     Elenco().clear();
     ApertoDaComandoMenu = false;
+    nRipristinoVisualizza = 0;
+    nRipristinoPosizione = 0;
+    nRipristinoRecord = 0;
 }
 
 void ImpostaAccountInUso(FonteAccount fonte)

@@ -17,7 +17,7 @@ void Scarica(QWidget* finestra);
 QList<QWidget*> Caricate();
 // The window loaded just before `finestra`, or nullptr.
 QWidget* Precedente(QWidget* finestra);
-// Forgets every window (tests).
+// Forgets every window, the menu-command flag and the restore values (tests).
 void Azzera();
 
 // Set by a closing task-panel window just before it runs its pending main-menu command, so that

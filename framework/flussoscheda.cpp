@@ -7,9 +7,11 @@
 #include "platform/page/document.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPushButton>
+#include <QTimer>
 #include <QTableView>
 
 #include <algorithm>
@@ -445,9 +447,8 @@ void qoExplorerBar::ModificaScheda(std::int32_t nID, std::int32_t nChiusura, boo
             }
             return;
         }
-        QPointer<qoExplorerBar> controllo(this);
-        while (nID == -1 && controllo && controllo->nIDApertura == -1)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (nID == -1)
+            AttendiSetup();
         return;
     }
     if (m_Visualizza == 2 && !ConcludiScheda(nChiusura, false, false))
@@ -469,6 +470,26 @@ void qoExplorerBar::ModificaScheda(std::int32_t nID, std::int32_t nChiusura, boo
             TornaAllElenco();
     }
     nSchedaApertura = 0;
+}
+
+void qoExplorerBar::AttendiSetup()
+{
+    // An event loop that the set-up's opening, a failed set-up or the end of the control quits;
+    // a set-up that never comes releases the caller after kAttesaSetupMs.
+    QEventLoop attesa;
+    QPointer<qoExplorerBar> controllo(this);
+    connect(this, &QObject::destroyed, &attesa, &QEventLoop::quit);
+    QTimer::singleShot(kAttesaSetupMs, &attesa, &QEventLoop::quit);
+    m_attesaSetup = &attesa;
+    attesa.exec();
+    if (controllo)
+        m_attesaSetup = nullptr;
+}
+
+void qoExplorerBar::FineAttesaSetup()
+{
+    if (m_attesaSetup)
+        m_attesaSetup->quit();
 }
 
 void qoExplorerBar::AggiungiScheda(bool lSingoloInput, std::int32_t nChiusura)

@@ -236,4 +236,10 @@ void ChiudiTutteIcone()
         Rimuovi(Record().first().Indice);
 }
 
+void Azzera()
+{
+    ChiudiTutteIcone();
+    Contatore() = 0;
+}
+
 } // namespace qoMinimize

@@ -75,6 +75,8 @@ void RipristinaForm(std::int32_t nIndice);
 void DisponiIcone();
 // Drops every tile and record; the counter goes on.
 void ChiudiTutteIcone();
+// Drops every tile and record and starts the counter again from 0 (tests).
+void Azzera();
 
 // The records, in the order the tiles were made.
 const QList<cFormMinimizzati>& colFormMinimizzati();

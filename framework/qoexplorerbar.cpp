@@ -32,6 +32,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTextBrowser>
+#include <QWindow>
 
 namespace {
 
@@ -56,6 +57,13 @@ void Sposta(QWidget* elemento, const QRect& twip, int perPixel)
                           twips::InPixel(twip.width(), perPixel), twips::InPixel(twip.height(), perPixel));
 }
 
+// The native window of a top-level widget, created when it has none yet.
+QWindow* FinestraNativa(QWidget* finestra)
+{
+    finestra->winId();
+    return finestra->windowHandle();
+}
+
 } // namespace
 
 qoExplorerBar::qoExplorerBar(QWidget* host, qoExplorerBarEventi& eventi)
@@ -69,23 +77,24 @@ qoExplorerBar::qoExplorerBar(QWidget* host, qoExplorerBarEventi& eventi)
     CreaElementi();
 
     // Attaching to the host: the focus may enter the task panel without making the host's field
-    // validate; the host's keys reach the keyboard model first.
+    // validate; the keys of the host's own controls reach the keyboard model first.
     m_objForm = host;
-    host->installEventFilter(this);
-    qApp->installEventFilter(this);
+    OsservaTasti(host);
     m_barTitle->clear();
     m_etcTitolo->clear();
     CaricaPagina();
     lower(); // the host's list and frames lie over the control
 
-    // The host's load: the main window becomes its owner, the window below is disabled, and so is
-    // the host, with the hourglass, until the set-up has run.
+    // The host's load: the host goes once it has closed, the main window keeps it above itself,
+    // the window below is disabled, and so is the host, with the hourglass, until the set-up has run.
+    host->setAttribute(Qt::WA_DeleteOnClose);
     finestre::Carica(host);
     const QList<QWidget*> caricate = finestre::Caricate();
     if (caricate.size() > 1) {
-        nOwnerPrecedente = host->parentWidget();
-        if (QWidget* principale = caricate.first(); principale != host) {
-            host->setParent(principale, host->windowFlags() | Qt::Window);
+        if (QWidget* principale = caricate.first(); principale != host && host->isWindow()) {
+            QWindow* finestra = FinestraNativa(host);
+            nOwnerPrecedente = finestra->transientParent();
+            finestra->setTransientParent(FinestraNativa(principale->window()));
         }
         if (QWidget* sotto = finestre::Precedente(host))
             sotto->setEnabled(false);
@@ -99,7 +108,18 @@ qoExplorerBar::qoExplorerBar(QWidget* host, qoExplorerBarEventi& eventi)
 qoExplorerBar::~qoExplorerBar()
 {
     RipristinaPuntatore();
-    qApp->removeEventFilter(this);
+}
+
+void qoExplorerBar::OsservaTasti(QWidget* widget)
+{
+    // The task panel keeps its keys: it is neither watched nor entered.
+    if (widget == m_picHelp)
+        return;
+    if (widget != this)
+        widget->installEventFilter(this);
+    for (QObject* figlio : widget->children())
+        if (figlio->isWidgetType())
+            OsservaTasti(static_cast<QWidget*>(figlio));
 }
 
 void qoExplorerBar::CreaElementi()
@@ -357,7 +377,9 @@ void qoExplorerBar::ImpostaDiritti()
         lDirittoAggiungi = accesso && qoGestioneAccessoMenu::DirittoOperazione(1);
         lDirittoModifica = accesso && qoGestioneAccessoMenu::DirittoOperazione(2);
         lDirittoElimina = accesso && qoGestioneAccessoMenu::DirittoOperazione(3);
-        lDirittoSeleziona = lDirittoModifica;
+        // Choosing a row changes nothing of the table: the access right is enough (an operator
+        // who may register entries picks a correspondent without editing the address book).
+        lDirittoSeleziona = accesso;
         qoGestioneAccessoMenu::cDirittiOpzione = corrente;
     }
 }
@@ -387,9 +409,9 @@ void qoExplorerBar::ImpostaElenco(const paginaMenu::Chiavi& chiavi, const QStrin
         const int totale = chiavi.Numero(QStringLiteral("TotaleColumnGrid"));
         for (int i = 1; i <= totale; ++i)
             colonne.push_back(colonneElenco::LeggiColonna(chiavi.Testo(QStringLiteral("ColumnGrid%1").arg(i))));
+        objGrid->setModel(&m_datElenco);
         colonneElenco::ImpostaGriglia(*objGrid, m_datElenco, colonne);
         m_datElenco.Refresh();
-        objGrid->setModel(&m_datElenco);
         QTableView* griglia = objGrid;
         connect(griglia->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex& corrente) {
@@ -418,14 +440,19 @@ void qoExplorerBar::ImpostaElenco(const paginaMenu::Chiavi& chiavi, const QStrin
 void qoExplorerBar::Apertura()
 {
     if (nIDApertura < 1) {
-        if (nIDApertura == -1)
+        if (nIDApertura == -1) {
             nIDApertura = 0; // releases a caller waiting for the set-up
+            FineAttesaSetup();
+        }
         else if (finestre::nRipristinoVisualizza != 4)
             setVisualizza(3);
     }
     if (nIDApertura >= 1) {
-        // A record asked for by ModificaScheda or AggiungiScheda before the page had loaded.
+        // A record asked for by ModificaScheda or AggiungiScheda before the page had loaded; the
+        // host shows itself when its caller has not shown it yet.
         ModificaScheda(nIDApertura, 1, false, 0);
+        if (m_objForm && !m_objForm->isVisible())
+            m_objForm->show();
         if (nIDApertura == kNuovoRecord && !DisabilitaAutoIns)
             nIDApertura = 0;
     }
@@ -439,7 +466,7 @@ void qoExplorerBar::Apertura()
 
     const std::int32_t record = finestre::nRipristinoRecord;
     if (record != 0) {
-        if (m_Visualizza == 3 && finestre::nRipristinoPosizione != 0 && m_pagina)
+        if (finestre::nRipristinoVisualizza == 3 && finestre::nRipristinoPosizione != 0 && m_pagina)
             if (platform::page::Element* opzione =
                     m_pagina->elementById(QStringLiteral("opz%1").arg(finestre::nRipristinoPosizione)))
                 opzione->setChecked(true);
@@ -448,8 +475,9 @@ void qoExplorerBar::Apertura()
     }
     if (finestre::nRipristinoVisualizza == 2) {
         if (record == 0) {
-            QKeyEvent* insert = new QKeyEvent(QEvent::KeyRelease, Qt::Key_Insert, Qt::NoModifier);
-            QCoreApplication::postEvent(m_objForm, insert);
+            // The Insert key stroke, once the set-up is over.
+            QMetaObject::invokeMethod(
+                this, [this] { KeyUp(Qt::Key_Insert, Qt::NoModifier); }, Qt::QueuedConnection);
         } else if (IdRigaCorrente() == record) {
             ApriScheda(finestre::nRipristinoPosizione);
         }
@@ -462,6 +490,7 @@ void qoExplorerBar::Apertura()
 void qoExplorerBar::SetupFallito(const QString& testo)
 {
     RipristinaPuntatore();
+    FineAttesaSetup();
     qoSistema::Messaggio(testo, 16, m_objForm ? m_objForm->windowTitle() : QString());
     if (m_objForm) {
         m_objForm->setEnabled(true);
@@ -683,27 +712,19 @@ bool qoExplorerBar::eventFilter(QObject* oggetto, QEvent* evento)
     }
     if (!m_objForm)
         return false;
+    if (evento->type() == QEvent::ChildAdded) {
+        // Controls the host adds later are watched as well.
+        if (QObject* figlio = static_cast<QChildEvent*>(evento)->child(); figlio->isWidgetType())
+            OsservaTasti(static_cast<QWidget*>(figlio));
+        return false;
+    }
     if (oggetto == m_objForm) {
         if (evento->type() == QEvent::Hide && m_cicloRicerca) {
             m_cicloRicerca->quit(); // the pick-list was closed
         } else if (evento->type() == QEvent::Resize) {
             DisponiBarra();
         } else if (evento->type() == QEvent::Close && !m_inoltroChiusura) {
-            auto* chiusura = static_cast<QCloseEvent*>(evento);
-            if (!QueryUnload(chiusura->spontaneous())) {
-                chiusura->ignore();
-                return true;
-            }
-            // The host's own close handling first, then the control's unload.
-            QPointer<qoExplorerBar> controllo(this);
-            m_inoltroChiusura = true;
-            QCoreApplication::sendEvent(m_objForm, chiusura);
-            if (!controllo)
-                return true;
-            m_inoltroChiusura = false;
-            if (chiusura->isAccepted())
-                Unload();
-            return true;
+            return ChiusuraOspite(static_cast<QCloseEvent*>(evento));
         }
         return false;
     }
@@ -712,17 +733,45 @@ bool qoExplorerBar::eventFilter(QObject* oggetto, QEvent* evento)
     if (oggetto == objGrid && evento->type() == QEvent::KeyPress &&
         TastoGriglia(static_cast<QKeyEvent*>(evento)->key()))
         return true;
-    // Key preview: the key of the focused widget of the host's window, or of the host itself when
-    // nothing in it has the focus, reaches the keyboard model once.
-    auto* widget = qobject_cast<QWidget*>(oggetto);
+    return AnteprimaTasto(qobject_cast<QWidget*>(oggetto), static_cast<QKeyEvent*>(evento));
+}
+
+bool qoExplorerBar::ChiusuraOspite(QCloseEvent* chiusura)
+{
+    QPointer<qoExplorerBar> controllo(this);
+    // The host prepares first (a window may enable OK here), then the control's rule decides.
+    m_eventi.PrimaDellaChiusura(chiusura->spontaneous());
+    if (!controllo || !m_objForm)
+        return false;
+    if (!QueryUnload(chiusura->spontaneous())) {
+        chiusura->ignore();
+        return true;
+    }
+    // The host's own close handling first, then the control's unload.
+    m_inoltroChiusura = true;
+    QCoreApplication::sendEvent(m_objForm, chiusura);
+    if (!controllo)
+        return true;
+    m_inoltroChiusura = false;
+    if (chiusura->isAccepted())
+        Unload();
+    return true;
+}
+
+bool qoExplorerBar::AnteprimaTasto(QWidget* widget, QKeyEvent* tasto)
+{
+    // Key preview: the key of the focused control of the host's window, or of the host itself when
+    // nothing in it has the focus, reaches the keyboard model once (a key its control leaves goes
+    // on to the parents, which are watched too). The task panel's keys are its own.
     if (!widget || widget->window() != m_objForm->window())
         return false;
     QWidget* fuoco = QApplication::focusWidget();
     const bool fuocoNellaFinestra = fuoco && fuoco->window() == m_objForm->window();
     if (fuocoNellaFinestra ? widget != fuoco : widget != m_objForm)
         return false;
-    auto* tasto = static_cast<QKeyEvent*>(evento);
-    if (evento->type() == QEvent::KeyRelease)
+    if (m_picHelp->isAncestorOf(widget))
+        return false;
+    if (tasto->type() == QEvent::KeyRelease)
         return !tasto->isAutoRepeat() && KeyUp(tasto->key(), tasto->modifiers());
     if (tasto->key() == Qt::Key_Escape)
         return KeyPress(27);
@@ -762,13 +811,14 @@ void qoExplorerBar::Unload()
     for (const auto& dato : m_aDati)
         dato->RilasciaElenchi();
     m_aDati.clear();
+    m_gestoriValidate.clear();
 
     const QList<QWidget*> caricate = finestre::Caricate();
     if (cComandoDopoChiusura.isEmpty() && caricate.size() > 1) {
         if (QWidget* sotto = finestre::Precedente(host))
             sotto->setEnabled(true);
-        if (nOwnerPrecedente != host->parentWidget())
-            host->setParent(nOwnerPrecedente, host->windowFlags());
+        if (QWindow* finestra = host->windowHandle(); finestra && host->isWindow())
+            finestra->setTransientParent(nOwnerPrecedente);
     }
     if (!cComandoDopoChiusura.isEmpty()) {
         // The command may unload every window, this one included.
@@ -883,7 +933,7 @@ bool qoExplorerBar::KeyPress(int nKeyAscii)
         return false;
     }
     if (nKeyAscii == 13 && m_Visualizza == 3) {
-        m_cmdButton[0]->click();
+        PremiOKElenco();
         return true;
     }
     return false;

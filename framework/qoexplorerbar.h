@@ -12,13 +12,17 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QLabel;
 class QFrame;
 class QPushButton;
+class QCloseEvent;
 class QEventLoop;
+class QKeyEvent;
+class QWindow;
 class QTableView;
 class QOInternalButton;
 namespace mDittaInLinea {
@@ -72,6 +76,12 @@ public:
     virtual void SchedaInternaAnnulla(DatiScheda& /*aDati*/, std::uint8_t& /*nScheda*/, bool& /*Annulla*/) {}
     // `aDatiGlobali`: keys of the session-data store whose values come back with the window.
     virtual void FormRiduciAIcona(QStringList& /*aDatiGlobali*/, QString& /*cTitolo*/) {}
+
+    // Not one of the 26: a close of the host was asked for (`daUtente`: by the user, the close
+    // box or the system), before the control applies its own rule, which refuses a user's close
+    // while OK is disabled and concludes an open card. A host that must get ready for its close
+    // (enable OK) does so here.
+    virtual void PrimaDellaChiusura(bool /*daUtente*/) {}
 };
 
 // The task-panel control that turns a window into a list-and-card window.
@@ -83,12 +93,22 @@ public:
 //
 //     qoExplorerBar1 = new qoExplorerBar(this, *this);
 //
-// Creating it is the host's load: the control takes the host (its close and resize events and,
-// through the application, every key of the host's window first), finds the menu page "mnu" +
-// the window name without "frm" + ".HTM" (objectName of the host), disables the host and the
-// window below it, and runs its one-time set-up as soon as the event loop delivers the loaded
+// Creating it is the host's load: the control takes the host (its close and resize events, and
+// the keys of the host's own controls first: an event filter on the host and on every widget it
+// holds or adds later, the task panel excepted, whose keys stay its own), finds the menu page
+// "mnu" + the window name without "frm" + ".HTM" (objectName of the host), disables the host and
+// the window below it, and runs its one-time set-up as soon as the event loop delivers the loaded
 // page: InizializzaForm, InizializzaInput, the rights, the browse list, VisualizzaBrowse, the first
 // view. A page that cannot be set up is reported in the message box and the host is closed.
+//
+// Who owns a host: the host owns the control (its child); the host owns itself. The control sets
+// Qt::WA_DeleteOnClose on it, so a host is destroyed (deleteLater) once a close has been accepted
+// and the control has unloaded; a refused close, and a pick-list's close that only hides it, keep
+// it. The main window is the host's transient parent (its native window stays above the main
+// window's), never its QObject parent. Whoever keeps a host (the shell's window registry, a
+// pick-list launcher) holds it through a QPointer and ends it with close(), never with delete
+// while it is open: a host deleted without closing skips the unload, so the window below stays
+// disabled and a pending main-menu command is lost.
 //
 // Members marked "(card display)", "(record workflow)", "(browse list)", "(page commands)",
 // "(internal rows)", "(pick-list)" and "(validation)" belong to the parts of the control built
@@ -123,7 +143,10 @@ public:
     std::int32_t IDRecord() const;
     // (card display) Writes a heading into the title bar; the result is always empty.
     QString Intestazione(QString& cIntestazione);
-    // (record workflow) Opens record nID on input card nScheda.
+    // (record workflow) Opens record nID on input card nScheda. With lSingoloInput before the
+    // set-up has run, the request is kept for the set-up's opening; nID -1 then waits (the event
+    // loop running) until that opening, a failed set-up or the end of the control, for at most
+    // 30 seconds.
     void ModificaScheda(std::int32_t nID, std::int32_t nChiusura = 0, bool lSingoloInput = false, std::uint8_t nScheda = 0);
     // (record workflow) Opens the window on a new record.
     void AggiungiScheda(bool lSingoloInput = false, std::int32_t nChiusura = 0);
@@ -133,6 +156,20 @@ public:
     void RisolviMacro();
     // (validation) Validates the visible card's fields (255 all of them).
     void DatiValidate(bool& Cancel, std::uint8_t nControllo = 255, bool lAncheSeDisabilitato = false);
+    // (validation) A field's own Validate, as the host's windows give some of their fields: the
+    // handler, called with Cancel false, runs whenever the focus leaves field nDato's control
+    // (DatoScheda::Controllo, read at that moment) for another control of the host's window,
+    // before the user works there; the task panel, Chiudi and Guida do not make the field
+    // validate, OK does. Cancel true puts the focus back into the field. Without a handler of its
+    // own the field gets the standard one, ValidaCampo(Cancel, nDato); a host's own handler
+    // usually calls ValidaCampo and adds its checks. Set in InizializzaInput, after the control
+    // is bound; setting it again replaces it. Throws std::out_of_range for a field index not
+    // below the number of fields. Dropped at unload.
+    using GestoreValidate = std::function<void(bool& Cancel)>;
+    void ImpostaValidate(std::uint8_t nDato, GestoreValidate gestore = {});
+    // (validation) The standard check of one field: DatiValidate(Cancel, nDato), then the field's
+    // DatoScheda::Valido = !Cancel.
+    void ValidaCampo(bool& Cancel, std::uint8_t nDato);
     // One card field, created on first access.
     DatoScheda* aDati(std::uint8_t nDato);
     // All card fields.
@@ -142,8 +179,8 @@ public:
     // cValoreDaCercare (empty: the text of Chiave), and returns the Id of the row chosen, 0 when
     // none. A choice writes column nValoreRitorno - 1 into Chiave and the description into
     // DESCRIZIONE (a label: column 1, shown light grey), then, unless the host's F2Conferma says
-    // otherwise, moves the focus on from Chiave by a Tab. The window is unloaded before the call
-    // returns: a host created with Qt::WA_DeleteOnClose is gone by then.
+    // otherwise, moves the focus on from Chiave by a Tab. The window is closed and unloaded before
+    // the call returns, and destroyed when the event loop next runs (the ownership rule above).
     std::int32_t Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidget* DESCRIZIONE = nullptr, bool SetFocus = true,
                          std::int16_t nValoreRitorno = 1, const QString& cValoreDaCercare = {}, bool lSendkey = true);
     // The task panel with its buttons and title images, enabled or disabled together (the help
@@ -236,6 +273,9 @@ private:
     void SetupFallito(const QString& testo);
     void RipristinaPuntatore();
 
+    void OsservaTasti(QWidget* widget);
+    bool ChiusuraOspite(QCloseEvent* chiusura);
+    bool AnteprimaTasto(QWidget* widget, QKeyEvent* tasto);
     bool QueryUnload(bool spontanea);
     void Unload();
     tastiera::Stato StatoTastiera() const;
@@ -273,6 +313,7 @@ private:
     void PosizionaSuTesto(const QString& cTesto);
     bool Requery(const QString& sql, bool segnala);
     void CollegaGriglia();
+    void PremiOKElenco(); // Enter and double click on the browse list
     bool TastoGriglia(int nKeyCode);
 
     // Page commands.
@@ -299,6 +340,8 @@ private:
     std::uint8_t CaricaScheda(std::uint8_t nScheda);
     void ApriScheda(std::uint8_t nScheda);
     bool ConvalidaSelezione(std::int32_t Operazione);
+    void AttendiSetup();
+    void FineAttesaSetup();
     void RecordPrecedente() { SpostaRecord(-1); }
     void RecordSuccessivo() { SpostaRecord(1); }
     void SpostaRecord(int passo);
@@ -311,6 +354,8 @@ private:
     void BloccaPulsanti(bool bloccati);
     void MessaggioDiritti(const QString& cTesto) const;
     int SchedaDelControllo(const QWidget* controllo) const;
+    bool CausaValidazione(const QWidget* preso) const;
+    void FuocoCambiato(QWidget* lasciato, QWidget* preso);
 
     qoExplorerBarEventi& m_eventi;
     int m_twipPerPixel = 15;
@@ -361,6 +406,9 @@ private:
     bool lPulsanteInCorso = false;
     std::int32_t nOperazioneInterna = 0;
     DatiScheda m_aDati;
+    std::vector<GestoreValidate> m_gestoriValidate; // by field index; empty: no Validate of its own
+    bool m_validazioneCollegata = false;
+    bool m_validazioneInCorso = false;
     std::uint8_t nTotaleDati = 0;
     QOInternalButton* m_cmdGrid = nullptr;
     bool lDirittoAggiungi = false, lDirittoModifica = false, lDirittoElimina = false, lModificaAbilitata = false;
@@ -371,7 +419,7 @@ private:
     std::int32_t nOrdineRicerca = 0;
     QString cValoreRicerca;
     QPointer<QWidget> m_objForm;
-    QPointer<QWidget> nOwnerPrecedente;
+    QPointer<QWindow> nOwnerPrecedente; // the host's transient parent before the main window
     QString cComandoDopoChiusura;
     int nLarghezzaImmagini = 0;
     bool lDisposizioneInCorso = false;
@@ -379,4 +427,6 @@ private:
     bool m_inoltroChiusura = false;
     QStringList m_erroriSegnalati; // page faults already reported, each once
     QEventLoop* m_cicloRicerca = nullptr; // the modal display of a pick-list
+    QEventLoop* m_attesaSetup = nullptr;  // a ModificaScheda(-1, ..., true) waiting for the set-up
+    static constexpr int kAttesaSetupMs = 30000;
 };

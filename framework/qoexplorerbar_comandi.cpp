@@ -58,15 +58,12 @@ void qoExplorerBar::EseguiComandoMenu(const QString& titolo)
     switch (comando->nTipo) {
     case comandoPagina::kMenu:
         // An open input card is concluded first with the closing question; an answer that keeps
-        // the window drops the command.
-        if (m_Visualizza == 2 && !ConcludiScheda(2, false, false)) {
-            if (vivo)
-                cUltimoTitolo.clear();
-            return;
-        }
+        // the window drops the command, and the page gets its macros back as after any command.
+        cComandoDopoChiusura = comando->cComando;
+        if (m_Visualizza == 2 && !ConcludiScheda(2, false, false))
+            cComandoDopoChiusura.clear();
         if (!vivo)
             return;
-        cComandoDopoChiusura = comando->cComando;
         if (!cComandoDopoChiusura.isEmpty()) {
             // The unload runs the command; a close that is refused must not leave it pending for a
             // later close (a pick-list is only hidden, and runs it when it is unloaded).

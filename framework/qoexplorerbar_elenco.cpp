@@ -200,7 +200,15 @@ void qoExplorerBar::PosizionaSuTesto(const QString& cTesto)
 
 void qoExplorerBar::CollegaGriglia()
 {
-    connect(objGrid, &QAbstractItemView::doubleClicked, m_cmdButton[0], &QPushButton::click);
+    connect(objGrid, &QAbstractItemView::doubleClicked, this, &qoExplorerBar::PremiOKElenco);
+}
+
+void qoExplorerBar::PremiOKElenco()
+{
+    // The OK handler itself: without the modify right OK is disabled, yet a row still opens on a
+    // read-only card (or is chosen, by the choice's own right). A busy control takes nothing.
+    if (Enabled())
+        cmdButton_Click(0);
 }
 
 bool qoExplorerBar::TastoGriglia(int nKeyCode)

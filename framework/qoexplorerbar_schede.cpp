@@ -9,6 +9,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QTableView>
 
 namespace {
@@ -32,25 +34,21 @@ void ImpostaTabStop(QWidget* controllo, bool tabStop)
     controllo->setFocusPolicy(tabStop ? originale : Qt::FocusPolicy(originale & ~Qt::TabFocus));
 }
 
-// Widgets that only hold other controls (frames), as opposed to controls the user works.
-bool Contenitore(const QWidget* widget)
+// Widgets that only hold other controls, as opposed to controls the user works: whatever takes
+// no focus (plain widgets, frames, group boxes, stacked pages, their subclasses), a scroll area
+// (its content) and a tab widget (its pages).
+bool Contenitore(QWidget* widget)
 {
-    const char* classe = widget->metaObject()->className();
-    return qstrcmp(classe, "QWidget") == 0 || qstrcmp(classe, "QFrame") == 0 || qstrcmp(classe, "QGroupBox") == 0;
+    return PoliticaOriginale(widget) == Qt::NoFocus || qobject_cast<QScrollArea*>(widget) ||
+           qobject_cast<QTabWidget*>(widget);
 }
 
-// The card a frame's index belongs to: k itself, or (k div 10) - 1 for the sub-frames from 10 on.
-int SchedaDellaCornice(int indice)
+bool CorniceDellaScheda(const QWidget* cornice, const char* nome, int scheda)
 {
-    return indice >= 10 ? indice / 10 - 1 : indice;
-}
-
-bool CorniceDellaScheda(const QWidget* contenitore, const char* nome, int scheda)
-{
-    if (!contenitore || contenitore->objectName() != QLatin1String(nome))
+    if (!cornice || cornice->objectName() != QLatin1String(nome))
         return false;
-    const QVariant indice = contenitore->property("index");
-    return indice.isValid() && SchedaDellaCornice(indice.toInt()) == scheda;
+    const QVariant indice = cornice->property("index");
+    return indice.isValid() && controlli::SchedaDellaCornice(indice.toInt()) == scheda;
 }
 
 } // namespace
@@ -102,7 +100,7 @@ void qoExplorerBar::VisualizzaSchedaInput(std::uint8_t nScheda, QString& cTitolo
         VisualizzaSchedaStampa(1);
     if (!vivo || !m_objForm)
         return;
-    const std::uint8_t n = nScheda == 255 ? 0 : std::uint8_t(SchedaDellaCornice(nScheda));
+    const std::uint8_t n = nScheda == 255 ? 0 : std::uint8_t(controlli::SchedaDellaCornice(nScheda));
     QWidget* cornice = Cornice("corInput", n);
     if (cTitolo.isEmpty() && cornice)
         cTitolo = controlli::Titolo(cornice);
@@ -271,7 +269,7 @@ void qoExplorerBar::ImpostaFuoco()
         return;
     const QWidget* righe = m_SchedaInput == 255 ? nullptr : Cornice("corScheda", m_SchedaInput);
     const auto partecipa = [&](const QWidget* controllo) {
-        const QWidget* contenitore = controllo->parentWidget();
+        const QWidget* contenitore = controlli::CorniceDi(controllo);
         switch (m_Visualizza) {
         case 2:
             if (nOperazioneInterna != 0)
@@ -296,11 +294,9 @@ void qoExplorerBar::ImpostaFuoco()
                 continue;
             }
             if (Contenitore(controllo)) {
-                percorri(controllo);
+                percorri(controllo); // a label or a picture has nothing inside: no tab stop to set
                 continue;
             }
-            if (PoliticaOriginale(controllo) == Qt::NoFocus)
-                continue; // a label or a picture: no tab stop to set
             const bool dentro = partecipa(controllo);
             ImpostaTabStop(controllo, dentro);
             if (!dentro || !controllo->isVisibleTo(m_objForm) || !controllo->isEnabled())

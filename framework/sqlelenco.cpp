@@ -26,7 +26,7 @@ QString SqlFiltro(const QString& cSqlSelect, const QString& cSqlFrom, const QStr
 {
     QString condizione = QStringLiteral("Instr(") + cChiave + u',' + Letterale(cTesto) + u')';
     if (!cSqlWhere.isEmpty())
-        condizione += QStringLiteral(" AND ") + cSqlWhere;
+        condizione += QStringLiteral(" AND (") + cSqlWhere + u')'; // an OR of the page stays inside the filter
     return ComponiSql(cSqlSelect, cSqlFrom, condizione, cOrdine);
 }
 

@@ -20,7 +20,7 @@ QString ComponiSql(const QString& cSqlSelect, const QString& cSqlFrom, const QSt
 QString ChiaveRicerca(const QString& cOrdine);
 
 // The list of the rows whose key contains `cTesto` anywhere: the list's query with
-// "Instr(key,'text')" in front of its condition, the text quoted with its apostrophes doubled.
+// "Instr(key,'text')" in front of its condition (bracketed), the text quoted with its apostrophes doubled.
 QString SqlFiltro(const QString& cSqlSelect, const QString& cSqlFrom, const QString& cSqlWhere, const QString& cOrdine,
                   const QString& cChiave, const QString& cTesto);
 

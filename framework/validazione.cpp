@@ -1,6 +1,10 @@
 // The card fields: one by index, all of them, their validation and their code look-ups.
+#include "framework/controlli.h"
 #include "framework/decodifica.h"
 #include "framework/qoexplorerbar.h"
+
+#include <QApplication>
+#include <QPushButton>
 
 #include <stdexcept>
 
@@ -30,15 +34,11 @@ QString qoExplorerBar::RisolviParentesi(const QString& testo)
 
 int qoExplorerBar::SchedaDelControllo(const QWidget* controllo) const
 {
-    for (const QWidget* contenitore = controllo ? controllo->parentWidget() : nullptr; contenitore;
-         contenitore = contenitore->parentWidget()) {
-        const QString nome = contenitore->objectName();
-        if (nome != QLatin1String("corInput") && nome != QLatin1String("corScheda"))
-            continue;
-        const int indice = contenitore->property("index").toInt();
-        return nome == QLatin1String("corInput") && indice >= 10 ? indice / 10 - 1 : indice;
-    }
-    return -1;
+    const QWidget* cornice = controlli::CorniceDi(controllo);
+    if (!cornice || cornice->objectName() == QLatin1String("corStampa"))
+        return -1;
+    const int indice = cornice->property("index").toInt();
+    return cornice->objectName() == QLatin1String("corInput") ? controlli::SchedaDellaCornice(indice) : indice;
 }
 
 void qoExplorerBar::DatiValidate(bool& Cancel, std::uint8_t nControllo, bool lAncheSeDisabilitato)
@@ -94,4 +94,59 @@ void qoExplorerBar::DatiValidate(bool& Cancel, std::uint8_t nControllo, bool lAn
         m_eventi.SchedaValidate(m_aDati, Cancel, nControllo);
     else if (m_Visualizza == 4)
         m_eventi.StampaValidate(m_aDati, Cancel, nControllo);
+}
+
+// --- A field's own Validate ---------------------------------------------------------------------
+
+void qoExplorerBar::ImpostaValidate(std::uint8_t nDato, GestoreValidate gestore)
+{
+    aDati(nDato); // the index is checked
+    if (m_gestoriValidate.size() < nTotaleDati)
+        m_gestoriValidate.resize(nTotaleDati);
+    if (!gestore)
+        gestore = [this, nDato](bool& Cancel) { ValidaCampo(Cancel, nDato); };
+    m_gestoriValidate[nDato] = std::move(gestore);
+    if (!m_validazioneCollegata) {
+        connect(qApp, &QApplication::focusChanged, this, &qoExplorerBar::FuocoCambiato);
+        m_validazioneCollegata = true;
+    }
+}
+
+void qoExplorerBar::ValidaCampo(bool& Cancel, std::uint8_t nDato)
+{
+    DatiValidate(Cancel, nDato, false);
+    aDati(nDato)->Valido = !Cancel;
+}
+
+bool qoExplorerBar::CausaValidazione(const QWidget* preso) const
+{
+    // Entering the task panel, Chiudi or Guida lets a field be left unchecked (the user may be
+    // abandoning the card); OK and the host's own controls check it.
+    return preso->window() == m_objForm->window() && !m_picHelp->isAncestorOf(preso) && preso != m_cmdButton[1] &&
+           preso != m_cmdButton[2];
+}
+
+void qoExplorerBar::FuocoCambiato(QWidget* lasciato, QWidget* preso)
+{
+    if (m_validazioneInCorso || !lasciato || !preso || !m_objForm || !lasciato->isVisible() ||
+        !CausaValidazione(preso))
+        return;
+    for (std::size_t i = 0; i < m_gestoriValidate.size() && i < m_aDati.size(); ++i) {
+        if (!m_gestoriValidate[i] || !m_aDati[i] || m_aDati[i]->Controllo() != lasciato)
+            continue;
+        // Focus moves made by the handler (its message box, a failing field taking the focus)
+        // and the return of the focus are no departures of their own.
+        QPointer<qoExplorerBar> vivo(this);
+        QPointer<QWidget> campo(lasciato);
+        m_validazioneInCorso = true;
+        bool Cancel = false;
+        const GestoreValidate gestore = m_gestoriValidate[i]; // the handler may set another one
+        gestore(Cancel);
+        if (!vivo)
+            return;
+        if (Cancel && campo)
+            campo->setFocus(Qt::OtherFocusReason);
+        m_validazioneInCorso = false;
+        return;
+    }
 }

@@ -12,7 +12,7 @@ TEST(SqlElenco, SearchKeyFilterAndPositioningCriterion)
     EXPECT_EQ(sqlElenco::ChiaveRicerca("Indirizzi.DescrizioneUtente"), "Indirizzi.DescrizioneUtente");
     EXPECT_EQ(sqlElenco::CampoPosizione("Indirizzi.DescrizioneUtente"), "DescrizioneUtente");
     EXPECT_EQ(sqlElenco::SqlFiltro("ID, Nome", "Indirizzi", "Attivo", "Indirizzi.Nome, ID", "Indirizzi.Nome", "D'Am"),
-              "SELECT ID, Nome FROM Indirizzi WHERE Instr(Indirizzi.Nome,'D''Am') AND Attivo ORDER BY Indirizzi.Nome, ID");
+              "SELECT ID, Nome FROM Indirizzi WHERE Instr(Indirizzi.Nome,'D''Am') AND (Attivo) ORDER BY Indirizzi.Nome, ID");
     EXPECT_EQ(sqlElenco::SqlFiltro("ID", "T", "", "", "Nome", "x"), "SELECT ID FROM T WHERE Instr(Nome,'x')");
 
     const db::FieldInfo testo{"", db::FieldType::Text, 6, false};

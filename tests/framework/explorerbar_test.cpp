@@ -69,7 +69,9 @@ TEST_F(ExplorerBar, SetUpRaisesItsEventsInOrderAndLeavesTheListOnItsLastRow)
     EXPECT_EQ(barra.Visualizza(), 3);
     EXPECT_TRUE(host->isEnabled());
     EXPECT_FALSE(m_principale.isEnabled()); // the window below
-    EXPECT_EQ(host->parentWidget(), &m_principale);
+    EXPECT_EQ(host->parentWidget(), nullptr); // the host is its own
+    ASSERT_NE(host->windowHandle(), nullptr);
+    EXPECT_EQ(host->windowHandle()->transientParent(), m_principale.windowHandle()); // above the main window
     EXPECT_EQ(barra.aDatis().size(), 2u);
     EXPECT_EQ(barra.aDati(0)->Controllo(), host->codice);
 
@@ -125,7 +127,6 @@ TEST_F(ExplorerBar, EscIsSwallowedOnceWhenDisabledAndEnterSelectsInTheList)
     ProvaHost* host = Apri();
     qoExplorerBar& barra = *host->qoExplorerBar1;
     QSignalSpy chiudi(barra.ButtonANNULLA(), &QPushButton::clicked);
-    QSignalSpy ok(barra.ButtonOK(), &QPushButton::clicked);
     host->show();
     QApplication::setActiveWindow(host);
     auto destinatario = [host] { return QApplication::focusWidget() ? QApplication::focusWidget() : host; };
@@ -134,7 +135,6 @@ TEST_F(ExplorerBar, EscIsSwallowedOnceWhenDisabledAndEnterSelectsInTheList)
     EXPECT_EQ(chiudi.count(), 0);
     EXPECT_FALSE(barra.DisabilitaTastoESC);
     QTest::keyClick(destinatario(), Qt::Key_Return); // opens the current row's card
-    EXPECT_EQ(ok.count(), 1);
     EXPECT_EQ(barra.Visualizza(), 2);
     QTest::keyClick(destinatario(), Qt::Key_Escape); // and leaves it
     EXPECT_EQ(chiudi.count(), 1);
@@ -178,7 +178,8 @@ TEST_F(ExplorerBar, PickListTakesTheRightsOfItsOwnMenuCommand)
         std::array<bool, 3> attesi;
         bool seleziona;
     };
-    const Caso casi[] = {{true, 10000005, {true, false, false}, false},
+    // Choosing a row needs only the access right of the pick-list's own command.
+    const Caso casi[] = {{true, 10000005, {true, false, false}, true},
                          {true, 0, {false, false, false}, true},
                          {false, 10000005, {true, true, true}, true}};
     for (const Caso& caso : casi) {
@@ -199,6 +200,7 @@ TEST_F(ExplorerBar, AWindowWithoutItsPageIsReportedAndClosed)
     qoSistema::RisposteMessaggio risposte({qoSistema::kOK});
     m_host = new ProvaHost(QStringLiteral("frmSenzaPagina"), m_database);
     ProvaHost* host = m_host;
+    host->setAttribute(Qt::WA_DeleteOnClose, false); // kept after its close, to be read
     host->show();
     EXPECT_TRUE(Attendi([&] { return !host->isVisible() && risposte.mostrati().size() == 1; }));
     ASSERT_EQ(risposte.mostrati().size(), 1);

@@ -25,12 +25,10 @@ protected:
 
     void TearDown() override
     {
-        qoMinimize::ChiudiTutteIcone();
+        qoMinimize::Azzera();
         shell::ImpostaServiziShell(nullptr);
         mDittaInLinea::colDatiGlobali().Svuota();
-        finestre::nRipristinoVisualizza = 0;
-        finestre::nRipristinoPosizione = 0;
-        finestre::nRipristinoRecord = 0;
+        finestre::Azzera();
     }
 
     std::int32_t Aggiungi(const QString& titolo = QStringLiteral("Prova"))

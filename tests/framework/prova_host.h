@@ -5,6 +5,7 @@
 #include "core/percorsi.h"
 #include "core/servizishell.h"
 #include "framework/finestre.h"
+#include "framework/minimize.h"
 #include "framework/qoexplorerbar.h"
 #include "platform/help/helpviewer.h"
 
@@ -154,6 +155,7 @@ protected:
     void TearDown() override
     {
         finestre::Azzera();
+        qoMinimize::Azzera();
         finestre::ImpostaAccountInUso({});
         qoGestioneAccessoMenu::ImpostaFonteDiritti({});
         qoGestioneAccessoMenu::cDirittiOpzione.clear();
