@@ -672,13 +672,18 @@ void qoExplorerBar::DisponiBarra()
     m_imgMinimizza->raise();
 
     Sposta(m_objForm->findChild<QTableView*>(QStringLiteral("dbgElenco")), r.areaSchede, px);
+    // The card on show stays (a host shown only after its card was opened is laid out then).
+    const QWidget* corrente = m_Visualizza == 2   ? Cornice("corInput", m_SchedaInput)
+                              : m_Visualizza == 4 ? Cornice("corStampa", m_SchedaStampa)
+                                                  : nullptr;
     for (const char* nome : {"corInput", "corStampa"}) {
         for (int i = 0;; ++i) {
             QWidget* cornice = Cornice(nome, i);
             if (!cornice)
                 break; // the first missing index ends the array
             Sposta(cornice, r.areaSchede, px);
-            cornice->hide();
+            if (cornice != corrente)
+                cornice->hide();
             if (qstrcmp(nome, "corStampa") == 0) {
                 cornice->setAutoFillBackground(true);
                 cornice->setPalette(QPalette(Qt::white));

@@ -223,7 +223,7 @@ public:
 
     // --- Layout --------------------------------------------------------------------------------
     // Places the control over its host and the host's list and card frames in the card area;
-    // hides every input and print frame.
+    // hides every input and print frame but the card on show.
     void DisponiBarra();
     // Shifts the task panel's browser to the width the page's body reports.
     void AllineaMenu();

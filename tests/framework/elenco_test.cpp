@@ -1,9 +1,12 @@
 // The browse list of a task-panel window: order, search, filter, reread and positioning.
 #include "prova_voci.h"
 
+#include "framework/datielenco.h"
+#include "framework/finestre.h"
 #include "framework/sqlelenco.h"
 #include "platform/db/recordset.h"
 
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 TEST(SqlElenco, SearchKeyFilterAndPositioningCriterion)
@@ -148,4 +151,52 @@ TEST_F(ProvaVoci, ARereadThatCannotRunIsReportedAndLeavesTheList)
     barra.RileggeDatabase();
     ASSERT_EQ(risposte.mostrati().size(), 1u);
     EXPECT_EQ(Righe(), 5);
+}
+
+TEST_F(ProvaVoci, TheListModelKeepsTheRulesOfItemModels)
+{
+    DatiElenco dati;
+    QAbstractItemModelTester controllo(&dati, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    dati.ImpostaConnessione(m_database + ".mdb", "QO-Pelvora");
+    dati.setRecordSource("SELECT ID, Codice, Descrizione FROM Voci ORDER BY Descrizione DESC");
+    dati.Refresh();
+    EXPECT_EQ(dati.rowCount(), 5);
+    EXPECT_EQ(dati.columnCount(), 3);
+    dati.ImpostaColonne({colonneElenco::LeggiColonna("Nome][Descrizione][100%][S]["),
+                         colonneElenco::LeggiColonna("Codice][Codice][1000][D][")});
+    EXPECT_EQ(dati.columnCount(), 2);
+    EXPECT_EQ(dati.index(0, 0).data().toString(), "Rossi");
+    EXPECT_EQ(dati.TrovaId(1), 4); // Bianchi, last
+    dati.setRecordSource("SELECT ID, Codice FROM Voci WHERE Numero > 100");
+    dati.Refresh();
+    EXPECT_EQ(dati.rowCount(), 0);
+    EXPECT_EQ(dati.RigaCorrente(), -1);
+    dati.Chiudi();
+    EXPECT_EQ(dati.rowCount(), 0);
+}
+
+TEST_F(ProvaVoci, RestoringAWindowTicksTheOrderOfItsListButNotOfItsCard)
+{
+    struct Caso
+    {
+        std::int32_t visualizza;
+        std::uint8_t posizione; // the list's order option, or the card
+        std::int32_t schedaInput;
+    };
+    const Caso casi[] = {{3, 5, 255}, {2, 1, 1}};
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.visualizza);
+        finestre::nRipristinoVisualizza = caso.visualizza;
+        finestre::nRipristinoPosizione = caso.posizione;
+        finestre::nRipristinoRecord = 3;
+        HostVoci* host = Apri();
+        qoExplorerBar& barra = *host->qoExplorerBar1;
+        EXPECT_EQ(barra.Visualizza(), caso.visualizza);
+        EXPECT_EQ(barra.SchedaInput(), caso.schedaInput);
+        EXPECT_EQ(barra.IDRecord(), 3);
+        const int ordine = caso.visualizza == 3 ? caso.posizione : 1; // the card keeps the page's own
+        EXPECT_TRUE(host->Elemento(QStringLiteral("opz%1").arg(ordine)).checked());
+        EXPECT_EQ(finestre::nRipristinoVisualizza, 0);
+        delete m_host;
+    }
 }

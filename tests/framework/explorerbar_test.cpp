@@ -11,6 +11,7 @@
 #include "framework/finestre.h"
 #include "framework/minimize.h"
 #include "framework/qointernalbutton.h"
+#include "framework/twips.h"
 #include "platform/db/connection.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,34 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QApplication>
+#include <QHeaderView>
 #include <QTest>
+#include <QWindow>
 
 namespace {
+
+// The test host with the record events it receives written down; a deletion is always refused.
+class HostTasti : public ProvaHost
+{
+public:
+    using ProvaHost::ProvaHost;
+
+    void SchedaAggiungi(bool&) override { eventi << QStringLiteral("SchedaAggiungi"); }
+    void SchedaCarica(DatiScheda&, std::int32_t& IDRecord, QString&, std::uint8_t&) override
+    {
+        eventi << QStringLiteral("SchedaCarica:%1").arg(IDRecord);
+    }
+    void SchedaConferma(DatiScheda&, std::int32_t&) override { eventi << QStringLiteral("SchedaConferma"); }
+    void SchedaElimina(DatiScheda&, std::int32_t&, bool& Annulla) override
+    {
+        eventi << QStringLiteral("SchedaElimina");
+        Annulla = true;
+    }
+    void PrimaDellaChiusura(bool) override
+    {
+        eventi << QStringLiteral("PrimaDellaChiusura:%1").arg(qoExplorerBar1->Visualizza());
+    }
+};
 
 class ExplorerBar : public ProgrammaDiProva
 {
@@ -53,6 +79,19 @@ protected:
         m_host = new ProvaHost(QStringLiteral("frmProvaHost"), m_database);
         EXPECT_TRUE(Attendi([&] { return ProvaExplorerBar::SetupFatto(*m_host->qoExplorerBar1); }));
         return m_host;
+    }
+
+    // The test host with its record events, shown and active, its events so far forgotten.
+    HostTasti* ApriAttiva()
+    {
+        auto* host = new HostTasti(QStringLiteral("frmProvaHost"), m_database);
+        m_host = host;
+        EXPECT_TRUE(Attendi([&] { return ProvaExplorerBar::SetupConcluso(*host->qoExplorerBar1); }));
+        host->show();
+        host->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(host));
+        host->eventi.clear();
+        return host;
     }
 
     QString m_database;
@@ -93,6 +132,9 @@ TEST_F(ExplorerBar, SetUpRaisesItsEventsInOrderAndLeavesTheListOnItsLastRow)
     EXPECT_EQ(elenco->model()->index(0, 1).data().toString(), "Voce 001");
     EXPECT_EQ(barra.IDRecord(), 50);
     EXPECT_EQ(controlli::Tag(elenco), "Elenco delle prove");
+    // The page's widths reach the grid: 1000 twips, and the rest of the list's width.
+    EXPECT_EQ(elenco->columnWidth(0), twips::InPixel(1000, twips::PerPixel()));
+    EXPECT_NE(elenco->columnWidth(1), elenco->horizontalHeader()->defaultSectionSize());
 }
 
 TEST_F(ExplorerBar, UnloadRunsThePendingCommandOrGivesBackTheWindowBelow)
@@ -281,4 +323,90 @@ TEST_F(ExplorerBar, EscInAGridCellEndsTheRowWithoutClosingTheWindow)
     // The next Esc is the window's again.
     QTest::keyClick(griglia, Qt::Key_Escape);
     EXPECT_EQ(chiudi.count(), 1);
+}
+
+TEST_F(ExplorerBar, KeysTypedInTheTaskPanelStayInIt)
+{
+    qoSistema::RisposteMessaggio risposte;
+    HostTasti* host = ApriAttiva();
+    qoExplorerBar& barra = *host->qoExplorerBar1;
+    auto* ricerca = host->findChild<QLineEdit*>("txtRicerca");
+    auto* aggiungi = host->findChild<QPushButton*>("mnuAggiungi");
+    auto* elenco = host->findChild<QTableView*>("dbgElenco");
+    ASSERT_TRUE(ricerca && aggiungi && elenco);
+
+    struct Caso
+    {
+        QWidget* fuoco;
+        Qt::Key tasto;
+        QStringList eventi;
+        std::int32_t visualizza;
+    };
+    const Caso casi[] = {
+        {ricerca, Qt::Key_Delete, {}, 3},
+        {ricerca, Qt::Key_Insert, {}, 3},
+        // The page's Seleziona opens the current row (the empty search put the list on its first
+        // row); nothing is saved.
+        {ricerca, Qt::Key_Return, {"SchedaCarica:1"}, 2},
+        {aggiungi, Qt::Key_Return, {"SchedaAggiungi"}, 2},   // the link adds, the current row stays closed
+        {elenco, Qt::Key_Delete, {"SchedaElimina"}, 3},      // the host's own control: the keyboard model
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.fuoco->objectName().toStdString() + " " + QKeySequence(caso.tasto).toString().toStdString());
+        caso.fuoco->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), caso.fuoco);
+        QTest::keyClick(caso.fuoco, caso.tasto);
+        Attendi([&] { return !host->eventi.isEmpty(); });
+        EXPECT_EQ(host->eventi, caso.eventi);
+        EXPECT_EQ(barra.Visualizza(), caso.visualizza);
+        if (barra.Visualizza() == 2)
+            barra.ButtonANNULLA()->click();
+        EXPECT_EQ(barra.Visualizza(), 3);
+        host->eventi.clear();
+    }
+    EXPECT_TRUE(risposte.mostrati().isEmpty());
+}
+
+TEST_F(ExplorerBar, WithoutTheModifyRightEnterAndDoubleClickOpenTheCardReadOnly)
+{
+    qoGestioneAccessoMenu::cDirittiOpzione = "11011000";
+    HostTasti* host = ApriAttiva();
+    qoExplorerBar& barra = *host->qoExplorerBar1;
+    auto* elenco = host->findChild<QTableView*>("dbgElenco");
+    const auto apri = std::array<std::function<void()>, 2>{
+        [&] { QTest::keyClick(elenco, Qt::Key_Return); },
+        [&] { emit elenco->doubleClicked(elenco->currentIndex()); },
+    };
+    for (const auto& azione : apri) {
+        elenco->setFocus();
+        azione();
+        EXPECT_EQ(barra.Visualizza(), 2);
+        EXPECT_EQ(host->eventi, QStringList{"SchedaCarica:50"});
+        EXPECT_FALSE(barra.ButtonOK()->isEnabled()); // the card cannot be saved
+        barra.ButtonANNULLA()->click();
+        host->eventi.clear();
+    }
+}
+
+TEST_F(ExplorerBar, TheCloseHookRunsBeforeTheControlConcludesTheCard)
+{
+    HostTasti* host = ApriAttiva();
+    host->qoExplorerBar1->ButtonOK()->click(); // the card of the current row
+    host->eventi.clear();
+    EXPECT_TRUE(host->close());
+    EXPECT_EQ(host->eventi.value(0), "PrimaDellaChiusura:2");
+}
+
+TEST_F(ExplorerBar, AClosedHostIsDestroyedAndGivesBackTheWindowBelow)
+{
+    QPointer<ProvaHost> host = Apri();
+    QPointer<qoExplorerBar> barra = host->qoExplorerBar1;
+    host->show();
+    EXPECT_FALSE(m_principale.isEnabled());
+    EXPECT_TRUE(host->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(host.isNull());
+    EXPECT_TRUE(barra.isNull());
+    EXPECT_TRUE(m_principale.isEnabled());
+    EXPECT_EQ(finestre::Caricate(), QList<QWidget*>{&m_principale});
 }

@@ -20,7 +20,9 @@
 
 #include <QLabel>
 #include <QProcess>
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -460,4 +462,84 @@ TEST_F(Flusso, AWindowReducedToATileOnACardSavesItAndReopensOnIt)
     EXPECT_EQ(ripristinata.Visualizza(), 2);
     EXPECT_EQ(ripristinata.IDRecord(), 5);
     EXPECT_EQ(m_host->eventi, (QStringList{"SelezioneValidate:5:2", "SchedaCarica:5"}));
+}
+
+TEST_F(Flusso, ARecordAskedForBeforeTheSetUpOpensWhenItHasRunAndTheCardMovesOn)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(qoExplorerBar&)> richiesta; // made before the set-up has run
+        bool continua;                                 // ContinuaSuConferma
+        std::int32_t visualizza;                       // after the set-up (0: the wait shows nothing)
+        std::int32_t id;
+        bool apertaDopoOK;
+    };
+    const Caso casi[] = {
+        {"ModificaScheda", [](qoExplorerBar& b) { b.ModificaScheda(3, 0, true); }, false, 2, 3, false},
+        {"ModificaScheda, staying", [](qoExplorerBar& b) { b.ModificaScheda(3, 0, true); }, true, 2, 3, true},
+        {"AggiungiScheda", [](qoExplorerBar& b) { b.AggiungiScheda(true); }, false, 2, 0, false},
+        {"the wait", [](qoExplorerBar& b) { b.ModificaScheda(-1, 0, true); }, false, 0, 5, false},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        m_host = new FlussoHost(m_database);
+        qoExplorerBar& barra = *m_host->qoExplorerBar1;
+        barra.ContinuaSuConferma = caso.continua;
+        caso.richiesta(barra);
+        if (caso.visualizza == 0) {
+            EXPECT_TRUE(ProvaExplorerBar::SetupFatto(barra)); // the wait ends with the set-up
+        }
+        ASSERT_TRUE(Attendi([&] { return ProvaExplorerBar::SetupConcluso(barra); }));
+        EXPECT_EQ(barra.Visualizza(), caso.visualizza);
+        EXPECT_EQ(barra.IDRecord(), caso.id);
+        EXPECT_EQ(m_host->isVisible(), caso.visualizza == 2); // a card opened for its caller is shown
+        if (caso.visualizza == 2) {
+            EXPECT_TRUE(m_host->codice->isVisible());
+            m_host->codice->setText(QStringLiteral("9"));
+            barra.ButtonOK()->click();
+            EXPECT_EQ(m_host->isVisible(), caso.apertaDopoOK);
+        }
+        if (caso.apertaDopoOK) {
+            qoSistema::RisposteMessaggio risposte({qoSistema::kNO}); // the saved values are still "modified"
+            barra.KeyUp(Qt::Key_PageDown, Qt::ControlModifier);
+            EXPECT_EQ(barra.IDRecord(), 4);
+            barra.KeyUp(Qt::Key_PageUp, Qt::ControlModifier);
+            barra.KeyUp(Qt::Key_PageUp, Qt::ControlModifier);
+            EXPECT_EQ(barra.IDRecord(), 2);
+            EXPECT_EQ(barra.Visualizza(), 2);
+        }
+        delete m_host;
+    }
+}
+
+TEST_F(Flusso, AFieldsOwnValidateKeepsTheFocusUntilItsValueIsValid)
+{
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK});
+    qoExplorerBar& barra = ApriScheda();
+    barra.aDati(0)->Obbligatorio = true;
+    barra.ImpostaValidate(0);
+    m_host->show();
+    m_host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_host));
+    QLineEdit* codice = m_host->codice;
+    codice->setFocus();
+    codice->clear();
+
+    barra.ButtonANNULLA()->setFocus(); // Chiudi lets the field go unchecked
+    EXPECT_EQ(QApplication::focusWidget(), barra.ButtonANNULLA());
+    EXPECT_TRUE(risposte.mostrati().isEmpty());
+
+    codice->setFocus();
+    barra.ButtonOK()->setFocus(); // OK checks it: required, so Cancel
+    EXPECT_EQ(QApplication::focusWidget(), codice);
+    EXPECT_FALSE(barra.aDati(0)->Valido);
+    EXPECT_EQ(risposte.mostrati().size(), 1);
+
+    codice->setText(QStringLiteral("7"));
+    barra.ButtonOK()->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), barra.ButtonOK());
+    EXPECT_TRUE(barra.aDati(0)->Valido);
+    EXPECT_EQ(m_host->eventi, QStringList{"SchedaValidate:0"}); // the host's check of that field alone
+    EXPECT_THROW(barra.ImpostaValidate(5), std::out_of_range);
 }
