@@ -161,6 +161,7 @@ void DatiElenco::Refresh()
             db::Recordset::open(m_connessione, QStringLiteral("SELECT Count(*) FROM (%1)").arg(query.base));
         m_righe = conteggio.value(0).toInt();
         const int id = primo.fieldIndex(QStringLiteral("Id"));
+        m_campoId = id;
         if (id >= 0) {
             const QString colonnaId = QString::number(id + 1);
             const QString avanti = query.ordine.isEmpty() ? colonnaId : query.ordine + QStringLiteral(", ") + colonnaId;
@@ -265,7 +266,108 @@ const db::FieldInfo* DatiElenco::Campo(const QString& nome) const
 
 int DatiElenco::TrovaId(int id)
 {
+    if (!m_avanti || m_righe == 0)
+        return -1;
+    try {
+        if (const std::optional<int> riga = PosizioneId(id))
+            return *riga;
+    } catch (const db::Error&) {
+        // an order the count cannot follow: the rows are scanned instead
+    }
     return Trova(QStringLiteral("ID = %1").arg(id));
+}
+
+std::optional<int> DatiElenco::PosizioneId(int id)
+{
+    if (m_sqlIndietro.isEmpty() || m_campoId < 0)
+        return std::nullopt;
+    const Query query = DividiOrdine(m_recordSource);
+    struct Termine
+    {
+        QString campo;
+        bool discendente;
+    };
+    std::vector<Termine> termini;
+    if (!query.ordine.isEmpty()) {
+        for (QString termine : TerminiOrdine(query.ordine)) {
+            bool discendente = false;
+            if (termine.endsWith(QStringLiteral(" DESC"), Qt::CaseInsensitive)) {
+                discendente = true;
+                termine.chop(5);
+            } else if (termine.endsWith(QStringLiteral(" ASC"), Qt::CaseInsensitive)) {
+                termine.chop(4);
+            }
+            termine = termine.trimmed();
+            termine = termine.mid(termine.lastIndexOf(u'.') + 1); // the list's column, without its table
+            const db::FieldInfo* campo = Campo(termine);
+            if (!campo)
+                return std::nullopt; // an expression, or a column the list does not show
+            termini.push_back({campo->name, discendente});
+        }
+    }
+    const QString nomeId = m_campi[std::size_t(m_campoId)].name;
+    termini.push_back({nomeId, false});
+
+    // The row's own values in the order's columns; none: the Id is not in the list.
+    QStringList colonne;
+    for (const Termine& termine : termini)
+        colonne << termine.campo;
+    db::Recordset riga =
+        db::Recordset::open(m_connessione, QStringLiteral("SELECT %1 FROM (%2) WHERE %3 = %4")
+                                               .arg(colonne.join(QStringLiteral(", ")), query.base, nomeId)
+                                               .arg(id));
+    if (riga.isEOF())
+        return -1;
+
+    // The rows before it: equal on the first terms and before it on the next one (a null comes
+    // first in an ascending order, last in a descending one).
+    QStringList prima;
+    QStringList uguali;
+    for (std::size_t i = 0; i < termini.size(); ++i) {
+        const QString& campo = termini[i].campo;
+        const QVariant valore = riga.value(int(i));
+        const std::optional<QString> letterale = Letterale(valore);
+        if (!valore.isNull() && !letterale)
+            return std::nullopt;
+        QString condizione;
+        if (valore.isNull())
+            condizione = termini[i].discendente ? campo + QStringLiteral(" IS NOT NULL") : QString();
+        else if (termini[i].discendente)
+            condizione = campo + QStringLiteral(" > ") + *letterale;
+        else
+            condizione = QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(campo, *letterale);
+        if (!condizione.isEmpty())
+            prima << u'(' + (uguali + QStringList{condizione}).join(QStringLiteral(" AND ")) + u')';
+        uguali << (valore.isNull() ? campo + QStringLiteral(" IS NULL") : campo + QStringLiteral(" = ") + *letterale);
+    }
+    int posizione = 0;
+    if (!prima.isEmpty()) {
+        db::Recordset conteggio = db::Recordset::open(
+            m_connessione,
+            QStringLiteral("SELECT Count(*) FROM (%1) WHERE %2").arg(query.base, prima.join(QStringLiteral(" OR "))));
+        posizione = conteggio.value(0).toInt();
+    }
+    // The count follows the comparisons of the database; the row found there proves it.
+    if (posizione >= m_righe || Valore(posizione, nomeId).toInt() != id)
+        return std::nullopt;
+    return posizione;
+}
+
+std::optional<QString> DatiElenco::Letterale(const QVariant& valore)
+{
+    switch (valore.typeId()) {
+    case QMetaType::QString:
+        return u'\'' + valore.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return valore.toString();
+    case QMetaType::Double:
+        return QString::number(valore.toDouble(), 'g', 17);
+    case QMetaType::Bool:
+        return valore.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    default:
+        return std::nullopt; // dates and the rest: the rows are scanned
+    }
 }
 
 int DatiElenco::Trova(const QString& criterio)

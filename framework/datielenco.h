@@ -59,7 +59,9 @@ public:
     QVariant ValoreCorrente(const QString& campo) const { return Valore(m_corrente, campo); }
     // The field's description, or nullptr.
     const db::FieldInfo* Campo(const QString& nome) const;
-    // The first row whose "Id" equals `id`, or -1.
+    // The row whose "Id" equals `id`, or -1. Found by its position in the list's own order (the
+    // rows that come before it, counted by the database) when the order is made of the list's
+    // columns holding text, numbers or Booleans; otherwise by scanning from the first row.
     int TrovaId(int id);
     // The first row, from the top, that satisfies a Find criterion ("Descrizione >= 'D''Amico'"),
     // or -1. Throws db::Error for a criterion that cannot be evaluated.
@@ -96,6 +98,8 @@ private:
     };
 
     db::Recordset* Posiziona(int riga) const;
+    std::optional<int> PosizioneId(int id);
+    static std::optional<QString> Letterale(const QVariant& valore);
     void ColonneDaiCampi();
     void ColonneDallaGriglia();
 
@@ -107,6 +111,7 @@ private:
     mutable std::optional<db::Recordset> m_indietro;
     QString m_sqlIndietro;            // empty: the rows are read forward only
     std::vector<db::FieldInfo> m_campi;
+    int m_campoId = -1; // the query's field "Id"
     int m_righe = 0;
     int m_corrente = -1;
     std::vector<colonneElenco::Colonna> m_colonneGriglia;

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTableView>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -26,8 +27,15 @@ QString CreaDatabase(const QTemporaryDir& cartella, int righe)
     return nome;
 }
 
-double Apri(const QString& database)
+struct Tempi
 {
+    double apertura = 1e9; // until the set-up has shown the list on its last row
+    double rilettura = 1e9; // a reread that keeps the current row, the last one
+};
+
+Tempi Misura(const QString& database)
+{
+    Tempi tempi;
     QElapsedTimer tempo;
     tempo.start();
     auto* host = new ProvaHost(QStringLiteral("frmProvaHost"), database);
@@ -35,10 +43,15 @@ double Apri(const QString& database)
     while (host->qoExplorerBar1->Visualizza() != 3)
         QCoreApplication::processEvents();
     elenco->model()->index(elenco->currentIndex().row(), 1).data(); // the last row, as the grid shows it
-    const double millisecondi = double(tempo.nsecsElapsed()) / 1e6;
+    tempi.apertura = double(tempo.nsecsElapsed()) / 1e6;
+
+    tempo.restart();
+    host->qoExplorerBar1->RileggeDatabase();
+    elenco->model()->index(elenco->currentIndex().row(), 1).data();
+    tempi.rilettura = double(tempo.nsecsElapsed()) / 1e6;
     host->close();
     delete host;
-    return millisecondi;
+    return tempi;
 }
 
 } // namespace
@@ -58,14 +71,19 @@ int main(int argc, char** argv)
     QTemporaryDir cartella;
     const QString piccolo = CreaDatabase(cartella, 1000);
     const QString grande = CreaDatabase(cartella, 100000);
-    Apri(piccolo); // warm-up: fonts, styles
-    double tempi[2] = {1e9, 1e9};
+    Misura(piccolo); // warm-up: fonts, styles
+    Tempi tempi[2];
     for (int giro = 0; giro < 5; ++giro) {
-        tempi[0] = std::min(tempi[0], Apri(piccolo));
-        tempi[1] = std::min(tempi[1], Apri(grande));
+        for (int i = 0; i < 2; ++i) {
+            const Tempi misura = Misura(i == 0 ? piccolo : grande);
+            tempi[i].apertura = std::min(tempi[i].apertura, misura.apertura);
+            tempi[i].rilettura = std::min(tempi[i].rilettura, misura.rilettura);
+        }
     }
-    std::printf("open on 1,000 rows: %.1f ms\nopen on 100,000 rows: %.1f ms\nratio: %.2f\n", tempi[0], tempi[1],
-                tempi[1] / tempi[0]);
+    std::printf("open on 1,000 rows: %.1f ms\nopen on 100,000 rows: %.1f ms\nratio: %.2f\n", tempi[0].apertura,
+                tempi[1].apertura, tempi[1].apertura / tempi[0].apertura);
+    std::printf("reread on 1,000 rows: %.1f ms\nreread on 100,000 rows: %.1f ms\nratio: %.2f\n", tempi[0].rilettura,
+                tempi[1].rilettura, tempi[1].rilettura / tempi[0].rilettura);
     shell::ImpostaServiziShell(nullptr);
     return 0;
 }
