@@ -1,6 +1,7 @@
 #include "core/database.h"
 
 #include "core/filedatabase.h"
+#include "core/messaggio.h"
 #include "core/percorsi.h"
 #include "core/registronomi.h"
 #include "core/versione.h"
@@ -121,8 +122,11 @@ bool ApriDatabase(int nCartella, const QString& cNome, const QString& cChiave, c
     // exactly that name is compacted.
     const QString nomeFile = cNome + QStringLiteral(".mdb");
     const QString trovato = QOFileSystem::RisolviFile(cartella, nomeFile);
-    if (lCompatta && trovato == nomeFile && fileDatabase::CompattazioneDovuta(base))
-        fileDatabase::Compatta(base, password);
+    if (lCompatta && trovato == nomeFile && fileDatabase::CompattazioneDovuta(base) &&
+        !fileDatabase::Compatta(base, password))
+        qoSistema::Messaggio(QStringLiteral("Compattazione dell'archivio ") + cNome +
+                QStringLiteral(" non riuscita: la copia di sicurezza (.bak) è rimasta quella precedente."),
+            48, QStringLiteral("Avviso"));
 
     db::Connection connessione;
     try {

@@ -22,7 +22,8 @@ QString PasswordDatabase();
 // Opens "<folder><cNome>.mdb" and registers it under `cChiave` (empty: `cNome`); the folder is
 // `cCartella` (ending in "/") or, when empty, the folder-table entry `nCartella`. A key already
 // registered is only made current. With `lCompatta` the file is compacted first when its ".bak"
-// copy is missing or was last changed on another day. False, with nothing registered and the
+// copy is missing or was last changed on another day; a compaction whose copy could not be kept
+// as the ".bak" is reported in the message box and the open goes on. False, with nothing registered and the
 // current key unchanged, when the database cannot be opened. Throws std::out_of_range when
 // `cCartella` is empty and `nCartella` lies beyond the folder table.
 bool ApriDatabase(int nCartella, const QString& cNome, const QString& cChiave = {}, const QString& cCartella = {},

@@ -11,11 +11,16 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTimer>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -81,6 +86,28 @@ QString giorno(const QString& percorso)
     return QFileInfo(percorso).lastModified().toString(QStringLiteral("yyyyMMdd"));
 }
 
+// The lock names its owner below the line "Flag": host and process, each on a line of its own.
+QByteArray contenutoBlocco()
+{
+    return "Flag\r\n" + QSysInfo::machineHostName().toUtf8() + "\r\n" + QByteArray::number(qint64(::getpid())) + "\r\n";
+}
+
+// A lock written on this host by a process that no longer runs (a crash during a compaction).
+// Locks of other hosts, and of older programs that wrote only "Flag", are never judged here.
+bool bloccoAbbandonato(const QString& percorso)
+{
+    QFile blocco(percorso);
+    if (!blocco.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> righe = blocco.read(1024).split('\n');
+    if (righe.size() < 3 || righe[1].trimmed() != QSysInfo::machineHostName().toUtf8())
+        return false;
+    bool numero = false;
+    const qint64 processo = righe[2].trimmed().toLongLong(&numero);
+    return numero && processo > 0 && processo <= std::numeric_limits<pid_t>::max() &&
+           ::kill(pid_t(processo), 0) != 0 && errno == ESRCH;
+}
+
 // Creates the lock only when there is none, in one step (O_EXCL), so that two workstations cannot
 // both think they hold it. Its identity, or nothing when it could not be created.
 std::optional<Identita> creaBlocco(const QString& percorso)
@@ -88,7 +115,8 @@ std::optional<Identita> creaBlocco(const QString& percorso)
     QFile blocco(percorso);
     if (!blocco.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return std::nullopt;
-    const bool scritto = blocco.write("Flag\r\n") == 6;
+    const QByteArray contenuto = contenutoBlocco();
+    const bool scritto = blocco.write(contenuto) == contenuto.size();
     blocco.close();
     if (!scritto) {
         QFile::remove(percorso);
@@ -97,16 +125,35 @@ std::optional<Identita> creaBlocco(const QString& percorso)
     return identita(percorso);
 }
 
-// Copies the database as it is now: the transaction keeps other writers out while the bytes are read.
-bool copiaConData(const QString& database, const QString& copia, const QString& password)
+// Copies the database as it is now: the transaction keeps other writers out while the bytes are
+// read. The size of the copy, or nothing when it could not be made. The copy is never created
+// here but by the copy itself, so that a copy deleted meanwhile stays missing.
+std::optional<qint64> copiaConData(const QString& database, const QString& copia, const QString& password)
 {
     db::Connection connessione = db::Connection::open(database, password);
     db::Transaction lettura(connessione);
-    const QDateTime modifica = QFileInfo(database).lastModified();
+    const QFileInfo originale(database);
+    const QDateTime modifica = originale.lastModified();
     if (!QFile::copy(database, copia))
-        return false;
+        return std::nullopt;
     QFile file(copia);
-    return file.open(QIODevice::ReadWrite) && file.setFileTime(modifica, QFileDevice::FileModificationTime);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) ||
+        !file.setFileTime(modifica, QFileDevice::FileModificationTime))
+        return std::nullopt;
+    return originale.size();
+}
+
+// The copy is still the one made above: same size, opens with the key, whole.
+bool copiaIntegra(const QString& copia, qint64 dimensione, const QString& password)
+{
+    const QFileInfo file(copia);
+    if (!file.isFile() || file.size() != dimensione)
+        return false;
+    try {
+        return db::integrityCheck(copia, password);
+    } catch (const db::Error&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -124,6 +171,10 @@ void AttendiSblocco(const QString& cBase, const QString& cNome)
     const auto visto = identita(blocco);
     if (!visto)
         return;
+    if (bloccoAbbandonato(blocco)) {
+        eliminaSeUguale(blocco, visto);
+        return;
+    }
     auto& tempo = orologio();
     // The deadline in whole seconds, rounded to the nearest.
     const qint64 scadenza = (tempo.millisecondi() + kAttesaBloccoMs + 500) / 1000 * 1000;
@@ -131,7 +182,7 @@ void AttendiSblocco(const QString& cBase, const QString& cNome)
     frmAttesa attesa;
     attesa.Msg(QStringLiteral("Attendere prego, ") + coda, false, 2);
     attesa.show();
-    while (QFileInfo::exists(blocco)) {
+    while (QFileInfo::exists(blocco) && !bloccoAbbandonato(blocco)) {
         const qint64 resto = scadenza - tempo.millisecondi();
         if (resto <= 0)
             break;
@@ -145,7 +196,11 @@ void AttendiSblocco(const QString& cBase, const QString& cNome)
 void RimuoviResiduo(const QString& cBase)
 {
     const QString residuo = cBase + QStringLiteral(".mdb_");
-    for (int tentativo = 0; tentativo < kTentativiCancellazione && QFileInfo::exists(residuo); ++tentativo) {
+    const QString blocco = cBase + QStringLiteral(".Flag");
+    // Under a lock the copy is not a leftover: another workstation is compacting.
+    for (int tentativo = 0; tentativo < kTentativiCancellazione && QFileInfo::exists(residuo) &&
+                            !QFileInfo::exists(blocco);
+         ++tentativo) {
         QFile::remove(residuo);
         orologio().pausa();
     }
@@ -157,29 +212,35 @@ bool CompattazioneDovuta(const QString& cBase)
     return !QFileInfo::exists(copia) || giorno(copia) != giorno(cBase + QStringLiteral(".mdb"));
 }
 
-void Compatta(const QString& cBase, const QString& cPassword)
+bool Compatta(const QString& cBase, const QString& cPassword)
 {
     const QString blocco = cBase + QStringLiteral(".Flag");
     const auto nostro = creaBlocco(blocco);
     if (!nostro)
-        return;
+        return true;
     eventiPendenti();
     const QString database = cBase + QStringLiteral(".mdb");
     const QString copia = cBase + QStringLiteral(".mdb_");
+    bool riuscita = true;
     try {
-        if (copiaConData(database, copia, cPassword)) {
+        const auto dimensione = copiaConData(database, copia, cPassword);
+        riuscita = dimensione.has_value();
+        if (dimensione) {
             eventiPendenti();
             db::compactInPlace(database, cPassword);
             eventiPendenti();
-            // Renaming over the old ".bak" replaces it in one step.
-            std::rename(QFile::encodeName(copia).constData(), QFile::encodeName(cBase + QStringLiteral(".bak")).constData());
+            // Renaming over the old ".bak" replaces it in one step; only a sound copy may do so.
+            riuscita = copiaIntegra(copia, *dimensione, cPassword) &&
+                       std::rename(QFile::encodeName(copia).constData(),
+                                   QFile::encodeName(cBase + QStringLiteral(".bak")).constData()) == 0;
         }
     } catch (const db::Error&) {
-        // The database stays as it was; the copy goes below.
+        // The database is in use or cannot be read: it stays as it was, and so does the ".bak".
     }
     QFile::remove(copia);
     eliminaSeUguale(blocco, nostro);
     eventiPendenti();
+    return riuscita;
 }
 
 } // namespace fileDatabase

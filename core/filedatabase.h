@@ -24,9 +24,12 @@ void ImpostaOrologio(Orologio* orologio);
 // While another workstation's lock exists, shows the countdown in the wait window and lets events
 // run, for at most 80 seconds of elapsed time; then deletes the lock, but only when it is still the
 // one seen at the start (a lock written meanwhile belongs to a compaction that has just begun).
+// The lock names the host and process that wrote it: a lock of this host whose process no longer
+// runs is deleted at once.
 void AttendiSblocco(const QString& cBase, const QString& cNome);
 
-// Deletes a leftover "<base>.mdb_", retrying a few times; gives up when it cannot be deleted.
+// Deletes a leftover "<base>.mdb_", retrying a few times; gives up when it cannot be deleted, and
+// leaves it alone while a lock exists (it is then another workstation's compaction copy).
 void RimuoviResiduo(const QString& cBase);
 
 // Due when "<base>.bak" is missing or its last change fell on another day than that of "<base>.mdb".
@@ -34,8 +37,10 @@ bool CompattazioneDovuta(const QString& cBase);
 
 // Compacts "<base>.mdb" in place under a lock of its own, after copying it (with its modification
 // time) to "<base>.bak". The live file is never removed or renamed: a failure at any step leaves
-// the database and the ".bak" as they were. Nothing happens when another workstation holds the
-// lock. Failures are not reported.
-void Compatta(const QString& cBase, const QString& cPassword);
+// the database and the ".bak" as they were. The copy replaces the ".bak" only when it is still the
+// whole copy (its size, opens with the key, passes the integrity check). Nothing happens when
+// another workstation holds the lock. False when the copy could not be made or kept (the old
+// ".bak" stays); a database in use elsewhere, which cannot be compacted, is not a failure.
+bool Compatta(const QString& cBase, const QString& cPassword);
 
 } // namespace fileDatabase

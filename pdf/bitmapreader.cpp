@@ -60,7 +60,8 @@ bool IsSupported(const BitmapHeader& header)
     const auto bits = header.BitsPerPixel;
     return knownInfo && header.Planes == 1 && header.Compression == 0
            && (bits == 1 || bits == 4 || bits == 8 || bits == 24) && header.Width >= 1
-           && header.Width <= kMaxBitmapSide && header.Height >= 1 && header.Height <= kMaxBitmapSide;
+           && header.Width <= kMaxBitmapSide && header.Height >= 1 && header.Height <= kMaxBitmapSide
+           && header.Width * header.Height <= kMaxBitmapPixels;
 }
 
 void ReadExactly(std::FILE* file, std::uint64_t offset, std::uint8_t* target, std::size_t size)

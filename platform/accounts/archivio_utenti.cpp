@@ -4,6 +4,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace utenti {
@@ -11,6 +12,12 @@ namespace utenti {
 namespace {
 
 using db::FieldType;
+
+// Added after the first release: older files get it when they are prepared.
+db::FieldDef campoUltimoTentativo()
+{
+    return {"UltimoTentativo", FieldType::Date, 0, false, true, false, {}, "Ultimo accesso rifiutato"};
+}
 
 db::TableDef tabellaUtenti()
 {
@@ -22,6 +29,7 @@ db::TableDef tabellaUtenti()
                 {"Amministratore", FieldType::Boolean, 0, false, true, false, false, "Gestisce gli utenti"},
                 {"Diritti", FieldType::Binary, 0, false, true, false, {}, "Un byte per voce di menu"},
                 {"TentativiFalliti", FieldType::Long, 0, false, true, false, 0, "Accessi rifiutati di fila"},
+                campoUltimoTentativo(),
             },
             {{"idxIdUtente", {"IdUtente"}, true, true}, {"idxNomeUtente", {"NomeUtente"}, false, true}}};
 }
@@ -55,7 +63,8 @@ Utente letto(const db::Recordset& riga)
 {
     return {riga.value("IdUtente").toInt(),         riga.value("NomeUtente").toString(),
             riga.value("Impronta").toString(),      riga.value("Amministratore").toBool(),
-            riga.value("Diritti").toByteArray(),    riga.value("TentativiFalliti").toInt()};
+            riga.value("Diritti").toByteArray(),    riga.value("TentativiFalliti").toInt(),
+            riga.value("UltimoTentativo").toDateTime()};
 }
 
 std::optional<Utente> primo(const QList<Utente>& utenti)
@@ -85,6 +94,11 @@ void ArchivioUtenti::predisponi()
     for (const db::TableDef& tabella : {tabellaUtenti(), tabellaAttivita(), tabellaOpzioni()})
         if (!schema.table(tabella.name))
             schema.createTable(tabella);
+    const auto utenti = schema.table("Utenti");
+    const db::FieldDef ultimo = campoUltimoTentativo();
+    if (std::none_of(utenti->fields.cbegin(), utenti->fields.cend(),
+                     [&](const db::FieldDef& campo) { return campo.name.compare(ultimo.name, Qt::CaseInsensitive) == 0; }))
+        schema.addField("Utenti", ultimo);
 }
 
 bool ArchivioUtenti::abilitato()
@@ -103,6 +117,8 @@ void ArchivioUtenti::impostaAbilitato(bool abilitato)
 
 std::optional<Utente> ArchivioUtenti::perNome(const QString& nome)
 {
+    if (nome.contains(QChar(u'\0')))
+        return std::nullopt;
     return primo(leggi(" WHERE NomeUtente = " + letterale(nome)));
 }
 
@@ -152,10 +168,12 @@ void ArchivioUtenti::elimina(int id)
     m_connessione.execute("DELETE * FROM Utenti WHERE IdUtente = ?", {id});
 }
 
-int ArchivioUtenti::contaTentativoFallito(int id)
+int ArchivioUtenti::contaTentativoFallito(int id, const QDateTime& quando)
 {
     db::Transaction transazione(m_connessione);
-    m_connessione.execute("UPDATE Utenti SET TentativiFalliti = TentativiFalliti + 1 WHERE IdUtente = ?", {id});
+    m_connessione.execute("UPDATE Utenti SET TentativiFalliti = TentativiFalliti + 1, UltimoTentativo = ?"
+                          " WHERE IdUtente = ?",
+                          {quando, id});
     auto riga = db::Recordset::open(m_connessione, "SELECT TentativiFalliti FROM Utenti WHERE IdUtente = " +
                                                      QString::number(id));
     const int tentativi = riga.isEOF() ? 0 : riga.value(0).toInt();

@@ -19,6 +19,7 @@ struct Utente {
     bool amministratore = false;
     QByteArray diritti;  // one byte per menu position
     int tentativiFalliti = 0;
+    QDateTime ultimoTentativo;  // when the last refused login was counted; invalid: never
 };
 
 inline constexpr int kLunghezzaNome = 50;
@@ -33,13 +34,13 @@ public:
     // Opens the existing file.
     ArchivioUtenti(const QString& percorsoFile, const QString& chiave);
 
-    // Adds the tables that the file lacks.
+    // Adds the tables, and the fields of the users' table, that the file lacks.
     void predisponi();
 
     bool abilitato();
     void impostaAbilitato(bool abilitato);
 
-    std::optional<Utente> perNome(const QString& nome);  // without regard to case
+    std::optional<Utente> perNome(const QString& nome);  // without regard to case; none for a name with NUL
     std::optional<Utente> perId(int id);
     QList<Utente> elenco();  // by name
     int amministratori();
@@ -52,8 +53,8 @@ public:
     void aggiorna(const Utente& utente);
     void elimina(int id);
 
-    // Counts one more failed login of the user and returns the count.
-    int contaTentativoFallito(int id);
+    // Counts one more failed login of the user at `quando` and returns the count.
+    int contaTentativoFallito(int id, const QDateTime& quando);
     void azzeraTentativi(int id);
 
     void registraAttivita(int idUtente, const QString& nomeUtente, const QDateTime& quando, const QString& testo,

@@ -94,7 +94,7 @@ QWidget* DialogoGestione::paginaAccesi()
     auto* nuovo = pulsante("cmdNuovo", "Nuovo");
     connect(nuovo, &QPushButton::clicked, this, [this] {
         m_utenti->setCurrentRow(-1);
-        mostraUtente(Utente{0, {}, {}, false, TuttiIDiritti(), 0});
+        mostraUtente(Utente{0, {}, {}, false, TuttiIDiritti(), 0, {}});
         m_nome->setFocus();
     });
     auto* elimina = pulsante("cmdElimina", "Elimina");

@@ -31,6 +31,11 @@ void attesaConEventi(std::chrono::milliseconds durata)
     attesa.exec();
 }
 
+QDateTime adesso()
+{
+    return QDateTime::currentDateTime();
+}
+
 // Runs database work, turning the layer's failures into a message the dialogs can show.
 template <typename Lavoro>
 auto suArchivio(Lavoro lavoro) -> decltype(lavoro())
@@ -50,7 +55,7 @@ void richiedi(bool condizione, const QString& messaggio)
 
 } // namespace
 
-QOUserAccounts::QOUserAccounts() : m_attesa(attesaConEventi) {}
+QOUserAccounts::QOUserAccounts() : m_attesa(attesaConEventi), m_orologio(adesso) {}
 
 QOUserAccounts::~QOUserAccounts() = default;
 
@@ -174,6 +179,12 @@ bool QOUserAccounts::Accedi(const QString& nome, const QString& password)
     m_riprova = false;
     m_ultimoNome = nome.trimmed();
     chiudiSessione();
+    const auto residua = suArchivio([&] {
+        auto archivio = apriArchivio();
+        return archivio.abilitato() ? attesaResidua(archivio.perNome(m_ultimoNome)) : std::chrono::milliseconds(0);
+    });
+    if (residua.count() > 0)
+        m_attesa(residua);  // with the database closed
     std::chrono::milliseconds attesa{0};
     const bool accettato = suArchivio([&] {
         auto archivio = apriArchivio();
@@ -205,11 +216,21 @@ bool QOUserAccounts::Accedi(const QString& nome, const QString& password)
     return accettato;
 }
 
+std::chrono::milliseconds QOUserAccounts::attesaResidua(const std::optional<Utente>& utente) const
+{
+    if (!utente || utente->tentativiFalliti <= 0 || !utente->ultimoTentativo.isValid())
+        return std::chrono::milliseconds(0);
+    const auto ritardo = Ritardo(utente->tentativiFalliti);
+    const auto trascorsi = std::chrono::milliseconds(utente->ultimoTentativo.msecsTo(m_orologio()));
+    // A clock of another workstation that runs behind never makes the wait longer than the delay.
+    return std::clamp(ritardo - trascorsi, std::chrono::milliseconds(0), ritardo);
+}
+
 std::chrono::milliseconds QOUserAccounts::rifiutaAccesso(utenti::ArchivioUtenti& archivio,
                                                          const std::optional<Utente>& utente, const QString& messaggio)
 {
     ++m_fallitiDiFila;
-    const int falliti = utente ? std::max(m_fallitiDiFila, archivio.contaTentativoFallito(utente->id)) : m_fallitiDiFila;
+    const int falliti = utente ? std::max(m_fallitiDiFila, archivio.contaTentativoFallito(utente->id, m_orologio())) : m_fallitiDiFila;
     m_riprova = m_fallitiDiFila < kRifiutiPerSessione;
     m_messaggioAccesso = messaggio;
     return Ritardo(falliti);
@@ -253,6 +274,7 @@ int QOUserAccounts::SalvaUtente(Utente utente, const QString& nuovaPassword)
     utente.nome = utente.nome.trimmed();
     richiedi(!utente.nome.isEmpty(), "Indicare il nome dell'utente.");
     richiedi(utente.nome.size() <= utenti::kLunghezzaNome, "Il nome dell'utente può avere al massimo 50 caratteri.");
+    richiedi(!utente.nome.contains(QChar(u'\0')), "Il nome dell'utente contiene un carattere non ammesso.");
     const bool nuovaImpronta = utente.id == 0 || !nuovaPassword.isEmpty();
     const QString motivo = nuovaImpronta ? utenti::ControllaNuovaPassword(nuovaPassword) : QString();
     richiedi(motivo.isEmpty(), motivo);
@@ -303,7 +325,7 @@ void QOUserAccounts::AttivaAccount(const QString& nome, const QString& password)
         if (archivio.amministratori() == 0) {
             const QString motivo = utenti::ControllaNuovaPassword(password);
             richiedi(motivo.isEmpty(), motivo);
-            archivio.aggiungi({0, amministratore, utenti::ImprontaPassword(password), true, utenti::TuttiIDiritti(), 0});
+            archivio.aggiungi({0, amministratore, utenti::ImprontaPassword(password), true, utenti::TuttiIDiritti(), 0, {}});
         } else {
             const auto utente = archivio.perNome(amministratore);
             if (!utente || !utente->amministratore || !utenti::VerificaPassword(password, utente->impronta)) {
@@ -335,6 +357,11 @@ void QOUserAccounts::DisattivaAccount()
 void QOUserAccounts::ImpostaAttesa(Attesa attesa)
 {
     m_attesa = attesa ? std::move(attesa) : Attesa(attesaConEventi);
+}
+
+void QOUserAccounts::ImpostaOrologio(Orologio orologio)
+{
+    m_orologio = orologio ? std::move(orologio) : Orologio(adesso);
 }
 
 std::chrono::milliseconds QOUserAccounts::Ritardo(int falliti)

@@ -4,6 +4,7 @@
 #include "platform/accounts/diritti.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -43,6 +44,8 @@ public:
     };
     // How the login slows down after failures; by default it waits processing events.
     using Attesa = std::function<void(std::chrono::milliseconds)>;
+    // The time of day that refused logins are stored with; by default the system clock.
+    using Orologio = std::function<QDateTime()>;
 
     QOUserAccounts();
     ~QOUserAccounts();
@@ -101,7 +104,9 @@ public:
     //
     // One login attempt: sets Confermato and Riprova, opens the session when accepted. A refusal
     // waits longer after each failure in a row (Ritardo), counting the user's failures on every
-    // workstation.
+    // workstation. Before the password is checked, the user's stored failures are waited out
+    // (Ritardo of the count, from the time of the last one), so that a program closed during the
+    // wait and started again, or another workstation, cannot check the next guess sooner.
     bool Accedi(const QString& nome, const QString& password);
     QString MessaggioAccesso() const { return m_messaggioAccesso; }  // why the last login was refused
     QString UltimoNome() const { return m_ultimoNome; }              // the name last tried
@@ -125,6 +130,7 @@ public:
     const std::optional<utenti::Utente>& UtenteCollegato() const { return m_utente; }
 
     void ImpostaAttesa(Attesa attesa);
+    void ImpostaOrologio(Orologio orologio);
     // The wait after `falliti` refused logins in a row: none, then 1 s doubling up to 30 s.
     static std::chrono::milliseconds Ritardo(int falliti);
 
@@ -137,6 +143,8 @@ private:
     void chiudiSessione();
     // The logged-in administrator as stored now; throws when there is none.
     utenti::Utente amministratoreCollegato(utenti::ArchivioUtenti& archivio) const;
+    // What is left of the wait that the user's stored failures impose, at most Ritardo of them.
+    std::chrono::milliseconds attesaResidua(const std::optional<utenti::Utente>& utente) const;
     // Counts a refused login; gives the wait before answering.
     std::chrono::milliseconds rifiutaAccesso(utenti::ArchivioUtenti& archivio,
                                              const std::optional<utenti::Utente>& utente, const QString& messaggio);
@@ -160,4 +168,5 @@ private:
     QString m_messaggioAccesso;
     QString m_ultimoNome;
     Attesa m_attesa;
+    Orologio m_orologio;
 };

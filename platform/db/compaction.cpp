@@ -37,4 +37,14 @@ void compactInPlace(const QString& path, const QString& key)
     connection.state()->run("VACUUM", "compattazione di '" + path.toStdString() + "'");
 }
 
+bool integrityCheck(const QString& path, const QString& key)
+{
+    Connection connection = Connection::open(path, key);
+    bool whole = false;
+    connection.state()->forEachRow("PRAGMA integrity_check", {},
+                                   [&](detail::Statement& row) { whole = row.text(0) == QLatin1String("ok"); },
+                                   "verifica di '" + path.toStdString() + "'");
+    return whole;
+}
+
 } // namespace db

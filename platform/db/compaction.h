@@ -15,4 +15,8 @@ void compactCopy(const QString& source, const QString& target, const QString& ke
 // connection reads or writes it.
 void compactInPlace(const QString& path, const QString& key);
 
+// Opens `path` with `key` and runs SQLite's integrity check: true when the file is whole. Throws
+// db::Error when it cannot be opened.
+bool integrityCheck(const QString& path, const QString& key);
+
 } // namespace db

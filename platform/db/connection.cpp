@@ -76,8 +76,17 @@ Connection::~Connection()
 Connection Connection::open(const QString& path, const QString& key, OpenMode mode)
 {
     const std::string operation = "apertura di '" + path.toStdString() + "'";
-    if (mode == OpenMode::Existing && !QFileInfo(path).isFile())
+    // SQLCipher would take the key only up to the first NUL: another key than the one asked for.
+    if (key.contains(QChar(u'\0')))
+        detail::fail(errc::InvalidArgument, operation, "la chiave contiene un carattere nullo");
+    const QFileInfo file(path);
+    const bool existed = file.exists();
+    if (mode == OpenMode::Existing && !file.isFile())
         detail::fail(errc::FileNotFound, operation, "file non trovato");
+    // SQLite takes an empty file for an empty database and would write a new one over it: a file
+    // shorter than the smallest page is somebody else's, or a damaged one, and stays as it is.
+    if (existed && (!file.isFile() || file.size() < minimumDatabaseBytes))
+        detail::fail(errc::NotValidPassword, operation, "il file non è un database");
 
     auto state = std::make_shared<detail::ConnectionState>();
     state->path = path;
@@ -90,6 +99,8 @@ Connection Connection::open(const QString& path, const QString& key, OpenMode mo
     state->handle.reset(raw);
     detail::check(rc, raw, operation);
     sqlite3_extended_result_codes(raw, 1);
+    // Before the first read: another workstation may be writing the file right now.
+    sqlite3_busy_timeout(raw, defaultBusyTimeoutMs);
     if (!key.isEmpty()) {
         const QByteArray bytes = key.toUtf8();
         detail::check(sqlite3_key(raw, bytes.constData(), int(bytes.size())), raw, operation);
@@ -97,7 +108,9 @@ Connection Connection::open(const QString& path, const QString& key, OpenMode mo
     // A wrong key shows only on the first read of the file.
     state->run("SELECT count(*) FROM sqlite_master", operation);
     state->run("PRAGMA journal_mode=DELETE", operation);
-    sqlite3_busy_timeout(raw, defaultBusyTimeoutMs);
+    // A new file gets its first page now, so that it is never left empty (see above).
+    if (!existed)
+        state->run("PRAGMA user_version = 0", operation);
     detail::registerJetFunctions(raw);
     return Connection(std::move(state));
 }

@@ -24,7 +24,10 @@ class Connection {
 public:
     // Opens `path` with `key` (empty: an unencrypted file) and reads it once, so that a wrong key
     // fails here (errc::NotValidPassword). A missing file with OpenMode::Existing gives
-    // errc::FileNotFound. Rollback journal, busy timeout of busyTimeoutMs.
+    // errc::FileNotFound. A file that exists but is shorter than a database page is refused
+    // (errc::NotValidPassword) and left as it is; a key containing NUL is refused
+    // (errc::InvalidArgument). Rollback journal, busy timeout of defaultBusyTimeoutMs, also while
+    // the first read waits for another process's write.
     static Connection open(const QString& path, const QString& key, OpenMode mode = OpenMode::Existing);
 
     Connection() = default;  // not open
@@ -50,6 +53,7 @@ public:
     int transactionLevel() const;
 
     static constexpr int defaultBusyTimeoutMs = 10000;
+    static constexpr qint64 minimumDatabaseBytes = 512;  // SQLite's smallest page
     void setBusyTimeout(int milliseconds);
 
     // For the layer's own classes.

@@ -3,7 +3,10 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +15,12 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::page {
 namespace {
@@ -48,6 +56,34 @@ Element* sectionGroup(const Element& title)
     if (!id.startsWith(u"title") || !title.document())
         return nullptr;
     return title.document()->elementById(QStringLiteral("grp") + id.mid(5));
+}
+
+constexpr qint64 maxPictureBytes = 4 << 20;
+
+// A picture of the page, read only from a regular file inside the page's own folder and of a
+// bounded size; anything else (another folder, a device, a pipe, a link out) gives a null image.
+// The file is opened without blocking and judged by what was opened, so a name swapped for a pipe
+// after the look cannot hang the panel.
+QImage pagePicture(const QString& folder, const QUrl& url)
+{
+    if (folder.isEmpty() || !(url.isRelative() || url.isLocalFile()) || url.hasQuery() || url.hasFragment())
+        return {};
+    const QString base = QFileInfo(folder).canonicalFilePath();
+    const QString path = QFileInfo(QDir(folder).filePath(url.isLocalFile() ? url.toLocalFile() : url.path()))
+                             .canonicalFilePath();
+    if (base.isEmpty() || !path.startsWith(base + QLatin1Char('/')))
+        return {};
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return {};
+    QFile file;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxPictureBytes ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return {};
+    }
+    return QImage::fromData(file.read(maxPictureBytes));
 }
 
 QLabel* makeLabel(Qt::TextFormat format)
@@ -155,12 +191,19 @@ void TaskPanel::addElement(Element& element)
         }
     } else if (tag == u"img") {
         auto* picture = new QLabel;
-        if (!document_->folder().isEmpty())
-            picture->setPixmap(QPixmap(QDir(document_->folder()).filePath(element.attribute(QStringLiteral("src")))));
+        picture->setPixmap(QPixmap::fromImage(pagePicture(document_->folder(), QUrl(element.attribute(QStringLiteral("src"))))));
         addItem(element, Kind::Picture, picture);
     } else if (element.hasAttribute(QStringLiteral("data-format"))) {
         const bool html = element.attribute(QStringLiteral("data-format")) == u"html";
-        addItem(element, html ? Kind::HtmlValue : Kind::TextValue, makeLabel(html ? Qt::RichText : Qt::PlainText));
+        QLabel* label = makeLabel(html ? Qt::RichText : Qt::PlainText);
+        if (html) {
+            // Every picture of a value comes from here: a valid (if null) answer keeps the label
+            // from reading the name from the file system itself.
+            label->setResourceProvider([folder = document_->folder()](const QUrl& url) {
+                return QVariant(pagePicture(folder, url));
+            });
+        }
+        addItem(element, html ? Kind::HtmlValue : Kind::TextValue, label);
     } else {
         addChildren(element);
     }

@@ -20,6 +20,8 @@ namespace platform::page {
 // showing HTML or plain text, other text becomes plain labels. An element hidden in the DOM is
 // hidden in the panel. Every widget drawn for an element with an id carries that id as its
 // objectName. User actions go back to the document (Document::dispatch), never around it.
+// Pictures (img elements, and img tags in HTML values) are read only from regular files of
+// bounded size inside the document's folder; any other is left out.
 //
 // The document must outlive the panel or be destroyed first (the panel then empties itself).
 class TaskPanel : public QScrollArea {

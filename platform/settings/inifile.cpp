@@ -17,44 +17,58 @@ struct Riga
     QByteArray fine;
 };
 
+// Lines end with CR LF, LF or a lone CR (files written on old Macintosh systems).
 QList<Riga> righe(const QByteArray& contenuto)
 {
     QList<Riga> risultato;
     qsizetype inizio = 0;
     while (inizio < contenuto.size()) {
-        const qsizetype lf = contenuto.indexOf('\n', inizio);
-        const qsizetype finePosizione = lf < 0 ? contenuto.size() : lf + 1;
-        QByteArray riga = contenuto.mid(inizio, finePosizione - inizio);
-        qsizetype taglio = riga.size();
-        if (taglio > 0 && riga[taglio - 1] == '\n')
-            --taglio;
-        if (taglio > 0 && riga[taglio - 1] == '\r')
-            --taglio;
-        risultato.append({riga.left(taglio), riga.mid(taglio)});
-        inizio = finePosizione;
+        qsizetype fine = inizio;
+        while (fine < contenuto.size() && contenuto[fine] != '\n' && contenuto[fine] != '\r')
+            ++fine;
+        qsizetype dopo = fine;
+        if (dopo < contenuto.size() && contenuto[dopo] == '\r')
+            ++dopo;
+        if (dopo < contenuto.size() && contenuto[dopo] == '\n')
+            ++dopo;
+        risultato.append({contenuto.mid(inizio, fine - inizio), contenuto.mid(fine, dopo - fine)});
+        inizio = dopo;
     }
     return risultato;
 }
 
-std::optional<QString> nomeSezione(const QByteArray& riga)
+// A line without blanks around it, and without the byte-order mark that some editors put
+// before the first line.
+QByteArray pulita(const QByteArray& riga)
 {
-    const QByteArray pulita = riga.trimmed();
-    if (pulita.size() < 2 || !pulita.startsWith('[') || !pulita.endsWith(']'))
-        return std::nullopt;
-    return ansi::decodifica(pulita.mid(1, pulita.size() - 2)).trimmed();
+    const QByteArray testo = riga.trimmed();
+    return testo.startsWith("\xEF\xBB\xBF") ? testo.mid(3).trimmed() : testo;
 }
 
 bool commento(const QByteArray& riga)
 {
-    const QByteArray pulita = riga.trimmed();
-    return pulita.startsWith(';') || pulita.startsWith('#');
+    const QByteArray testo = pulita(riga);
+    return testo.startsWith(';') || testo.startsWith('#');
+}
+
+// "[name]", possibly followed by a comment.
+std::optional<QString> nomeSezione(const QByteArray& riga)
+{
+    const QByteArray testo = pulita(riga);
+    const qsizetype chiusa = testo.indexOf(']');
+    if (!testo.startsWith('[') || chiusa < 0)
+        return std::nullopt;
+    const QByteArray resto = testo.mid(chiusa + 1);
+    if (!resto.trimmed().isEmpty() && !commento(resto))
+        return std::nullopt;
+    return ansi::decodifica(testo.mid(1, chiusa - 1)).trimmed();
 }
 
 bool stessaChiave(const QByteArray& riga, const QString& chiave)
 {
     const qsizetype uguale = riga.indexOf('=');
     return uguale > 0 && !commento(riga)
-        && ansi::decodifica(riga.left(uguale)).trimmed().compare(chiave, Qt::CaseInsensitive) == 0;
+        && ansi::decodifica(pulita(riga.left(uguale))).compare(chiave, Qt::CaseInsensitive) == 0;
 }
 
 // Where a section runs in the file: the index of its header and the index just after its last
@@ -92,7 +106,7 @@ std::optional<qsizetype> trovaChiave(const QList<Riga>& file, const Sezione& sez
 
 bool dentroUnaRiga(const QString& testo)
 {
-    return !testo.contains(u'\n') && !testo.contains(u'\r');
+    return !testo.contains(u'\n') && !testo.contains(u'\r') && !testo.contains(QChar(u'\0'));
 }
 
 } // namespace

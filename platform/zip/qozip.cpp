@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
+#include <QStorageInfo>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -130,15 +134,55 @@ bool QOZip::Estrai()
         m_errori << QStringLiteral("%1: cartella di destinazione non creata").arg(CartellaDestinazione);
         return false;
     }
+    if (!entroILimiti())
+        return false;
     bool riuscita = true;
+    QSet<QString> scritti;  // without folders: the files already given a place
     for (size_t i = 0; i < m_selezionate.size(); ++i) {
         if (m_selezioneFatta && !m_selezionate[i])
             continue;
         const QString nome = NomeVoce(static_cast<int>(i) + 1);
+        if (!OpzioneCartelle && !nome.endsWith(QLatin1Char('/'))) {
+            const QString file = nome.section(QLatin1Char('/'), -1);
+            if (scritti.contains(file)) {
+                m_errori << QStringLiteral("%1: un'altra voce ha lo stesso nome di file").arg(nome);
+                riuscita = false;
+                continue;
+            }
+            scritti.insert(file);
+        }
         if (!estraiVoce(i, nome))
             riuscita = false;
     }
     return riuscita;
+}
+
+bool QOZip::entroILimiti()
+{
+    zip_uint64_t totale = 0;
+    for (size_t i = 0; i < m_selezionate.size(); ++i) {
+        zip_stat_t stato;
+        if ((m_selezioneFatta && !m_selezionate[i]) || zip_stat_index(m_archivio.get(), i, 0, &stato) != 0 ||
+            !(stato.valid & ZIP_STAT_SIZE))
+            continue;
+        // Each entry's data are bounded by the size it declares, and larger entries are refused
+        // (see scriviFile).
+        if (stato.size <= zip_uint64_t(DimensioneMassimaVoce))
+            totale += stato.size;
+    }
+    if (totale > zip_uint64_t(DimensioneMassimaTotale)) {
+        m_errori << QStringLiteral("%1: contenuto troppo grande (%2 byte)").arg(Archivio).arg(totale);
+        return false;
+    }
+    const QStorageInfo disco(CartellaDestinazione);
+    if (disco.isValid() && totale > zip_uint64_t(std::max<qint64>(disco.bytesAvailable(), 0))) {
+        m_errori << QStringLiteral("%1: spazio insufficiente (%2 byte necessari, %3 liberi)")
+                        .arg(CartellaDestinazione)
+                        .arg(totale)
+                        .arg(disco.bytesAvailable());
+        return false;
+    }
+    return true;
 }
 
 bool QOZip::estraiVoce(zip_uint64_t index, const QString& nome)

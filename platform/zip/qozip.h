@@ -15,7 +15,11 @@
 // links and names that would pass through an existing link or file are refused, and no entry is
 // ever written outside CartellaDestinazione. An entry larger than DimensioneMassimaVoce, or
 // whose data run longer than the size it declares, is refused too. Refused entries do not stop
-// the others; they are listed in Errori() and make Estrai give false.
+// the others; they are listed in Errori() and make Estrai give false. Without folders, entries
+// that would land on one file are refused after the first of them.
+//
+// Before writing, Estrai adds up the sizes the chosen entries declare: above
+// DimensioneMassimaTotale, or above the free space of the target, nothing is written.
 class QOZip
 {
 public:
@@ -33,6 +37,7 @@ public:
     // get the default permissions.
     bool OpzionePermessi = false;
     qint64 DimensioneMassimaVoce = qint64(4) << 30; // largest entry Estrai writes, in bytes
+    qint64 DimensioneMassimaTotale = qint64(16) << 30; // most Estrai writes in all, in bytes
 
     // Opens Archivio. False when it cannot be read as a zip archive (Errori() says why).
     bool Apri();
@@ -55,6 +60,8 @@ public:
     QStringList Errori() const { return m_errori; }
 
 private:
+    // Refuses the extraction (in Errori) when the declared sizes pass the bounds.
+    bool entroILimiti();
     bool estraiVoce(zip_uint64_t index, const QString& nome);
     bool scriviFile(zip_uint64_t index, const QString& nome, const QString& percorso);
 

@@ -1,5 +1,6 @@
 #include "database_fixture.h"
 
+#include "core/messaggio.h"
 #include "core/versione.h"
 
 #include <QApplication>
@@ -8,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTimer>
 
 namespace {
 
@@ -28,6 +32,12 @@ void impostaModifica(const QString& percorso, const QDateTime& quando)
 {
     QFile file(percorso);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(quando, QFileDevice::FileModificationTime));
+}
+
+QByteArray leggiFile(const QString& percorso)
+{
+    QFile file(percorso);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<assente>");
 }
 
 QDateTime modifica(const QString& percorso)
@@ -309,6 +319,108 @@ TEST_F(ConnessioniTest, LeftoverCopyIsDeletedAndOneThatCannotBeDeletedIsGivenUp)
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Altro.bak"))));
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Altro.Flag"))));
     EXPECT_EQ(righe(QStringLiteral("dbAltro"), QStringLiteral("SELECT Count(*) FROM Indirizzi")), QStringLiteral("3"));
+}
+
+// The compaction copy disappears or is emptied while the database is compacted (another
+// workstation's clean-up): the old ".bak" stays and the open reports it.
+TEST_F(ConnessioniTest, CompactionWhoseCopyIsLostKeepsTheBakAndIsReported)
+{
+    for (const bool svuotata : {false, true}) {
+        SCOPED_TRACE(svuotata ? "emptied" : "removed");
+        creaDatabase(QStringLiteral("Prova"));
+        const QString bak = file(QStringLiteral("Prova.bak"));
+        const QString copia = file(QStringLiteral("Prova.mdb_"));
+        QFile::remove(bak);
+        ASSERT_TRUE(QFile::copy(file(QStringLiteral("Prova.mdb")), bak));
+        impostaModifica(bak, QDateTime::currentDateTime().addDays(-3));
+        const QByteArray primaBak = leggiFile(bak);
+        QTimer disturbo;
+        QObject::connect(&disturbo, &QTimer::timeout, [&] {
+            if (!QFileInfo::exists(copia))
+                return;
+            if (svuotata)
+                scriviFile(copia, {});
+            else
+                QFile::remove(copia);
+        });
+        disturbo.start(0);
+        qoSistema::RisposteMessaggio risposte;
+
+        ASSERT_TRUE(apri(QStringLiteral("Prova"), QStringLiteral("dbProva"), true));
+        disturbo.stop();
+        EXPECT_EQ(leggiFile(bak), primaBak);
+        EXPECT_FALSE(QFileInfo::exists(copia));
+        EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Prova.Flag"))));
+        ASSERT_EQ(risposte.mostrati().size(), 1);
+        EXPECT_TRUE(risposte.mostrati()[0].testo.startsWith(QStringLiteral("Compattazione dell'archivio Prova non riuscita")));
+        ChiudiDatabase(QStringLiteral("dbProva"));
+        QFile::remove(file(QStringLiteral("Prova.mdb")));
+    }
+}
+
+TEST_F(ConnessioniTest, CopyUnderAnotherWorkstationsLockIsNotALeftover)
+{
+    scriviFile(file(QStringLiteral("Prova.Flag")));
+    scriviFile(file(QStringLiteral("Prova.mdb_")), "copia in corso");
+    fileDatabase::RimuoviResiduo(file(QStringLiteral("Prova")));
+    EXPECT_EQ(leggiFile(file(QStringLiteral("Prova.mdb_"))), "copia in corso");
+}
+
+// A lock names its host and process: on this host, the lock of a process that no longer runs is
+// removed at once; any other lock keeps the full wait.
+struct CasoProprietario
+{
+    const char* nome;
+    bool altroHost;
+    bool processoVivo;
+    qint64 secondiAttesi;
+};
+
+void PrintTo(const CasoProprietario& caso, std::ostream* out)
+{
+    *out << caso.nome;
+}
+
+class ProprietarioBloccoTest : public ConnessioniTest, public ::testing::WithParamInterface<CasoProprietario>
+{
+};
+
+TEST_P(ProprietarioBloccoTest, LockOfADeadProcessOfThisHostGoesAtOnce)
+{
+    const CasoProprietario caso = GetParam();
+    QProcess finito;
+    finito.start(QStringLiteral("true"));
+    ASSERT_TRUE(finito.waitForFinished());
+    const qint64 processo = caso.processoVivo ? QCoreApplication::applicationPid() : finito.processId();
+    ASSERT_GT(processo, 0);
+    const QByteArray host = caso.altroHost ? QByteArray("altro-host") : QSysInfo::machineHostName().toUtf8();
+    creaDatabase(QStringLiteral("Prova"));
+    scriviFile(file(QStringLiteral("Prova.Flag")), "Flag\r\n" + host + "\r\n" + QByteArray::number(processo) + "\r\n");
+
+    ASSERT_TRUE(apri(QStringLiteral("Prova"), QStringLiteral("dbProva")));
+    EXPECT_EQ(m_orologio.secondi(), caso.secondiAttesi);
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Prova.Flag"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, ProprietarioBloccoTest,
+    ::testing::Values(CasoProprietario{"DeadProcessOfThisHost", false, false, 0},
+        CasoProprietario{"LiveProcessOfThisHost", false, true, 80},
+        CasoProprietario{"ProcessOfAnotherHost", true, false, 80}),
+    [](const auto& caso) { return std::string(caso.param.nome); });
+
+TEST_F(ConnessioniTest, OwnLockNamesThisHostAndProcess)
+{
+    creaDatabase(QStringLiteral("Prova"));
+    QByteArray letto;
+    QTimer spia;
+    QObject::connect(&spia, &QTimer::timeout, [&] {
+        if (letto.isEmpty())
+            letto = leggiFile(file(QStringLiteral("Prova.Flag")));
+    });
+    spia.start(0);
+    ASSERT_TRUE(apri(QStringLiteral("Prova"), QStringLiteral("dbProva"), true));
+    EXPECT_EQ(letto, "Flag\r\n" + QSysInfo::machineHostName().toUtf8() + "\r\n" +
+                         QByteArray::number(QCoreApplication::applicationPid()) + "\r\n");
 }
 
 // The version row: what the hook receives and what the row holds after the open.

@@ -1,6 +1,9 @@
 #include "pdf/bitmapreader.h"
 #include "pdftestsupport.h"
 
+#include <filesystem>
+#include <fstream>
+
 using namespace pdftest;
 using namespace std::string_literals;
 
@@ -127,6 +130,7 @@ TEST_F(BitmapTest, FilesTheReaderCannotReadSoundlyAreRefused)
     variant("truncated", [](BitmapFixture& f) { f.TruncateBy = 1; });
     variant("huge", [](BitmapFixture& f) { f.Width = 70000; });
     variant("huge in the file", [](BitmapFixture& f) { f.Height = 60000; });
+    variant("65535 x 65535 in a small file", [](BitmapFixture& f) { f.Width = f.Height = 65535; });
     variant("top-down", [](BitmapFixture& f) { f.Height = -2; });
     variant("no width", [](BitmapFixture& f) { f.Width = 0; });
     variant("shorter than a header", [](BitmapFixture& f) { f.TruncateBy = 40; });
@@ -134,6 +138,23 @@ TEST_F(BitmapTest, FilesTheReaderCannotReadSoundlyAreRefused)
     for (const auto& [label, fixture] : cases)
         EXPECT_FALSE(Read(fixture)) << label;
     EXPECT_FALSE(pdf::ReadBitmapFile(PathOf("missing.bmp"), 0));
+}
+
+TEST_F(BitmapTest, PixelCountAboveTheBoundIsRefusedEvenWhenTheFileHoldsIt)
+{
+    // A sparse file as long as the rows it declares: 20000 x 20000 bytes of pixels.
+    BitmapFixture fixture = Indexed(4, 8, {{1, 2, 3, 4}});
+    const std::string path = PathOf("sparse.bmp");
+    WriteFileBytes(path, fixture.Bytes());
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        const char side[4] = {0x20, 0x4e, 0, 0};  // 20000
+        file.seekp(18);
+        file.write(side, 4);
+        file.write(side, 4);
+    }
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) + std::uintmax_t{20000} * 20000);
+    EXPECT_FALSE(pdf::ReadBitmapFile(path, 0));
 }
 
 TEST_F(BitmapTest, RefusedFileDefinesNothingAndKeepsTheSizes)

@@ -4,17 +4,19 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 inline const QString kChiave = QStringLiteral("QO-Prova");
 inline const QString kPasswordAdmin = QStringLiteral("Admin-segreta1");
 
 // A data folder with an empty catalogue database and the component set up on it; the waits of
-// refused logins are recorded instead of spent.
+// refused logins are recorded and move a clock of the test instead of being spent.
 class AccountsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -40,7 +42,13 @@ protected:
         copia.ImpostaNomeDatabase(nomeFile);
         copia.ImpostaPercorsoDatabase(m_cartella.path());
         copia.ImpostaChiaveDatabase(chiave);
-        copia.ImpostaAttesa([this](std::chrono::milliseconds durata) { attese.push_back(durata); });
+        copia.ImpostaAttesa([this](std::chrono::milliseconds durata) {
+            attese.push_back(durata);
+            if (primaDellAttesa)
+                primaDellAttesa();
+            adesso = adesso.addMSecs(durata.count());
+        });
+        copia.ImpostaOrologio([this] { return adesso; });
     }
 
     QString catalogo() const { return m_cartella.filePath("CatalogoProtocolli.mdb"); }
@@ -54,7 +62,7 @@ protected:
 
     int creaUtente(const QString& nome, const QString& password, QByteArray diritti = {})
     {
-        return conti.SalvaUtente({0, nome, {}, false, diritti, 0}, password);
+        return conti.SalvaUtente({0, nome, {}, false, diritti, 0, {}}, password);
     }
 
     // One column of a table of the catalogue, row by row.
@@ -70,6 +78,8 @@ protected:
 
     QOUserAccounts conti;
     std::vector<std::chrono::milliseconds> attese;
+    QDateTime adesso{QDate(2026, 3, 2), QTime(9, 0)};
+    std::function<void()> primaDellAttesa;  // runs as a wait begins; may throw to end the program there
 
 private:
     QTemporaryDir m_cartella;

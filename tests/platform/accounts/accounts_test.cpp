@@ -112,6 +112,49 @@ TEST_F(AccountsTest, FailedLoginsCountOnEveryWorkstationUntilOneSucceeds)
     EXPECT_EQ(attese.back(), 1s);
 }
 
+// The program is ended while it waits after a refusal, and started again at once: the next guess
+// still waits for the stored failures before its password is checked.
+TEST_F(AccountsTest, AGuessInARestartedProgramWaitsBeforeItIsChecked)
+{
+    accediComeAmministratore();
+    const int id = creaUtente("Rossi", "password-1");
+    struct Interrotto {};
+    {
+        QOUserAccounts programma;
+        configura(programma);
+        programma.Inizializza();
+        EXPECT_FALSE(programma.Accedi("Rossi", "sbagliata"));
+        EXPECT_FALSE(programma.Accedi("Rossi", "sbagliata"));
+        primaDellAttesa = [] { throw Interrotto{}; };
+        EXPECT_THROW(programma.Accedi("Rossi", "sbagliata"), Interrotto);
+    }
+    EXPECT_EQ(attese, (Attese{1s, 2s, 4s}));
+    attese.clear();
+    QStringList contatiPrimaDellAttesa;
+    primaDellAttesa = [&] {
+        contatiPrimaDellAttesa << colonna("SELECT TentativiFalliti FROM Utenti WHERE IdUtente = " + QString::number(id));
+    };
+
+    QOUserAccounts riavviato;
+    configura(riavviato);
+    riavviato.Inizializza();
+    EXPECT_FALSE(riavviato.Accedi("Rossi", "sbagliata"));
+    EXPECT_EQ(attese, (Attese{4s, 8s}));
+    EXPECT_EQ(contatiPrimaDellAttesa, (QStringList{"3", "4"}));  // the first wait came before the check
+}
+
+TEST_F(AccountsTest, ANameWithNulIsARefusedLoginAndNeverAUserName)
+{
+    accediComeAmministratore();
+    conti.Disconnetti();
+    const QString nome = QStringLiteral("Admin") + QChar(u'\0') + QStringLiteral("x");
+    EXPECT_FALSE(conti.Accedi(nome, kPasswordAdmin));
+    EXPECT_EQ(conti.MessaggioAccesso(), "Nome utente o password non validi.");
+    EXPECT_EQ(attese, Attese{1s});
+    ASSERT_TRUE(conti.Accedi("Admin", kPasswordAdmin));
+    EXPECT_EQ(rifiuto([&] { creaUtente(nome, "password-1"); }), "Il nome dell'utente contiene un carattere non ammesso.");
+}
+
 TEST_F(AccountsTest, StoredHashesHideThePasswordAndDifferForTheSamePassword)
 {
     accediComeAmministratore();
@@ -176,7 +219,7 @@ TEST_F(AccountsTest, ManagementIsRefusedToAnyoneButALoggedInAdministrator)
     const QString nonAbilitato = "Utente non abilitato ad eseguire questa operazione. Contattare l'amministratore !";
     EXPECT_EQ(conti.MostraFinestra(1), QOUserAccounts::EsitoFinestra::NonConsentita);
     EXPECT_EQ(rifiuto([&] { conti.ElencoUtenti(); }), nonAbilitato);
-    EXPECT_EQ(rifiuto([&] { conti.SalvaUtente({id, "Rossi", {}, true, {}, 0}, {}); }), nonAbilitato);
+    EXPECT_EQ(rifiuto([&] { conti.SalvaUtente({id, "Rossi", {}, true, {}, 0, {}}, {}); }), nonAbilitato);
     EXPECT_EQ(rifiuto([&] { conti.EliminaUtente(1); }), nonAbilitato);
     EXPECT_EQ(rifiuto([&] { conti.DisattivaAccount(); }), nonAbilitato);
     conti.Disconnetti();
@@ -193,12 +236,12 @@ TEST_F(AccountsTest, ManagementKeepsAnAdministratorAndUniqueNames)
     EXPECT_EQ(rifiuto([&] { creaUtente("Verdi", ""); }), "La password non può essere vuota.");
     EXPECT_EQ(rifiuto([&] { creaUtente("  ", "password-1"); }), "Indicare il nome dell'utente.");
     EXPECT_EQ(rifiuto([&] { conti.EliminaUtente(1); }), "Non è possibile eliminare l'utente collegato.");
-    EXPECT_EQ(rifiuto([&] { conti.SalvaUtente({1, "Admin", {}, false, {}, 0}, {}); }),
+    EXPECT_EQ(rifiuto([&] { conti.SalvaUtente({1, "Admin", {}, false, {}, 0, {}}, {}); }),
               "Deve restare almeno un amministratore.");
     EXPECT_FALSE(conti.UtenteCambiato());
 
-    conti.SalvaUtente({id, "Rossi", {}, true, {}, 0}, {});  // a second administrator
-    conti.SalvaUtente({1, "Capo", {}, false, {}, 0}, {});
+    conti.SalvaUtente({id, "Rossi", {}, true, {}, 0, {}}, {});  // a second administrator
+    conti.SalvaUtente({1, "Capo", {}, false, {}, 0, {}}, {});
     EXPECT_TRUE(conti.UtenteCambiato());  // the logged-in user is no longer what the session shows
     EXPECT_EQ(rifiuto([&] { conti.ElencoUtenti(); }),
               "Utente non abilitato ad eseguire questa operazione. Contattare l'amministratore !");

@@ -2,6 +2,9 @@
 #include "tests/platform/file_helpers.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 
 namespace {
 
@@ -135,6 +138,47 @@ TEST_F(ConnectionTest, ClosedConnectionFailsItsRecordsetsInsteadOfCrashing)
     EXPECT_EQ(errorNumberOf([&] { connection.execute("DELETE * FROM Protocollo"); }), db::errc::General);
     EXPECT_EQ(errorNumberOf([&] { recordset.recordCount(); }), 0);  // the first rows were read at open
     EXPECT_EQ(errorNumberOf([&] { recordset.addNew(); }), db::errc::General);
+}
+
+TEST_F(ConnectionTest, OpensWhileAnotherProcessWritesWaitForItsLock)
+{
+    QProcess writer;
+    writer.start(SCRITTORE_PROVA, {pathOf("Prova.mdb"), "chiave"});
+    ASSERT_TRUE(writer.waitForReadyRead(30000));
+    ASSERT_EQ(writer.readLine().trimmed(), "pronto");
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        EXPECT_EQ(errorNumberOf([&] { openArchive(); }), 0) << "open " << attempt;
+        QThread::msleep(7);
+    }
+    writer.kill();
+    writer.waitForFinished();
+}
+
+TEST_F(ConnectionTest, AFileShorterThanAPageIsReportedAndLeftAsItIs)
+{
+    for (const QByteArray& content : {QByteArray(), QByteArray("x"), QByteArray(511, 'x')}) {
+        const QString path = pathOf("Corto.mdb");
+        writeFile(path, content);
+        for (const auto mode : {db::OpenMode::Existing, db::OpenMode::CreateIfMissing})
+            EXPECT_EQ(errorNumberOf([&] { db::Connection::open(path, "chiave", mode); }), NotValidPassword)
+                << content.size();
+        EXPECT_EQ(readFile(path), content);
+    }
+}
+
+TEST_F(ConnectionTest, ANewFileIsNeverLeftEmpty)
+{
+    create("Nuovo.mdb").close();
+    EXPECT_GE(QFileInfo(pathOf("Nuovo.mdb")).size(), db::Connection::minimumDatabaseBytes);
+    EXPECT_EQ(errorNumberOf([&] { db::Connection::open(pathOf("Nuovo.mdb"), "chiave"); }), 0);
+}
+
+TEST_F(ConnectionTest, AKeyContainingNulIsRefused)
+{
+    const QString key = QStringLiteral("chiave") + QChar(u'\0') + QStringLiteral("altro");
+    EXPECT_EQ(errorNumberOf([&] { db::Connection::open(pathOf("Prova.mdb"), key); }), db::errc::InvalidArgument);
+    EXPECT_EQ(errorNumberOf([&] { create("Altro.mdb", key); }), db::errc::InvalidArgument);
+    EXPECT_FALSE(QFileInfo::exists(pathOf("Altro.mdb")));
 }
 
 } // namespace

@@ -3,13 +3,19 @@
 #include "page_fixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace platform::page;
 using namespace platform::page::test;
@@ -123,4 +129,42 @@ TEST_F(TaskPanelTest, PanelOutlivingItsDocumentEmptiesItself)
 {
     page.reset();
     EXPECT_EQ(panel->findChild<QPushButton*>("mnuAggiungi"), nullptr);
+}
+
+TEST(TaskPanelPictures, ComeOnlyFromRegularFilesOfThePageFolder)
+{
+    QTemporaryDir temp;
+    const QString folder = temp.filePath("pagina");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder + "/logo.png"));
+    ASSERT_TRUE(picture.save(temp.filePath("fuori.png")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/tubo.png").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(temp.filePath("fuori.png"), folder + "/collegamento.png"));
+
+    const QStringList refused{"/dev/zero", "tubo.png", "../fuori.png", temp.filePath("fuori.png"),
+                              "collegamento.png", "file:///dev/zero"};
+    QByteArray html = "<html><body><img id=\"buona\" src=\"logo.png\"><div id=\"valore\" data-format=\"html\">";
+    for (const QString& name : refused)
+        html += "<img src=\"" + name.toUtf8() + "\">";
+    html += "</div>";
+    for (int i = 0; i < refused.size(); ++i)
+        html += "<img id=\"rifiutata" + QByteArray::number(i) + "\" src=\"" + refused[i].toUtf8() + "\">";
+    html += "</body></html>";
+    auto page = Document::fromHtml(html, folder);
+    TaskPanel panel(*page);
+    panel.resize(230, 600);
+    panel.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel.grab().isNull());  // drawn, so every picture was looked up
+
+    EXPECT_EQ(panel.findChild<QLabel*>("buona")->pixmap().size(), QSize(4, 3));
+    for (int i = 0; i < refused.size(); ++i)
+        EXPECT_TRUE(panel.findChild<QLabel*>("rifiutata" + QString::number(i))->pixmap().isNull()) << refused[i].toStdString();
+    const auto provider = panel.findChild<QLabel*>("valore")->resourceProvider();
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(provider(QUrl("logo.png")).value<QImage>().size(), QSize(4, 3));
+    for (const QString& name : refused)
+        EXPECT_TRUE(provider(QUrl(name)).value<QImage>().isNull()) << name.toStdString();
 }

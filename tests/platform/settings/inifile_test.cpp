@@ -91,7 +91,32 @@ TEST_F(IniFile, RefusesWhatCannotStandOnOneLineAndLeavesTheFileAlone)
     EXPECT_FALSE(ini.ScriviValore(QStringLiteral("Configurazione"), QStringLiteral("a=b"), QStringLiteral("x")));
     EXPECT_FALSE(ini.ScriviValore(QStringLiteral("Con]fig"), QStringLiteral("a"), QStringLiteral("x")));
     EXPECT_FALSE(ini.ScriviValore(QString(), QStringLiteral("a"), QStringLiteral("x")));
+    EXPECT_FALSE(ini.ScriviValore(QStringLiteral("Configurazione"), QStringLiteral("Server"),
+        QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")));
     EXPECT_EQ(contenuto(), kUpdateIni);
+}
+
+// Shapes of files written by other programs: the key is found, and a write changes its line only.
+TEST_F(IniFile, FindsTheKeyInFilesOfOtherShapes)
+{
+    const struct
+    {
+        const char* nome;
+        QByteArray prima;
+        QByteArray dopo;
+    } casi[] = {
+        {"CR only", "[A]\rx=1\ry=2\r", "[A]\rx=9\ry=2\r"},
+        {"byte-order mark", "\xEF\xBB\xBF[A]\r\nx=1\r\n", "\xEF\xBB\xBF[A]\r\nx=9\r\n"},
+        {"comment after the header", "[A] ; note\r\nx=1\r\n", "[A] ; note\r\nx=9\r\n"},
+        {"mixed endings", "[A]\nx=1\r\n", "[A]\nx=9\r\n"},
+    };
+    for (const auto& caso : casi) {
+        writeFile(percorso, caso.prima);
+        QOIniFile ini(percorso);
+        EXPECT_EQ(ini.Valore(QStringLiteral("a"), QStringLiteral("X")), QStringLiteral("1")) << caso.nome;
+        ASSERT_TRUE(ini.ScriviValore(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("9"))) << caso.nome;
+        EXPECT_EQ(contenuto(), caso.dopo) << caso.nome;
+    }
 }
 
 } // namespace

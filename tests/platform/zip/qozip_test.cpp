@@ -171,6 +171,48 @@ TEST_F(ZipExtraction, RefusesEntriesAboveTheSizeBoundAndLeavesNoPartialFile)
     EXPECT_THAT(filesBelow(target), ElementsAre("small.txt"));
 }
 
+TEST_F(ZipExtraction, RefusesAPackageWhoseTotalPassesTheBoundBeforeWritingAnything)
+{
+    // Small entries that compress well, together far above the bound.
+    std::vector<Entry> entries;
+    for (int i = 0; i < 20; ++i)
+        entries.push_back({"parte" + QByteArray::number(i) + ".bin", QByteArray(40'000, 'z')});
+    writeZip(package, entries);
+    ASSERT_LT(QFileInfo(package).size(), 40'000);
+    QOZip zip;
+    openPackage(zip, false, true);
+    zip.DimensioneMassimaTotale = 100'000;
+
+    EXPECT_FALSE(zip.Estrai());
+    ASSERT_EQ(zip.Errori().size(), 1);
+    EXPECT_TRUE(zip.Errori().first().contains("contenuto troppo grande")) << zip.Errori().first().toStdString();
+    EXPECT_TRUE(filesBelow(target).isEmpty());
+
+    // The chosen entries alone fit.
+    zip.Seleziona(1, true);
+    zip.Seleziona(2, true);
+    EXPECT_TRUE(zip.Estrai());
+    EXPECT_THAT(filesBelow(target), UnorderedElementsAre("parte0.bin", "parte1.bin"));
+}
+
+TEST_F(ZipExtraction, FlatExtractionReportsTwoEntriesOfOneFileName)
+{
+    writeZip(package, {{"a/nota.txt", "prima"}, {"b/nota.txt", "seconda"}, {"b/altra.txt", "ok"}});
+    QOZip zip;
+    openPackage(zip, false, true);
+
+    EXPECT_FALSE(zip.Estrai());
+    ASSERT_EQ(zip.Errori().size(), 1);
+    EXPECT_TRUE(zip.Errori().first().startsWith("b/nota.txt")) << zip.Errori().first().toStdString();
+    EXPECT_THAT(filesBelow(target), UnorderedElementsAre("nota.txt", "altra.txt"));
+    EXPECT_EQ(readFile(target + "/nota.txt"), "prima");
+
+    // With folders they are two files.
+    QOZip cartelle;
+    openPackage(cartelle, true, true);
+    EXPECT_TRUE(cartelle.Estrai());
+}
+
 TEST_F(ZipExtraction, CreatesAMissingTargetFolder)
 {
     writeZip(package, {{"RICHIESTA.TMP", "msg"}});
