@@ -1,5 +1,6 @@
 #include "platform/page/task_panel.h"
 
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QUrl>
@@ -84,6 +86,48 @@ QImage pagePicture(const QString& folder, const QUrl& url)
         return {};
     }
     return QImage::fromData(file.read(maxPictureBytes));
+}
+
+// The HTML of a value as the label may show it: a label would read every picture named in it
+// from the file system itself, so each <img> of the page's folder is given inline (a data: URL)
+// and any other is left out. The HTML is the document's own serialization: attributes in double
+// quotes, text escaped.
+QString withPagePictures(const QString& html, const QString& folder)
+{
+    static const QRegularExpression image(QStringLiteral(R"re(<img((?: [^\s=>]+="[^"]*")*)>)re"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression attribute(QStringLiteral(R"re( ([^\s=>]+)="([^"]*)")re"));
+    QString out;
+    qsizetype done = 0;
+    for (auto found = image.globalMatch(html); found.hasNext();) {
+        const auto tag = found.next();
+        out += html.mid(done, tag.capturedStart() - done);
+        done = tag.capturedEnd();
+        QString attributes;
+        QImage picture;
+        for (auto pair = attribute.globalMatch(tag.captured(1)); pair.hasNext();) {
+            const auto item = pair.next();
+            if (item.captured(1).compare(u"src", Qt::CaseInsensitive) != 0) {
+                attributes += item.captured(0);
+                continue;
+            }
+            // Undoes QString::toHtmlEscaped.
+            const QString source = item.captured(2)
+                                       .replace(QLatin1String("&quot;"), QLatin1String("\""))
+                                       .replace(QLatin1String("&lt;"), QLatin1String("<"))
+                                       .replace(QLatin1String("&gt;"), QLatin1String(">"))
+                                       .replace(QLatin1String("&amp;"), QLatin1String("&"));
+            picture = pagePicture(folder, QUrl(source));
+        }
+        if (picture.isNull())
+            continue;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        out += QLatin1String("<img src=\"data:image/png;base64,") + QLatin1String(png.toBase64()) + u'"' + attributes + u'>';
+    }
+    return out + html.mid(done);
 }
 
 QLabel* makeLabel(Qt::TextFormat format)
@@ -195,15 +239,7 @@ void TaskPanel::addElement(Element& element)
         addItem(element, Kind::Picture, picture);
     } else if (element.hasAttribute(QStringLiteral("data-format"))) {
         const bool html = element.attribute(QStringLiteral("data-format")) == u"html";
-        QLabel* label = makeLabel(html ? Qt::RichText : Qt::PlainText);
-        if (html) {
-            // Every picture of a value comes from here: a valid (if null) answer keeps the label
-            // from reading the name from the file system itself.
-            label->setResourceProvider([folder = document_->folder()](const QUrl& url) {
-                return QVariant(pagePicture(folder, url));
-            });
-        }
-        addItem(element, html ? Kind::HtmlValue : Kind::TextValue, label);
+        addItem(element, html ? Kind::HtmlValue : Kind::TextValue, makeLabel(html ? Qt::RichText : Qt::PlainText));
     } else {
         addChildren(element);
     }
@@ -309,7 +345,7 @@ void TaskPanel::syncItem(const Item& item)
         break;
     }
     case Kind::HtmlValue:
-        static_cast<QLabel*>(item.widget)->setText(element.innerHtml());
+        static_cast<QLabel*>(item.widget)->setText(withPagePictures(element.innerHtml(), document_->folder()));
         break;
     case Kind::TextValue:
         static_cast<QLabel*>(item.widget)->setText(element.outerText());

@@ -162,9 +162,13 @@ TEST(TaskPanelPictures, ComeOnlyFromRegularFilesOfThePageFolder)
     EXPECT_EQ(panel.findChild<QLabel*>("buona")->pixmap().size(), QSize(4, 3));
     for (int i = 0; i < refused.size(); ++i)
         EXPECT_TRUE(panel.findChild<QLabel*>("rifiutata" + QString::number(i))->pixmap().isNull()) << refused[i].toStdString();
-    const auto provider = panel.findChild<QLabel*>("valore")->resourceProvider();
-    ASSERT_TRUE(provider);
-    EXPECT_EQ(provider(QUrl("logo.png")).value<QImage>().size(), QSize(4, 3));
-    for (const QString& name : refused)
-        EXPECT_TRUE(provider(QUrl(name)).value<QImage>().isNull()) << name.toStdString();
+    // In a value, the page's own picture is given inline and the others are left out.
+    page->elementById("valore")->setInnerHtml("<b>a</b><img src=\"logo.png\" width=\"8\"><img src=\"/dev/zero\">"
+                                              "<img src=\"tubo.png\">");
+    QCoreApplication::processEvents();
+    const QString shown = panel.findChild<QLabel*>("valore")->text();
+    EXPECT_TRUE(shown.startsWith("<b>a</b><img src=\"data:image/png;base64,")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("\" width=\"8\">")) << shown.toStdString();
+    EXPECT_EQ(shown.count("<img"), 1);
+    EXPECT_FALSE(panel.grab().isNull());
 }
