@@ -314,8 +314,10 @@ TEST_F(ConnessioniTest, LeftoverCopyIsDeletedAndOneThatCannotBeDeletedIsGivenUp)
     creaDatabase(QStringLiteral("Altro"));
     ASSERT_TRUE(QDir(cartella()).mkpath(QStringLiteral("Altro.mdb_/dentro")));
     const int pausePrima = m_orologio.pause();
+    qoSistema::RisposteMessaggio risposte;
     ASSERT_TRUE(apri(QStringLiteral("Altro"), QStringLiteral("dbAltro"), true));
     EXPECT_EQ(m_orologio.pause() - pausePrima, 10);
+    EXPECT_EQ(risposte.mostrati().size(), 1);  // the copy could not be made
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Altro.bak"))));
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Altro.Flag"))));
     EXPECT_EQ(righe(QStringLiteral("dbAltro"), QStringLiteral("SELECT Count(*) FROM Indirizzi")), QStringLiteral("3"));
@@ -390,8 +392,10 @@ TEST_P(ProprietarioBloccoTest, LockOfADeadProcessOfThisHostGoesAtOnce)
     const CasoProprietario caso = GetParam();
     QProcess finito;
     finito.start(QStringLiteral("true"));
+    ASSERT_TRUE(finito.waitForStarted());
+    const qint64 morto = finito.processId();
     ASSERT_TRUE(finito.waitForFinished());
-    const qint64 processo = caso.processoVivo ? QCoreApplication::applicationPid() : finito.processId();
+    const qint64 processo = caso.processoVivo ? QCoreApplication::applicationPid() : morto;
     ASSERT_GT(processo, 0);
     const QByteArray host = caso.altroHost ? QByteArray("altro-host") : QSysInfo::machineHostName().toUtf8();
     creaDatabase(QStringLiteral("Prova"));
