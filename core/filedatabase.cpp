@@ -165,6 +165,11 @@ void ImpostaOrologio(Orologio* nuovo)
     g_orologio = nuovo;
 }
 
+Orologio& OrologioCorrente()
+{
+    return orologio();
+}
+
 void AttendiSblocco(const QString& cBase, const QString& cNome)
 {
     const QString blocco = cBase + QStringLiteral(".Flag");

@@ -20,6 +20,8 @@ public:
 
 // Installs `orologio` (not owned; nullptr restores the real one).
 void ImpostaOrologio(Orologio* orologio);
+// The clock in use: the installed one, else the real one.
+Orologio& OrologioCorrente();
 
 // While another workstation's lock exists, shows the countdown in the wait window and lets events
 // run, for at most 80 seconds of elapsed time; then deletes the lock, but only when it is still the

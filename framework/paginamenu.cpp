@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 namespace paginaMenu {
 
 QString NomeFile(const QString& nomeFinestra)
@@ -156,6 +158,20 @@ QStringList Verifica(const platform::page::Document& documento, const QString& n
     }
     if (!chiavi.Esiste(QStringLiteral("txtInterfaceHost")))
         problemi << nomePagina + QStringLiteral(": manca l'elemento \"txtInterfaceHost\"");
+    // The reserved-documents password stays in the session store: no page shows it or puts it
+    // into a query.
+    QStringList lette = {QStringLiteral("SqlSelect"), QStringLiteral("SqlFrom"), QStringLiteral("SqlWhere")};
+    for (const auto& [totale, radice] : {std::pair{"TotaleMacro", "Macro"}, std::pair{"TotaleVariabili", "Variabile"}}) {
+        try {
+            for (int i = 1, n = chiavi.Numero(QString::fromLatin1(totale)); i <= n; ++i)
+                lette << QString::fromLatin1(radice) + QString::number(i);
+        } catch (const ErrorePagina&) { // reported above
+        }
+    }
+    for (const QString& chiave : lette)
+        if (chiavi.Esiste(chiave) && chiavi.Testo(chiave).contains(QStringLiteral("PasswordRiservati"), Qt::CaseInsensitive))
+            problemi << nomePagina + QStringLiteral(": la chiave \"") + chiave +
+                            QStringLiteral("\" non può nominare PasswordRiservati");
     return problemi;
 }
 

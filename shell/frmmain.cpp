@@ -171,12 +171,15 @@ frmMain::frmMain(QWidget* parent)
         shell::RegistraElenco(elenco.cLanciatore, m_elenchi[i]);
     }
     setWindowState(Qt::WindowMaximized);
+    mDittaInLinea::ImpostaFinestraMain(this);
 }
 
 frmMain::~frmMain()
 {
     if (istanza() == this)
         istanza() = nullptr;
+    if (mDittaInLinea::finestraMain() == this)
+        mDittaInLinea::ImpostaFinestraMain(nullptr);
 }
 
 void frmMain::CreaBarre()
@@ -309,6 +312,18 @@ void frmMain::ImpostaSpazioInfo(const QString& cCaption)
     // The label shows a doubled "&" as one, as the menu captions it comes from do.
     m_etcSpazioInfo->setText(QString(cCaption).replace(QStringLiteral("&&"), QStringLiteral("&")));
     Disponi();
+}
+
+void frmMain::PannelloDitta(const QString& cTesto)
+{
+    if (QLabel* pannello = Pannello(QStringLiteral("DITTA")))
+        pannello->setText(cTesto);
+}
+
+void frmMain::EtichettaArchivio(const QString& cCaption, const QString& cToolTip)
+{
+    ImpostaSpazioInfo(cCaption);
+    m_etcSpazioInfo->setToolTip(cToolTip);
 }
 
 void frmMain::AttivaOpzione(int nOpzione, bool Abilita)

@@ -2,6 +2,7 @@
 
 #include "core/servizishell.h"
 #include "platform/settings/mrulist.h"
+#include "shell/dittainlinea.h"
 
 #include <QHash>
 #include <QIcon>
@@ -23,7 +24,7 @@ class QToolBar;
 // archive label "etcSpazioInfo" and the program's title block "imgDesktop2", and the status bar
 // "barStatus". Every command of its menu, toolbar, search box and archive label goes to the
 // command dispatcher (shell::servizi().EseguiOpzione). Its close handler belongs to the exit.
-class frmMain : public QMainWindow
+class frmMain : public QMainWindow, public mDittaInLinea::FinestraMain
 {
     Q_OBJECT
 public:
@@ -41,14 +42,14 @@ public:
     ~frmMain() override;
 
     BarraMenu& barMenu() const { return *m_barMenu; }
-    QOMruList& MRUList() { return m_MRUList; }
+    QOMruList& MRUList() override { return m_MRUList; }
 
     // Option 0: the archive-dependent commands, from whether an archive is in line (`Abilita`),
     // whether user accounts are in use and the user's access rights. Other options do nothing.
-    void AttivaOpzione(int nOpzione, bool Abilita);
+    void AttivaOpzione(int nOpzione, bool Abilita) override;
     // The recently-used entries into the File menu; items of positions the list does not hold are
     // emptied, disabled and hidden. A first entry gets the mark.
-    void DisplayMRUList();
+    void DisplayMRUList() override;
     // The mark (bold) of the first recently-used item.
     void SegnaPrimaVoceMRU(bool segno);
 
@@ -73,6 +74,13 @@ public:
     QLabel* etcSpazioInfo() const { return m_etcSpazioInfo; }
     // A status-bar panel by key: "DITTA", "USER", "ACCESSO".
     QLabel* Pannello(const QString& chiave) const;
+
+    // What the archive in line shows here (mDittaInLinea::FinestraMain; the window installs
+    // itself as the module's main window while it lives).
+    QWidget* Finestra() override { return this; }
+    void TogliSegnoMRU() override { SegnaPrimaVoceMRU(false); }
+    void PannelloDitta(const QString& cTesto) override;
+    void EtichettaArchivio(const QString& cCaption, const QString& cToolTip) override;
 
     // The picture of the register's attachment grid.
     QIcon imgGrdInput1() const;

@@ -104,3 +104,23 @@ TEST(PaginaMenu, CheckNamesWhatAPageLacks)
                                "txtInterfaceHost"})
         EXPECT_NE(testo.indexOf(QString::fromLatin1(atteso)), -1) << atteso;
 }
+
+TEST(PaginaMenu, CheckRefusesAPageThatNamesTheReservedDocumentsPassword)
+{
+    for (const char* chiave : {"<span id='TotaleMacro'>1</span><span id='Macro1'>PasswordRiservati</span>"
+                               "<span id='TotaleVariabili'>0</span><span id='SqlSelect'>ID</span>",
+                               "<span id='TotaleMacro'>0</span><span id='TotaleVariabili'>1</span>"
+                               "<span id='Variabile1'>passwordriservati</span><span id='SqlSelect'>ID</span>",
+                               "<span id='TotaleMacro'>0</span><span id='TotaleVariabili'>0</span>"
+                               "<span id='SqlSelect'>{PasswordRiservati} AS P</span>"}) {
+        SCOPED_TRACE(chiave);
+        const auto documento = platform::page::Document::fromHtml(
+            QStringLiteral("<html><body><span id='TotaleSchedeInput'>0</span><span id='TotaleSchedeStampa'>0</span>"
+                           "<span id='IDHelp'>0</span><span id='SqlFrom'></span><span id='SqlWhere'></span>%1"
+                           "<input type='hidden' id='txtInterfaceHost'></body></html>")
+                .arg(QString::fromLatin1(chiave)));
+        const QStringList problemi = paginaMenu::Verifica(*documento, "mnuProva.HTM");
+        ASSERT_EQ(problemi.size(), 1) << problemi.join('\n').toStdString();
+        EXPECT_NE(problemi.first().indexOf("PasswordRiservati"), -1);
+    }
+}

@@ -230,6 +230,20 @@ TEST_F(FinestraPrincipale, TheArchiveLabelShowsADoubledAmpersandAsOneAndUnderlin
     EXPECT_EQ(main.SpazioInfo(), "ABC - Uffici && Servizi");
 }
 
+TEST_F(FinestraPrincipale, IsTheMainWindowOfTheArchiveInLineWhileItLives)
+{
+    frmMain& main = Carica();
+    ASSERT_EQ(mDittaInLinea::finestraMain(), &main);
+    mDittaInLinea::Codice = QStringLiteral("ABC");
+    mDittaInLinea::Descrizione = QStringLiteral("Uffici & Servizi");
+    mDittaInLinea::AggiornaBarraStato();
+    EXPECT_EQ(main.Pannello("DITTA")->text(), "Archivio: ABC - Uffici & Servizi");
+    EXPECT_EQ(main.SpazioInfo(), "ABC - Uffici && Servizi");
+    EXPECT_EQ(main.etcSpazioInfo()->toolTip(), "CLICCA per Chiudere l'Archivio in Linea");
+    delete m_main;
+    EXPECT_EQ(mDittaInLinea::finestraMain(), nullptr);
+}
+
 TEST_F(FinestraPrincipale, LinksOpenOnlyTheAddressesOfTheSettings)
 {
     QList<QUrl> aperti;

@@ -1,0 +1,44 @@
+#include "platform/files/bloccouso.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+BloccoUso::~BloccoUso()
+{
+    Rilascia();
+}
+
+bool BloccoUso::Prendi(const QString& cartella, Modo modo)
+{
+    Rilascia();
+    const QByteArray percorso = QFile::encodeName(cartella + kNomeFile);
+    // O_NOFOLLOW: a link planted in the archive folder never redirects the marker.
+    const int fd = ::open(percorso.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        return false;
+    struct flock blocco {};
+    blocco.l_type = modo == Modo::Esclusivo ? F_WRLCK : F_RDLCK;
+    blocco.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &blocco) == 0) {
+        m_fd = fd;
+        return true;
+    }
+    const int errore = errno;
+    ::close(fd);
+    if (errore == EINVAL || errore == ENOLCK || errore == ENOSYS || errore == EOPNOTSUPP) {
+        m_senzaSupporto = true;
+        return true;
+    }
+    return false;
+}
+
+void BloccoUso::Rilascia()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_senzaSupporto = false;
+}

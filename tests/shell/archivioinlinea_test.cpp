@@ -1,0 +1,174 @@
+#include "archivi_fixture.h"
+
+#include "framework/elencoricerca.h"
+#include "shell/finestrearchivi.h"
+#include "shell/frmapri.h"
+#include "shell/frmpassword.h"
+
+#include <QLabel>
+
+namespace {
+
+class ArchivioInLinea : public ArchiviTest
+{
+protected:
+    // The catalogue window, set up, with its list on the row of `codice`.
+    frmApri* Catalogo(const QString& codice)
+    {
+        m_apri = new frmApri();
+        m_apri->show();
+        frmApri* pronta = FinestraPronta<frmApri>(QStringLiteral("frmApri"));
+        if (pronta && !codice.isEmpty())
+            pronta->qoExplorerBar1->PosizionaRecord(IdCatalogo(codice));
+        return pronta;
+    }
+
+    // Selects the current row, as OK on the list does.
+    void Seleziona()
+    {
+        bool annulla = false;
+        QString menu;
+        m_apri->ElencoSeleziona(annulla, menu);
+    }
+
+    static int IdCatalogo(const QString& codice)
+    {
+        auto rs = db::Recordset::open(qoGestioneTabelle::colDatabase(QStringLiteral("dbCatalogoProtocolli")),
+                                      QStringLiteral("SELECT ID FROM ElencoProtocolli WHERE Codice = '%1'").arg(codice));
+        return rs.isEOF() ? 0 : rs.value(0).toInt();
+    }
+
+    void TearDown() override
+    {
+        if (m_apri) {
+            m_apri->close();
+            delete m_apri.data();
+        }
+        ArchiviTest::TearDown();
+    }
+
+    QPointer<frmApri> m_apri;
+};
+
+TEST_F(ArchivioInLinea, SettingTheArchiveKeepsItInFoldersAndRegistryAndDropsEveryTile)
+{
+    qoMinimize::AggiungiIcona(QStringLiteral("frmIndirizzi"), QStringLiteral("Rubrica"), 3, 1, 0, {});
+    mDittaInLinea::ImpostaDittaInLinea(QStringLiteral("ABC"));
+    EXPECT_TRUE(qoMinimize::colFormMinimizzati().isEmpty());
+    EXPECT_EQ(qoSistema::Percorso(5), archivi() + "ABC/");
+    EXPECT_EQ(qoSistema::Percorso(10), archivi() + "ABC/Allegati/");
+    QORegistry registro(QStringLiteral("Software\\Tavolent\\Pelvora"));
+    EXPECT_EQ(registro.Valore("DittaInLineaCodice"), "ABC ");
+    EXPECT_EQ(registro.Valore("DittaInLineaEsercizio").size(), 4);
+
+    qoMinimize::AggiungiIcona(QStringLiteral("frmIndirizzi"), QStringLiteral("Rubrica"), 3, 1, 0, {});
+    mDittaInLinea::ChiudiArchivio(true, true);
+    EXPECT_TRUE(qoMinimize::colFormMinimizzati().isEmpty());
+    EXPECT_EQ(qoSistema::Percorso(5), archivi() + "/");
+    EXPECT_EQ(registro.Valore("DittaInLineaCodice"), " ");
+    EXPECT_EQ(registro.Valore("DittaInLineaEsercizio"), " ");
+    EXPECT_EQ(mDittaInLinea::Descrizione, "NESSUN ARCHIVIO IN LINEA");
+}
+
+TEST_F(ArchivioInLinea, MissingDatabaseIsReportedFromTheCatalogueAndSilentForF8)
+{
+    QDir().mkpath(archivi() + "ABC");
+    qoGestioneTabelle::colDatabase(QStringLiteral("dbCatalogoProtocolli"))
+        .execute(QStringLiteral("INSERT INTO ElencoProtocolli (Codice, Descrizione, Chiave) VALUES ('ABC', 'Uno', 'UNO')"));
+    ASSERT_NE(Catalogo(QStringLiteral("ABC")), nullptr);
+    {
+        qoSistema::RisposteMessaggio risposte;
+        Seleziona();
+        ASSERT_EQ(risposte.mostrati().size(), 1);
+        EXPECT_EQ(risposte.mostrati()[0].testo, "Impossibile aprire l'archivio con codice 'ABC', dati non trovati!");
+        EXPECT_EQ(risposte.mostrati()[0].titolo, "Errore apertura archivio");
+        EXPECT_EQ(mDittaInLinea::Codice, "");
+        EXPECT_EQ(m_main.pannello, "** NESSUN ARCHIVIO IN LINEA **");
+    }
+    QORegistry registro(QStringLiteral("Software\\Tavolent\\Pelvora"));
+    for (const char* codice : {"ABC ", " ", "../X ", "A-B"}) {
+        SCOPED_TRACE(codice);
+        registro.ScriviValore(QStringLiteral("DittaInLineaCodice"), QString::fromLatin1(codice));
+        qoSistema::RisposteMessaggio risposte;
+        m_apri->Form_KeyDown(119);
+        EXPECT_TRUE(risposte.mostrati().isEmpty());
+        EXPECT_EQ(mDittaInLinea::Codice, "");
+        EXPECT_TRUE(qoGestioneTabelle::DatabaseAperto(QStringLiteral("dbCatalogoProtocolli")));
+    }
+}
+
+TEST_F(ArchivioInLinea, F8AndTheCatalogueOpenTheArchive)
+{
+    CreaArchivio(QStringLiteral("ABC"), QStringLiteral("Archivio Uno"), {QStringLiteral("Gestore1"), {}, {}, {}});
+    ASSERT_NE(Catalogo(QStringLiteral("ABC")), nullptr);
+    RispondiDialogo<frmPassword>(QStringLiteral("frmPassword"), QStringLiteral("Gestore1"));
+    Seleziona();
+    EXPECT_EQ(mDittaInLinea::Codice, "ABC");
+    EXPECT_EQ(TipoUtente(), 0);
+
+    RispondiDialogo<frmPassword>(QStringLiteral("frmPassword"), QStringLiteral("Gestore1"));
+    m_apri->Form_KeyDown(119);
+    EXPECT_EQ(mDittaInLinea::Codice, "ABC");
+    EXPECT_TRUE(qoGestioneTabelle::DatabaseAperto(mDittaInLinea::kConnessione));
+}
+
+TEST_F(ArchivioInLinea, InvalidCodesOpenNothingAndBuildNoPath)
+{
+    const QStringList codici = {QStringLiteral("../X"), QStringLiteral("A-B"), QStringLiteral("ABCDEFGHIJK"),
+                                QStringLiteral("abc")};
+    QDir().mkpath(archivi() + "abc");
+    for (const QString& codice : codici) {
+        SCOPED_TRACE(codice.toStdString());
+        qoSistema::RisposteMessaggio risposte;
+        mDittaInLinea::ApriArchivioDaMRU(codice + QStringLiteral(" - Descrizione"));
+        EXPECT_EQ(mDittaInLinea::Codice, "");
+        EXPECT_EQ(risposte.mostrati().size(), 1);
+
+        mDittaInLinea::ImpostaDittaInLinea(codice);
+        EXPECT_EQ(mDittaInLinea::Codice, "");
+        EXPECT_EQ(qoSistema::Percorso(5), archivi() + "/");
+
+        if (codice.size() <= 10) // the catalogue holds no longer code
+            qoGestioneTabelle::colDatabase(QStringLiteral("dbCatalogoProtocolli"))
+                .execute(QStringLiteral("INSERT INTO ElencoProtocolli (Codice, Descrizione, Chiave) VALUES (?, 'x', 'x')"),
+                         {codice});
+    }
+    qoSistema::RisposteMessaggio risposte;
+    mDittaInLinea::ApriArchivioDaMRU(QStringLiteral("ABC senza trattino"));
+    EXPECT_TRUE(risposte.mostrati().isEmpty());
+
+    ASSERT_NE(Catalogo({}), nullptr);
+    for (const QString& codice : codici) {
+        if (codice.size() > 10)
+            continue;
+        m_apri->qoExplorerBar1->PosizionaRecord(IdCatalogo(codice));
+        Seleziona();
+        EXPECT_EQ(mDittaInLinea::Codice, "");
+    }
+    EXPECT_FALSE(QDir(dati() + "X").exists());
+    EXPECT_FALSE(QFileInfo::exists(archivi() + "abc/Protocollo.mdb"));
+    EXPECT_FALSE(qoGestioneTabelle::DatabaseAperto(mDittaInLinea::kConnessione));
+}
+
+TEST_F(ArchivioInLinea, ArchivePickListHandsTheRowToTheFieldAndOpensNothing)
+{
+    CreaArchivio(QStringLiteral("ABC"), QStringLiteral("Archivio Uno"), {QStringLiteral("Gestore1"), {}, {}, {}});
+    shell::RegistraFinestreArchivi();
+    QLineEdit codice;
+    QLabel descrizione;
+    QTimer::singleShot(0, [&] {
+        frmApri* elenco = FinestraPronta<frmApri>(QStringLiteral("frmApri"));
+        ASSERT_NE(elenco, nullptr);
+        elenco->qoExplorerBar1->PosizionaRecord(IdCatalogo(QStringLiteral("ABC")));
+        elenco->qoExplorerBar1->ButtonOK()->click();
+    });
+    elencoRicerca::Lanciatore([] { return MainModulo::CreaFinestra(QStringLiteral("ElencoApriArchivio")); })(
+        &codice, &descrizione);
+    EXPECT_EQ(codice.text(), "ABC");
+    EXPECT_EQ(descrizione.text(), "Archivio Uno");
+    EXPECT_EQ(mDittaInLinea::Codice, "");
+    EXPECT_FALSE(qoGestioneTabelle::DatabaseAperto(mDittaInLinea::kConnessione));
+    MainModulo::AzzeraFinestre();
+}
+
+} // namespace
