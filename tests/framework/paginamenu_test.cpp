@@ -118,7 +118,8 @@ TEST(PaginaMenu, CheckRefusesAPageThatNamesTheReservedDocumentsPassword)
             QStringLiteral("<html><body><span id='TotaleSchedeInput'>0</span><span id='TotaleSchedeStampa'>0</span>"
                            "<span id='IDHelp'>0</span><span id='SqlFrom'></span><span id='SqlWhere'></span>%1"
                            "<input type='hidden' id='txtInterfaceHost'></body></html>")
-                .arg(QString::fromLatin1(chiave)));
+                .arg(QString::fromLatin1(chiave))
+                .toUtf8());
         const QStringList problemi = paginaMenu::Verifica(*documento, "mnuProva.HTM");
         ASSERT_EQ(problemi.size(), 1) << problemi.join('\n').toStdString();
         EXPECT_NE(problemi.first().indexOf("PasswordRiservati"), -1);
