@@ -224,11 +224,9 @@ void ApriArchivioScelto(const QString& cCodice, const QString& cDescrizione)
 
 bool CreaArchivio(const QString& cSigla)
 {
+    // The task panel shows the hourglass while its confirm runs.
     if (!CodiceValido(cSigla))
         return false;
-    QWidget* attiva = QApplication::activeWindow();
-    if (attiva)
-        attiva->setCursor(Qt::WaitCursor);
     return mStruttureMDB::StrutturaProtocollo(cSigla, true);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/frmpassword.h"
 
 #include "core/datiglobali.h"
+#include "core/dichiarazioni.h"
 #include "core/messaggio.h"
 #include "core/percorsi.h"
 #include "core/tabelle.h"
@@ -18,22 +19,6 @@
 #include <optional>
 
 namespace {
-
-const QString kDatabase = QStringLiteral("Protocollo");
-const QString kTitoloScheda = QStringLiteral("Richiesta Password");
-
-// The one password field of both dialogs.
-void ImpostaCampoPassword(qoExplorerBar& barra, DatiScheda& aDati, QLineEdit* casella)
-{
-    DatoScheda& dato = *aDati[0];
-    dato.setControllo(casella);
-    dato.Descrizione = QStringLiteral("Password");
-    dato.Tipo = DatoScheda::kTesto;
-    dato.setLunghezza(50);
-    dato.OpzioneChiave = true;
-    dato.Obbligatorio = true;
-    dato.FuocoInvio = barra.ButtonOK();
-}
 
 // The first row of the archive's Configurazione, read under `alias` and closed again.
 struct Configurazione
@@ -58,54 +43,72 @@ std::optional<Configurazione> LeggiConfigurazione(const QString& alias)
 
 } // namespace
 
-// --- frmPassword ---------------------------------------------------------------------------------
+// --- DialogoPassword ----------------------------------------------------------------------------
 
-frmPassword::frmPassword(QWidget* proprietario)
+DialogoPassword::DialogoPassword(QWidget* proprietario, const QString& nome, const QString& titolo,
+                                 const QSize& dimensione)
     : QDialog(proprietario, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
 {
-    setObjectName(QStringLiteral("frmPassword"));
-    setWindowTitle(QStringLiteral("Password"));
-    setFixedSize(665, 294);
-    QGroupBox* cornice = schedaArchivio::CorniceInput(this, kTitoloScheda);
-    lblSigla = new QLabel(cornice);
-    lblSigla->setObjectName(QStringLiteral("lblSigla"));
-    lblSigla->setAlignment(Qt::AlignCenter);
-    lblSigla->setFont(QFont(QStringLiteral("Tahoma"), 10, QFont::Bold));
-    lblSigla->setGeometry(10, 24, 420, 22);
-    auto* etichetta = new QLabel(QStringLiteral("Password di accesso"), cornice);
-    etichetta->setGeometry(10, 56, 200, 20);
-    txtPwd = schedaArchivio::CasellaPassword(cornice, QStringLiteral("txtPwd"));
-    txtPwd->setGeometry(10, 78, 420, 28);
-    lblNote = new QLabel(cornice);
-    lblNote->setObjectName(QStringLiteral("lblNote"));
-    lblNote->setWordWrap(true);
-    lblNote->setGeometry(10, 112, 420, 60);
+    setObjectName(nome);
+    setWindowTitle(titolo);
+    setFixedSize(dimensione);
+    corInput = schedaArchivio::CorniceInput(this, QStringLiteral("Richiesta Password"));
+    txtPwd = schedaArchivio::CasellaPassword(corInput, QStringLiteral("txtPwd"));
+}
+
+void DialogoPassword::Carica()
+{
     qoExplorerBar1 = new qoExplorerBar(this, *this);
 }
 
-frmPassword::~frmPassword() = default;
-
-bool frmPassword::Esegui(QWidget* proprietario)
-{
-    schedaArchivio::EseguiModale(new frmPassword(proprietario));
-    return true;
-}
-
-void frmPassword::hideEvent(QHideEvent* evento)
+void DialogoPassword::hideEvent(QHideEvent* evento)
 {
     txtPwd->clear();
     QDialog::hideEvent(evento);
 }
 
-void frmPassword::InizializzaForm(QString& cDatabase, std::uint8_t& nInput)
+void DialogoPassword::InizializzaForm(QString& cDatabase, std::uint8_t& nInput)
 {
-    cDatabase = qoSistema::Percorso(5) + kDatabase;
+    cDatabase = qoSistema::Percorso(5) + mStruttureMDB::kMdbProtocollo;
     nInput = 1;
 }
 
-void frmPassword::InizializzaInput(DatiScheda& aDati)
+void DialogoPassword::InizializzaInput(DatiScheda& aDati)
 {
-    ImpostaCampoPassword(*qoExplorerBar1, aDati, txtPwd);
+    DatoScheda& dato = *aDati[0];
+    dato.setControllo(txtPwd);
+    dato.Descrizione = QStringLiteral("Password");
+    dato.Tipo = DatoScheda::kTesto;
+    dato.setLunghezza(50);
+    dato.OpzioneChiave = true;
+    dato.Obbligatorio = true;
+    dato.FuocoInvio = qoExplorerBar1->ButtonOK();
+}
+
+// --- frmPassword ---------------------------------------------------------------------------------
+
+frmPassword::frmPassword(QWidget* proprietario)
+    : DialogoPassword(proprietario, QStringLiteral("frmPassword"), QStringLiteral("Password"), QSize(665, 294))
+{
+    lblSigla = new QLabel(corInput);
+    lblSigla->setObjectName(QStringLiteral("lblSigla"));
+    lblSigla->setAlignment(Qt::AlignCenter);
+    lblSigla->setFont(QFont(QStringLiteral("Tahoma"), 10, QFont::Bold));
+    lblSigla->setGeometry(10, 24, 420, 22);
+    auto* etichetta = new QLabel(QStringLiteral("Password di accesso"), corInput);
+    etichetta->setGeometry(10, 56, 200, 20);
+    txtPwd->setGeometry(10, 78, 420, 28);
+    lblNote = new QLabel(corInput);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->setWordWrap(true);
+    lblNote->setGeometry(10, 112, 420, 60);
+    Carica();
+}
+
+bool frmPassword::Esegui(QWidget* proprietario)
+{
+    schedaArchivio::EseguiModale(new frmPassword(proprietario));
+    return true;
 }
 
 void frmPassword::SchedaAzzera(DatiScheda&, QString&)
@@ -166,13 +169,10 @@ void frmPassword::Rifiuta(std::uint8_t nControllo)
 // --- frmPasswordDocumenti ------------------------------------------------------------------------
 
 frmPasswordDocumenti::frmPasswordDocumenti(QWidget* proprietario)
-    : QDialog(proprietario, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
+    : DialogoPassword(proprietario, QStringLiteral("frmPasswordDocumenti"), QStringLiteral("Password Documenti Riservati"),
+                      QSize(556, 210))
 {
-    setObjectName(QStringLiteral("frmPasswordDocumenti"));
-    setWindowTitle(QStringLiteral("Password Documenti Riservati"));
-    setFixedSize(556, 210);
-    QGroupBox* cornice = schedaArchivio::CorniceInput(this, kTitoloScheda);
-    auto* lblVisualizza = new QLabel(QStringLiteral("Il documento è riservato  inserire la password"), cornice);
+    auto* lblVisualizza = new QLabel(QStringLiteral("Il documento è riservato  inserire la password"), corInput);
     lblVisualizza->setObjectName(QStringLiteral("lblVisualizza"));
     lblVisualizza->setAlignment(Qt::AlignCenter);
     lblVisualizza->setFont(QFont(QStringLiteral("Tahoma"), 10, QFont::Bold));
@@ -180,12 +180,9 @@ frmPasswordDocumenti::frmPasswordDocumenti(QWidget* proprietario)
     tavolozza.setColor(QPalette::WindowText, QColor(0x80, 0x40, 0x00));
     lblVisualizza->setPalette(tavolozza);
     lblVisualizza->setGeometry(10, 24, 360, 22);
-    txtPwd = schedaArchivio::CasellaPassword(cornice, QStringLiteral("txtPwd"));
     txtPwd->setGeometry(10, 56, 360, 28);
-    qoExplorerBar1 = new qoExplorerBar(this, *this);
+    Carica();
 }
-
-frmPasswordDocumenti::~frmPasswordDocumenti() = default;
 
 int frmPasswordDocumenti::Esegui(QWidget* proprietario)
 {
@@ -194,21 +191,9 @@ int frmPasswordDocumenti::Esegui(QWidget* proprietario)
     return dati.Contiene(QStringLiteral("DocRiservati")) ? dati.Item(QStringLiteral("DocRiservati")).toInt() : 3;
 }
 
-void frmPasswordDocumenti::hideEvent(QHideEvent* evento)
-{
-    txtPwd->clear();
-    QDialog::hideEvent(evento);
-}
-
-void frmPasswordDocumenti::InizializzaForm(QString& cDatabase, std::uint8_t& nInput)
-{
-    cDatabase = qoSistema::Percorso(5) + kDatabase;
-    nInput = 1;
-}
-
 void frmPasswordDocumenti::InizializzaInput(DatiScheda& aDati)
 {
-    ImpostaCampoPassword(*qoExplorerBar1, aDati, txtPwd);
+    DialogoPassword::InizializzaInput(aDati);
     aDati[0]->setOpzionePassword(true);
     mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("DocRiservati"), QVariant::fromValue<qint16>(3));
 }
