@@ -1,0 +1,47 @@
+#pragma once
+
+#include "lookups/finestratabella.h"
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+// The search keys (table Chiavi): one word each. Its print card 0 prints the list of keys, its
+// print card 1 ("Stampa Elenco Documenti") the register entries by correspondent.
+class frmChiaviDiRicerca : public lookups::FinestraTabella
+{
+public:
+    frmChiaviDiRicerca();
+
+    void InizializzaInput(DatiScheda& aDati) override;
+    void SchedaValidate(DatiScheda& aDati, bool& Annulla, std::uint8_t& nControllo) override;
+    void Stampa(std::uint8_t& nScheda) override;
+
+    // The print card's check boxes.
+    void chkSeleziona_Click();
+    void chkMittente_Click();
+
+private:
+    void StampaDocumentiScheda();
+
+    QCheckBox* m_seleziona = nullptr;
+    QLineEdit* m_dallaData = nullptr;
+    QLineEdit* m_allaData = nullptr;
+    QCheckBox* m_mittente = nullptr;
+    QLineEdit* m_codiceMittente = nullptr;
+    QLabel* m_nomeMittente = nullptr;
+};
+
+namespace lookups {
+
+// Makes the focus leaving field nDato's control run the field's own Validate: the task panel's
+// check of that field, whose result becomes the field's Valido flag, the focus kept on a failure.
+void CollegaValidate(qoExplorerBar& barra, std::uint8_t nDato);
+// Puts another way of binding it in place (tests; an empty one binds nothing); returns the one it
+// replaces.
+using CollegamentoValidate = std::function<void(qoExplorerBar& barra, std::uint8_t nDato)>;
+CollegamentoValidate ImpostaCollegamentoValidate(CollegamentoValidate collegamento);
+
+} // namespace lookups

@@ -1,0 +1,329 @@
+// The five look-up windows over a real archive: their cards load and save through the task panel,
+// the user-kind rule, the one-word keys, deletes with their question, the folder picker, the
+// pick-lists by launcher name.
+#include "prova_tabelle.h"
+
+#include "framework/elencoricerca.h"
+#include "lookups/frmchiavidiricerca.h"
+#include "lookups/frmtabelle.h"
+#include "lookups/registra.h"
+#include "platform/dialogs/filedialogs.h"
+#include "platform/page/document.h"
+#include "shell/mainmodulo.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct Caso
+{
+    const char* finestra;
+    const char* tabella;
+    std::vector<std::pair<const char*, const char*>> campi; // column, value typed on the card
+};
+
+const std::vector<Caso>& Casi()
+{
+    static const std::vector<Caso> casi = {
+        {"frmIndirizzi", "Indirizzi",
+            {{"Riga1", "Via Roma 1"}, {"Riga2", ""}, {"Riga3", "00100 Roma"}, {"Riga4", ""}, {"Riga5", "Italia"},
+                {"DescrizioneUtente", "Rossi Mario"}}},
+        {"frmClassificazioni", "Classificazioni", {{"Descrizione", "Fatture"}}},
+        {"frmChiaviDiRicerca", "Chiavi", {{"Descrizione", "fattura"}}},
+        {"frmDestinatariInterni", "Nominativi", {{"Nominativo", "Ufficio tecnico"}, {"PercorsoCartella", ""}}},
+        {"frmDescrizioniFrequenti", "DescrizioniFrequenti", {{"DescrizioneOggetto", "Richiesta di offerta"}}},
+    };
+    return casi;
+}
+
+QString Colonne(const Caso& caso)
+{
+    QStringList colonne;
+    for (const auto& campo : caso.campi)
+        colonne << QString::fromLatin1(campo.first);
+    return colonne.join(u',');
+}
+
+} // namespace
+
+class FinestreTabelle : public ProvaTabelle
+{
+protected:
+    void SetUp() override
+    {
+        ProvaTabelle::SetUp();
+        MainModulo::AzzeraFinestre();
+        lookups::Registra();
+    }
+    void TearDown() override
+    {
+        MainModulo::AzzeraFinestre();
+        ProvaTabelle::TearDown();
+    }
+
+    // The page's add command, as a click on its link sends it.
+    static void Aggiungi(qoExplorerBar& barra)
+    {
+        barra.HTMLMenu()->setTitle(QStringLiteral("#CMD:Aggiungi"));
+        EXPECT_TRUE(Attendi([&] { return barra.Visualizza() == 2 && barra.IDRecord() == 0; }));
+    }
+
+    lookups::FinestraTabella* Crea(const char* nome)
+    {
+        auto* finestra = dynamic_cast<lookups::FinestraTabella*>(MainModulo::CreaFinestra(QString::fromLatin1(nome)));
+        EXPECT_NE(finestra, nullptr) << nome;
+        EXPECT_TRUE(Attendi([&] { return ProvaExplorerBar::SetupConcluso(*finestra->qoExplorerBar1); }));
+        Scorri();
+        return finestra;
+    }
+};
+
+TEST_F(FinestreTabelle, ARowAddedOnTheCardIsStoredReloadedAndModifiedUnderItsId)
+{
+    for (const Caso& caso : Casi()) {
+        SCOPED_TRACE(caso.finestra);
+        lookups::FinestraTabella* finestra = Crea(caso.finestra);
+        qoExplorerBar& barra = *finestra->qoExplorerBar1;
+        EXPECT_EQ(finestra->objectName(), caso.finestra);
+        barra.DisabilitaAutoIns = true;
+        Aggiungi(barra);
+        for (std::size_t i = 0; i < caso.campi.size(); ++i)
+            barra.aDati(std::uint8_t(i))->setValore(QString::fromUtf8(caso.campi[i].second));
+        barra.ButtonOK()->click();
+        const QString tabella = QString::fromLatin1(caso.tabella);
+        const int id = db::Recordset::open(Archivio(), "SELECT Max(ID) FROM " + tabella).value(0).toInt();
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(barra.IDRecord(), id); // the list stands on the new row
+        QStringList attesi;
+        for (const auto& campo : caso.campi)
+            attesi << QString::fromUtf8(campo.second); // an empty value is stored as the empty text
+        EXPECT_EQ(Righe(QStringLiteral("SELECT %1 FROM %2 WHERE ID=%3").arg(Colonne(caso), tabella).arg(id)),
+            attesi.join(u'|'));
+
+        // Modify keeps the Id; a Null column loads as the empty text.
+        Archivio().execute(QStringLiteral("UPDATE %1 SET %2 = Null WHERE ID = %3")
+                               .arg(tabella, QString::fromLatin1(caso.campi.front().first))
+                               .arg(id));
+        barra.ModificaScheda(id);
+        EXPECT_EQ(barra.aDati(0)->Valore().toString(), "");
+        barra.aDati(0)->setValore(QStringLiteral("nuovo"));
+        barra.ButtonOK()->click();
+        EXPECT_EQ(db::Recordset::open(Archivio(), "SELECT Count(*) FROM " + tabella).value(0).toInt(), 1);
+        EXPECT_EQ(Righe(QStringLiteral("SELECT %1 FROM %2 WHERE ID=%3")
+                            .arg(QString::fromLatin1(caso.campi.front().first), tabella)
+                            .arg(id)),
+            "nuovo");
+        finestra->close();
+    }
+}
+
+TEST_F(FinestreTabelle, OnlyTheAdministratorEditsAStoredClassificationOrKeyAndNobodyARecipientsName)
+{
+    const int classificazione = Inserisci("Classificazioni", {"Descrizione"}, {"Fatture"});
+    const int chiave = Inserisci("Chiavi", {"Descrizione"}, {"fattura"});
+    const int nominativo = Inserisci("Nominativi", {"Nominativo"}, {"Ufficio"});
+    const struct
+    {
+        const char* finestra;
+        int id;
+        const char* campo;
+        bool operatore; // what an operator may do; the administrator may always edit but a recipient's name
+    } casi[] = {{"frmClassificazioni", classificazione, "txtDescrizione", false},
+        {"frmChiaviDiRicerca", chiave, "txtChiave", false}, {"frmDestinatariInterni", nominativo, "txtNominativo", false}};
+    for (const auto& caso : casi) {
+        for (const int tipo : {0, 1}) {
+            SCOPED_TRACE(QStringLiteral("%1 TipoUtente %2").arg(caso.finestra).arg(tipo).toStdString());
+            mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("TipoUtente"), tipo);
+            lookups::FinestraTabella* finestra = Crea(caso.finestra);
+            qoExplorerBar& barra = *finestra->qoExplorerBar1;
+            auto* campo = finestra->findChild<QWidget*>(caso.campo);
+            barra.ModificaScheda(caso.id);
+            const bool nominativoInterno = std::string(caso.finestra) == "frmDestinatariInterni";
+            EXPECT_EQ(campo->isEnabled(), tipo == 0 && !nominativoInterno);
+            Aggiungi(barra); // a new row can always be typed
+            EXPECT_TRUE(campo->isEnabled());
+            finestra->close();
+        }
+    }
+}
+
+TEST_F(FinestreTabelle, ASearchKeyIsOneWordOfAtMostTwentyCharacters)
+{
+    auto* finestra = Apri<frmChiaviDiRicerca>();
+    qoExplorerBar& barra = *finestra->qoExplorerBar1;
+    barra.DisabilitaAutoIns = true;
+    auto* chiave = finestra->findChild<QLineEdit*>("txtChiave");
+
+    Aggiungi(barra);
+    chiave->setText(QStringLiteral("fattura  nuova"));
+    {
+        qoSistema::RisposteMessaggio messaggi;
+        barra.ButtonOK()->click();
+        ASSERT_EQ(messaggi.mostrati().size(), 1);
+        EXPECT_EQ(messaggi.mostrati()[0].testo, "La chiave di ricerca dev'essere una singola parola");
+        EXPECT_EQ(messaggi.mostrati()[0].codice, 0);
+        EXPECT_EQ(messaggi.mostrati()[0].titolo, "");
+    }
+    EXPECT_EQ(barra.Visualizza(), 2);
+    EXPECT_EQ(chiave->text(), "fattura  nuova");
+    EXPECT_EQ(Righe("SELECT Count(*) FROM Chiavi"), "0");
+
+    chiave->clear();
+    QTest::keyClicks(chiave, QStringLiteral("abcdefghijklmnopqrstu"));
+    EXPECT_EQ(chiave->text(), "abcdefghijklmnopqrst");
+    chiave->setText(QStringLiteral("fattura"));
+    barra.ButtonOK()->click();
+    EXPECT_EQ(Righe("SELECT Descrizione FROM Chiavi"), "fattura");
+}
+
+TEST_F(FinestreTabelle, DeleteAsksWithTheRowAndItsUseAndOnlyYesDeletes)
+{
+    const int protocollo = Inserisci("Protocollo", {"IDConfigurazione", "IDIndirizzo", "IDClassificazione", "Numero"},
+        {1, 0, 0, 1});
+    const struct
+    {
+        std::uint8_t risposta;
+        bool usata;
+    } casi[] = {{qoSistema::kSI, false}, {qoSistema::kNO, false}, {qoSistema::kAnnulla, false},
+        {qoSistema::kSI, true}, {qoSistema::kNO, true}, {qoSistema::kAnnulla, true}};
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(QStringLiteral("risposta %1, usata %2").arg(caso.risposta).arg(caso.usata).toStdString());
+        const int id = Inserisci("Chiavi", {"Descrizione"}, {"fattura"});
+        if (caso.usata)
+            for (int i = 0; i < 2; ++i)
+                Inserisci("ChiaviLink", {"IDChiave", "IDProtocollo"}, {id, protocollo});
+        auto* finestra = Apri<frmChiaviDiRicerca>();
+        qoExplorerBar& barra = *finestra->qoExplorerBar1;
+        ASSERT_TRUE(barra.PosizionaRecord(id));
+        qoSistema::RisposteMessaggio messaggi({caso.risposta});
+        ProvaExplorerBar::EliminaRecord(barra);
+        ASSERT_EQ(messaggi.mostrati().size(), 1);
+        QString atteso = QStringLiteral("Confermi l'eliminazione della chiave \r\n%1 - fattura?").arg(id);
+        if (caso.usata)
+            atteso += QStringLiteral("\r\nAttenzione: presente in 2 protocolli.");
+        EXPECT_EQ(messaggi.mostrati()[0].testo, atteso);
+        EXPECT_EQ(messaggi.mostrati()[0].codice, 292);
+        EXPECT_EQ(messaggi.mostrati()[0].titolo, "Chiavi di ricerca");
+        const bool eliminata = caso.risposta == qoSistema::kSI;
+        EXPECT_EQ(Righe(QStringLiteral("SELECT Count(*) FROM Chiavi WHERE ID=%1").arg(id)), eliminata ? "0" : "1");
+        EXPECT_EQ(Righe(QStringLiteral("SELECT Count(*) FROM ChiaviLink WHERE IDChiave=%1").arg(id)),
+            caso.usata && !eliminata ? "2" : "0");
+        finestra->close();
+        Archivio().execute("DELETE * FROM Chiavi");
+    }
+
+    // One entry is said in the singular.
+    const int classificazione = Inserisci("Classificazioni", {"Descrizione"}, {"Fatture"});
+    Archivio().execute(QStringLiteral("UPDATE Protocollo SET IDClassificazione = %1").arg(classificazione));
+    auto* finestra = Apri<frmClassificazioni>();
+    ASSERT_TRUE(finestra->qoExplorerBar1->PosizionaRecord(classificazione));
+    qoSistema::RisposteMessaggio messaggi({qoSistema::kNO});
+    ProvaExplorerBar::EliminaRecord(*finestra->qoExplorerBar1);
+    EXPECT_EQ(messaggi.mostrati().value(0).testo,
+        QStringLiteral("Confermi l'eliminazione della categoria \r\n%1?\r\nAttenzione: presente in 1 protocollo.")
+            .arg(classificazione));
+}
+
+TEST_F(FinestreTabelle, TheFolderPickerEndsThePathWithASlashAndTheCheckRefusesAnOverlongOne)
+{
+    auto* finestra = Apri<frmDestinatariInterni>();
+    qoExplorerBar& barra = *finestra->qoExplorerBar1;
+    barra.DisabilitaAutoIns = true;
+    auto* percorso = finestra->findChild<QPlainTextEdit*>("txtPercorso");
+    Aggiungi(barra);
+    finestra->findChild<QLineEdit*>("txtNominativo")->setText(QStringLiteral("Ufficio"));
+    const QString lungo = "/srv/" + QString(255, u'x');
+    {
+        dialoghi::RisposteProgrammate scelte({"/srv/doc", "", lungo});
+        finestra->lblDocumento_Click();
+        EXPECT_EQ(percorso->toPlainText(), "/srv/doc/");
+        finestra->lblDocumento_Click(); // cancelled: the path stays
+        EXPECT_EQ(percorso->toPlainText(), "/srv/doc/");
+        ASSERT_EQ(scelte.richieste().size(), 2);
+        EXPECT_EQ(scelte.richieste()[1].cartellaIniziale, "/srv/doc/");
+        EXPECT_EQ(scelte.richieste()[1].titolo, "Selezionare la cartella");
+        finestra->lblDocumento_Click();
+    }
+    EXPECT_EQ(percorso->toPlainText(), lungo + "/"); // a chosen folder is never cut
+    qoSistema::RisposteMessaggio messaggi;
+    barra.ButtonOK()->click();
+    EXPECT_EQ(messaggi.mostrati().size(), 1);
+    EXPECT_EQ(barra.Visualizza(), 2);
+    EXPECT_EQ(Righe("SELECT Count(*) FROM Nominativi"), "0");
+
+    // Typing stops at the field's size.
+    percorso->clear();
+    percorso->setFocus();
+    QTest::keyClicks(percorso, QString(251, u'a'));
+    EXPECT_EQ(percorso->toPlainText().size(), 250);
+}
+
+TEST_F(FinestreTabelle, ASaveThatFailsSaysSoAndKeepsTheCard)
+{
+    const int id = Inserisci("Classificazioni", {"Descrizione"}, {"Fatture"});
+    auto* finestra = Apri<frmClassificazioni>();
+    qoExplorerBar& barra = *finestra->qoExplorerBar1;
+    barra.ModificaScheda(id);
+    barra.aDati(0)->setValore(QStringLiteral("Fatture passive"));
+    Archivio().execute(QStringLiteral("DELETE * FROM Classificazioni WHERE ID = %1").arg(id)); // another workstation
+    qoSistema::RisposteMessaggio messaggi;
+    barra.ButtonOK()->click();
+    ASSERT_EQ(messaggi.mostrati().size(), 1);
+    EXPECT_TRUE(messaggi.mostrati()[0].testo.startsWith("Impossibile salvare i dati:\r\n"));
+    EXPECT_EQ(messaggi.mostrati()[0].codice, 16);
+    EXPECT_EQ(messaggi.mostrati()[0].titolo, "Classificazioni");
+    EXPECT_EQ(barra.Visualizza(), 2);
+    EXPECT_EQ(barra.aDati(0)->Valore().toString(), "Fatture passive");
+    EXPECT_EQ(Righe("SELECT Count(*) FROM Classificazioni"), "0");
+}
+
+TEST_F(FinestreTabelle, TheLaunchersByNameFillTheCodeAndItsLabel)
+{
+    const int indirizzo = Inserisci("Indirizzi", {"DescrizioneUtente"}, {"Rossi"});
+    const int classificazione = Inserisci("Classificazioni", {"Descrizione"}, {"Fatture"});
+    const int chiave = Inserisci("Chiavi", {"Descrizione"}, {"fattura"});
+    const int nominativo = Inserisci("Nominativi", {"Nominativo"}, {"Ufficio"});
+    const int descrizione = Inserisci("DescrizioniFrequenti", {"DescrizioneOggetto"}, {"Richiesta di offerta"});
+    const struct
+    {
+        const char* lanciatore;
+        const char* finestra;
+        QString codice, etichetta;
+    } casi[] = {{"ElencoIndirizzi", "frmIndirizzi", QString::number(indirizzo), "Rossi"},
+        {"ElencoClassificazioni", "frmClassificazioni", QString::number(classificazione), "Fatture"},
+        {"ElencoChiavi", "frmChiaviDiRicerca", QString::number(chiave), "fattura"},
+        {"ElencoDestinatari", "frmDestinatariInterni", QString::number(nominativo), "Ufficio"},
+        {"ElencoDescrizioniFrequenti", "frmDescrizioniFrequenti", "Richiesta di offerta", QString::number(descrizione)}};
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.lanciatore);
+        const QString finestra = QString::fromLatin1(caso.finestra);
+        shell::RegistraElenco(QString::fromLatin1(caso.lanciatore),
+            elencoRicerca::Lanciatore([finestra] { return MainModulo::CreaFinestra(finestra); }));
+        QWidget chiamante;
+        auto* codice = new QLineEdit(&chiamante);
+        auto* etichetta = new QLabel(&chiamante);
+        auto* attesa = new QTimer;
+        attesa->setInterval(10);
+        QObject::connect(attesa, &QTimer::timeout, [attesa, finestra] {
+            for (QWidget* aperta : QApplication::topLevelWidgets()) {
+                auto* elenco = dynamic_cast<lookups::FinestraTabella*>(aperta);
+                if (!elenco || elenco->objectName() != finestra || !elenco->isVisible()
+                    || !ProvaExplorerBar::SetupConcluso(*elenco->qoExplorerBar1))
+                    continue;
+                attesa->stop();
+                attesa->deleteLater();
+                elenco->qoExplorerBar1->ButtonOK()->click();
+                return;
+            }
+        });
+        attesa->start();
+        ASSERT_TRUE(shell::ApriElenco(QString::fromLatin1(caso.lanciatore), codice, etichetta));
+        EXPECT_EQ(codice->text(), caso.codice);
+        EXPECT_EQ(etichetta->text(), caso.etichetta);
+    }
+}

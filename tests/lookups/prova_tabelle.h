@@ -1,0 +1,147 @@
+#pragma once
+
+// The program around the look-up windows: an archive "A1" made by the structure builder and open as
+// "dbProtocollo" (folder 5), the real menu pages of the build, an administrator's session, the
+// framework tests' shell, scripted messages and the print output written to files.
+#include "tests/framework/prova_host.h"
+
+#include "core/database.h"
+#include "core/dichiarazioni.h"
+#include "core/messaggio.h"
+#include "core/tabelle.h"
+#include "lookups/finestratabella.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/print/output_choice.h"
+#include "platform/settings/registry.h"
+#include "shell/dittainlinea.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <optional>
+
+inline void PrintTo(const QString& testo, std::ostream* uscita)
+{
+    *uscita << '"' << testo.toStdString() << '"';
+}
+
+class ProvaTabelle : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QORegistry::ImpostaArchivio(m_cartella.filePath(QStringLiteral("Pelvora.ini")));
+        qoSistema::AzzeraPercorsi();
+        qoSistema::Percorso(0, QStringLiteral(PELVORA_PROGRAM_DIR "/"));
+        qoSistema::Percorso(4, m_cartella.filePath(QStringLiteral("DIT/")));
+        QDir().mkpath(qoSistema::Percorso(4));
+        mStruttureMDB::AttivaCreazioneTabelle();
+        ASSERT_TRUE(mStruttureMDB::StrutturaProtocollo(QStringLiteral("A1"), true));
+        ASSERT_TRUE(qoGestioneTabelle::ApriDatabase(5, QStringLiteral("Protocollo"), QStringLiteral("dbProtocollo")));
+        mDittaInLinea::Codice = QStringLiteral("A1");
+        mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("TipoUtente"), 0);
+        qoGestioneAccessoMenu::cDirittiOpzione = QStringLiteral("11111111");
+        m_shell.principale = &m_principale;
+        shell::ImpostaServiziShell(&m_shell);
+        finestre::Carica(&m_principale);
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* finestra : QApplication::topLevelWidgets())
+            if (dynamic_cast<lookups::FinestraTabella*>(finestra))
+                delete finestra;
+        finestre::Azzera();
+        shell::AzzeraElenchi();
+        shell::ImpostaServiziShell(nullptr);
+        qoGestioneAccessoMenu::cDirittiOpzione.clear();
+        mDittaInLinea::colDatiGlobali().Svuota();
+        mDittaInLinea::Codice.clear();
+        if (qoGestioneTabelle::DatabaseAperto(QStringLiteral("dbProtocollo")))
+            qoGestioneTabelle::ChiudiDatabase(QStringLiteral("dbProtocollo"));
+        qoSistema::AzzeraPercorsi();
+        QORegistry::ImpostaArchivio({});
+    }
+
+    // A window made as the program makes it, once its task panel has been set up.
+    template <typename Finestra>
+    Finestra* Apri()
+    {
+        auto* finestra = new Finestra;
+        EXPECT_TRUE(Attendi([&] { return ProvaExplorerBar::SetupConcluso(*finestra->qoExplorerBar1); }));
+        Scorri();
+        return finestra;
+    }
+
+    static void Scorri()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    static db::Connection& Archivio() { return qoGestioneTabelle::colDatabase(QStringLiteral("dbProtocollo")); }
+
+    // Inserts a row and gives its ID.
+    static int Inserisci(const QString& tabella, const QStringList& colonne, const QVariantList& valori)
+    {
+        QStringList segni;
+        for (qsizetype i = 0; i < colonne.size(); ++i)
+            segni << QStringLiteral("?");
+        Archivio().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabella, colonne.join(u','), segni.join(u',')),
+            valori);
+        return db::Recordset::open(Archivio(), QStringLiteral("SELECT Max(ID) FROM ") + tabella).value(0).toInt();
+    }
+
+    // The rows of a query as "a|b;c|d", Null as "<null>".
+    static QString Righe(const QString& sql)
+    {
+        auto recordset = db::Recordset::open(Archivio(), sql);
+        QStringList righe;
+        for (; !recordset.isEOF(); recordset.moveNext()) {
+            QStringList celle;
+            for (int i = 0; i < recordset.fieldCount(); ++i)
+                celle << (recordset.value(i).isNull() ? QStringLiteral("<null>") : recordset.value(i).toString());
+            righe << celle.join(u'|');
+        }
+        return righe.join(u';');
+    }
+
+    // The print output goes to `file` (a PDF, or the export as CSV); the requests are kept.
+    struct Uscita
+    {
+        Uscita(qoprint::OutputKind tipo, QString file, bool rifiuta = false)
+        {
+            m_precedente = qoprint::setOutputChooser([this, tipo, file, rifiuta](const qoprint::StartRequest& richiesta) {
+                richieste.push_back(richiesta);
+                return rifiuta ? std::nullopt : std::optional<qoprint::OutputChoice>({tipo, file, {}});
+            });
+        }
+        ~Uscita() { qoprint::setOutputChooser(m_precedente); }
+        std::vector<qoprint::StartRequest> richieste;
+
+    private:
+        qoprint::OutputChooser m_precedente;
+    };
+
+    // The text of a PDF file (pdftotext with its layout, or the words with their boxes).
+    static QString TestoPdf(const QString& file, bool riquadri = false)
+    {
+        QProcess processo;
+        processo.start(QStringLiteral("pdftotext"),
+            {riquadri ? QStringLiteral("-bbox") : QStringLiteral("-layout"), file, QStringLiteral("-")});
+        EXPECT_TRUE(processo.waitForFinished());
+        return QString::fromUtf8(processo.readAllStandardOutput());
+    }
+
+    QString File(const QString& nome) const { return m_cartella.filePath(nome); }
+
+    qoSistema::RisposteMessaggio risposte;
+
+private:
+    QTemporaryDir m_cartella;
+    QWidget m_principale;
+    ShellFinta m_shell;
+};

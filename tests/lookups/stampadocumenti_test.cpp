@@ -1,0 +1,1 @@
+#include "prova_tabelle.h"
