@@ -327,3 +327,22 @@ TEST_F(FinestreTabelle, TheLaunchersByNameFillTheCodeAndItsLabel)
         EXPECT_EQ(etichetta->text(), caso.etichetta);
     }
 }
+
+TEST_F(FinestreTabelle, WithoutTheArchiveADeleteAndAPrintSayWhyAndKeepTheRow)
+{
+    const int id = Inserisci("Classificazioni", {"Descrizione"}, {"Fatture"});
+    auto* finestra = Apri<frmClassificazioni>();
+    qoExplorerBar& barra = *finestra->qoExplorerBar1;
+    ASSERT_TRUE(barra.PosizionaRecord(id));
+    qoGestioneTabelle::ChiudiDatabase(QStringLiteral("dbProtocollo"));
+    qoSistema::RisposteMessaggio messaggi({qoSistema::kSI});
+    ProvaExplorerBar::EliminaRecord(barra);
+    std::uint8_t scheda = 0;
+    finestra->Stampa(scheda);
+    ASSERT_EQ(messaggi.mostrati().size(), 3);
+    EXPECT_TRUE(messaggi.mostrati()[1].testo.startsWith("Impossibile eliminare il dato:\r\n"));
+    EXPECT_EQ(messaggi.mostrati()[1].codice, 16);
+    EXPECT_TRUE(messaggi.mostrati()[2].testo.startsWith("Impossibile completare la stampa:\r\n"));
+    EXPECT_EQ(messaggi.mostrati()[2].codice, 16);
+    EXPECT_EQ(barra.IDRecord(), id); // the row stays in the list
+}
