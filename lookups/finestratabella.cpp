@@ -10,6 +10,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
+#include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -81,6 +82,23 @@ QLineEdit* FinestraTabella::Casella(QWidget* padre, const char* nome, int x, int
     casella->setFont(QFont(QStringLiteral("Arial"), 12));
     Posiziona(casella, x, y, larghezza, altezza);
     return casella;
+}
+
+QLineEdit* FinestraTabella::CampoPrincipale(const QString& etichetta, const char* nome, int larghezza)
+{
+    Etichetta(m_scheda, etichetta, 240, 360, 4000, 255);
+    QLineEdit* casella = Casella(m_scheda, nome, 240, 615, larghezza, 360);
+    casella->setProperty("Tag", QStringLiteral("*"));
+    return casella;
+}
+
+QWidget* FinestraTabella::SchedaStampa(int indice)
+{
+    auto* stampa = new QFrame(this);
+    stampa->setObjectName(QStringLiteral("corStampa"));
+    stampa->setProperty("index", indice);
+    Posiziona(stampa, 0, 0, m_descrizione.larghezzaScheda, m_descrizione.altezzaScheda);
+    return stampa;
 }
 
 QWidget* FinestraTabella::Controllo(const CampoTabella& campo) const

@@ -83,6 +83,10 @@ protected:
     QLineEdit* Casella(QWidget* padre, const char* nome, int x, int y, int larghezza, int altezza);
     // Places a control in twips.
     void Posiziona(QWidget* controllo, int x, int y, int larghezza, int altezza) const;
+    // The card's first field: its label over its text box, the card's focus field.
+    QLineEdit* CampoPrincipale(const QString& etichetta, const char* nome, int larghezza);
+    // The frame corStampa(indice) of a print card, as large as the input card.
+    QWidget* SchedaStampa(int indice);
 
     const DescrizioneFinestra& m_descrizione;
 

@@ -42,6 +42,16 @@ CollegamentoValidate& Collegamento()
     return collegamento;
 }
 
+// The two controls that a print-card check box governs follow its tick; a tick gives the first the focus.
+void AbilitaDaSpunta(const QCheckBox& spunta, QWidget* primo, QWidget* secondo)
+{
+    const bool spuntata = spunta.isChecked();
+    primo->setEnabled(spuntata);
+    secondo->setEnabled(spuntata);
+    if (spuntata)
+        primo->setFocus();
+}
+
 QDate Data(const QVariant& valore)
 {
     return QDate::fromString(valore.toString(), QStringLiteral("dd/MM/yyyy"));
@@ -52,14 +62,10 @@ QDate Data(const QVariant& valore)
 frmChiaviDiRicerca::frmChiaviDiRicerca()
     : FinestraTabella(ChiaviDiRicerca())
 {
-    Etichetta(Scheda(), QStringLiteral("Chiave di ricerca"), 240, 360, 4000, 255);
-    Casella(Scheda(), "txtChiave", 240, 615, 4790, 360)->setProperty("Tag", QStringLiteral("*"));
+    CampoPrincipale(QStringLiteral("Chiave di ricerca"), "txtChiave", 4790);
 
-    auto* stampa = new QFrame(this);
-    stampa->setObjectName(QStringLiteral("corStampa"));
-    stampa->setProperty("index", 1);
+    QWidget* stampa = SchedaStampa(1);
     stampa->setAutoFillBackground(true);
-    Posiziona(stampa, 0, 0, 5270, 3935);
     const auto riquadro = [&](const char* nome, int y, int altezza) {
         auto* forma = new QFrame(stampa);
         forma->setObjectName(QString::fromUtf8(nome));
@@ -126,20 +132,12 @@ void frmChiaviDiRicerca::SchedaValidate(DatiScheda& aDati, bool& Annulla, std::u
 
 void frmChiaviDiRicerca::chkSeleziona_Click()
 {
-    const bool spuntata = m_seleziona->isChecked();
-    m_dallaData->setEnabled(spuntata);
-    m_allaData->setEnabled(spuntata);
-    if (spuntata)
-        m_dallaData->setFocus();
+    AbilitaDaSpunta(*m_seleziona, m_dallaData, m_allaData);
 }
 
 void frmChiaviDiRicerca::chkMittente_Click()
 {
-    const bool spuntata = m_mittente->isChecked();
-    m_codiceMittente->setEnabled(spuntata);
-    m_nomeMittente->setEnabled(spuntata);
-    if (spuntata)
-        m_codiceMittente->setFocus();
+    AbilitaDaSpunta(*m_mittente, m_codiceMittente, m_nomeMittente);
 }
 
 void frmChiaviDiRicerca::Stampa(std::uint8_t& nScheda)

@@ -113,8 +113,7 @@ frmIndirizzi::frmIndirizzi()
     : FinestraTabella(Indirizzi())
 {
     QWidget* scheda = Scheda();
-    Etichetta(scheda, QStringLiteral("Nominativo di ricerca"), 240, 360, 4000, 255);
-    Casella(scheda, "txtDescrizioneUtente", 240, 615, 7900, 360)->setProperty("Tag", QStringLiteral("*"));
+    CampoPrincipale(QStringLiteral("Nominativo di ricerca"), "txtDescrizioneUtente", 7900);
     auto* riga = new QFrame(scheda);
     riga->setFrameShape(QFrame::HLine);
     Posiziona(riga, 240, 1110, 7900, 30);
@@ -130,13 +129,8 @@ frmIndirizzi::frmIndirizzi()
 frmClassificazioni::frmClassificazioni()
     : FinestraTabella(Classificazioni())
 {
-    Etichetta(Scheda(), QStringLiteral("Categoria"), 240, 360, 4000, 255);
-    Casella(Scheda(), "txtDescrizione", 240, 615, 4760, 360)->setProperty("Tag", QStringLiteral("*"));
-    // The print card "Stampa categorie" has no fields of its own.
-    auto* stampa = new QFrame(this);
-    stampa->setObjectName(QStringLiteral("corStampa"));
-    stampa->setProperty("index", 0);
-    Posiziona(stampa, 0, 0, 5240, 3755);
+    CampoPrincipale(QStringLiteral("Categoria"), "txtDescrizione", 4760);
+    SchedaStampa(0); // "Stampa categorie" has no fields of its own
     Avvia();
 }
 
@@ -144,8 +138,7 @@ frmDestinatariInterni::frmDestinatariInterni()
     : FinestraTabella(DestinatariInterni())
 {
     QWidget* scheda = Scheda();
-    Etichetta(scheda, QStringLiteral("Nominativo"), 240, 360, 4000, 255);
-    Casella(scheda, "txtNominativo", 240, 615, 5330, 360)->setProperty("Tag", QStringLiteral("*"));
+    CampoPrincipale(QStringLiteral("Nominativo"), "txtNominativo", 5330);
     auto* link = new EtichettaLink(QStringLiteral("Percorso cartella"), scheda, [this] { lblDocumento_Click(); });
     link->setObjectName(QStringLiteral("lblDocumento"));
     Posiziona(link, 240, 1170, 4000, 255);

@@ -1,8 +1,10 @@
 #pragma once
 
-// The program around the look-up windows: an archive "A1" made by the structure builder and open as
+// The program around the look-up windows: the core tests' data folder, settings and scripted
+// messages, an archive "A1" made by the structure builder and open as
 // "dbProtocollo" (folder 5), the real menu pages of the build, an administrator's session, the
 // framework tests' shell, scripted messages and the print output written to files.
+#include "tests/core/strutture_fixture.h"
 #include "tests/framework/prova_host.h"
 
 #include "core/database.h"
@@ -23,21 +25,13 @@
 
 #include <optional>
 
-inline void PrintTo(const QString& testo, std::ostream* uscita)
-{
-    *uscita << '"' << testo.toStdString() << '"';
-}
-
-class ProvaTabelle : public ::testing::Test
+class ProvaTabelle : public StruttureTest
 {
 protected:
     void SetUp() override
     {
-        QORegistry::ImpostaArchivio(m_cartella.filePath(QStringLiteral("Pelvora.ini")));
-        qoSistema::AzzeraPercorsi();
+        StruttureTest::SetUp();
         qoSistema::Percorso(0, QStringLiteral(PELVORA_PROGRAM_DIR "/"));
-        qoSistema::Percorso(4, m_cartella.filePath(QStringLiteral("DIT/")));
-        QDir().mkpath(qoSistema::Percorso(4));
         mStruttureMDB::AttivaCreazioneTabelle();
         ASSERT_TRUE(mStruttureMDB::StrutturaProtocollo(QStringLiteral("A1"), true));
         ASSERT_TRUE(qoGestioneTabelle::ApriDatabase(5, QStringLiteral("Protocollo"), QStringLiteral("dbProtocollo")));
@@ -62,8 +56,7 @@ protected:
         mDittaInLinea::Codice.clear();
         if (qoGestioneTabelle::DatabaseAperto(QStringLiteral("dbProtocollo")))
             qoGestioneTabelle::ChiudiDatabase(QStringLiteral("dbProtocollo"));
-        qoSistema::AzzeraPercorsi();
-        QORegistry::ImpostaArchivio({});
+        StruttureTest::TearDown();
     }
 
     // A window made as the program makes it, once its task panel has been set up.
@@ -95,19 +88,8 @@ protected:
         return db::Recordset::open(Archivio(), QStringLiteral("SELECT Max(ID) FROM ") + tabella).value(0).toInt();
     }
 
-    // The rows of a query as "a|b;c|d", Null as "<null>".
-    static QString Righe(const QString& sql)
-    {
-        auto recordset = db::Recordset::open(Archivio(), sql);
-        QStringList righe;
-        for (; !recordset.isEOF(); recordset.moveNext()) {
-            QStringList celle;
-            for (int i = 0; i < recordset.fieldCount(); ++i)
-                celle << (recordset.value(i).isNull() ? QStringLiteral("<null>") : recordset.value(i).toString());
-            righe << celle.join(u'|');
-        }
-        return righe.join(u';');
-    }
+    // The rows of a query on the archive as "a|b;c|d", Null as "<null>".
+    static QString Righe(const QString& sql) { return righe(Archivio(), sql); }
 
     // The print output goes to `file` (a PDF, or the export as CSV); the requests are kept.
     struct Uscita
@@ -136,12 +118,9 @@ protected:
         return QString::fromUtf8(processo.readAllStandardOutput());
     }
 
-    QString File(const QString& nome) const { return m_cartella.filePath(nome); }
-
-    qoSistema::RisposteMessaggio risposte;
+    QString File(const QString& nome) const { return cartella(nome); }
 
 private:
-    QTemporaryDir m_cartella;
     QWidget m_principale;
     ShellFinta m_shell;
 };
