@@ -3,12 +3,12 @@
 // pick-lists by launcher name.
 #include "prova_tabelle.h"
 
-#include "framework/elencoricerca.h"
 #include "lookups/frmchiavidiricerca.h"
 #include "lookups/frmtabelle.h"
 #include "lookups/registra.h"
 #include "platform/dialogs/filedialogs.h"
 #include "platform/page/document.h"
+#include "shell/elenchiprincipali.h"
 #include "shell/mainmodulo.h"
 
 #include <QLabel>
@@ -299,11 +299,11 @@ TEST_F(FinestreTabelle, TheLaunchersByNameFillTheCodeAndItsLabel)
         {"ElencoChiavi", "frmChiaviDiRicerca", QString::number(chiave), "fattura"},
         {"ElencoDestinatari", "frmDestinatariInterni", QString::number(nominativo), "Ufficio"},
         {"ElencoDescrizioniFrequenti", "frmDescrizioniFrequenti", "Richiesta di offerta", QString::number(descrizione)}};
+    for (const shell::ElencoPrincipale& elenco : shell::ElenchiPrincipali())
+        shell::RegistraElenco(elenco.cLanciatore, shell::LanciatorePrincipale(elenco));
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.lanciatore);
         const QString finestra = QString::fromLatin1(caso.finestra);
-        shell::RegistraElenco(QString::fromLatin1(caso.lanciatore),
-            elencoRicerca::Lanciatore([finestra] { return MainModulo::CreaFinestra(finestra); }));
         QWidget chiamante;
         auto* codice = new QLineEdit(&chiamante);
         auto* etichetta = new QLabel(&chiamante);
