@@ -73,6 +73,27 @@ protected:
         EXPECT_TRUE(Attendi([&] { return barra.Visualizza() == 2 && barra.IDRecord() == 0; }));
     }
 
+    // Chooses the current row of the pick-list `finestra` once it shows its list, while its
+    // launcher waits in it (polled from the event loop, so that the set-up is never held up).
+    static void ScegliAllApertura(const QString& finestra)
+    {
+        auto* attesa = new QTimer;
+        attesa->setInterval(10);
+        QObject::connect(attesa, &QTimer::timeout, [attesa, finestra] {
+            for (QWidget* aperta : QApplication::topLevelWidgets()) {
+                auto* elenco = dynamic_cast<lookups::FinestraTabella*>(aperta);
+                if (!elenco || elenco->objectName() != finestra || !elenco->isVisible()
+                    || !ProvaExplorerBar::SetupConcluso(*elenco->qoExplorerBar1))
+                    continue;
+                attesa->stop();
+                attesa->deleteLater();
+                elenco->qoExplorerBar1->ButtonOK()->click();
+                return;
+            }
+        });
+        attesa->start();
+    }
+
     lookups::FinestraTabella* Crea(const char* nome)
     {
         auto* finestra = dynamic_cast<lookups::FinestraTabella*>(MainModulo::CreaFinestra(QString::fromLatin1(nome)));
@@ -307,21 +328,7 @@ TEST_F(FinestreTabelle, TheLaunchersByNameFillTheCodeAndItsLabel)
         QWidget chiamante;
         auto* codice = new QLineEdit(&chiamante);
         auto* etichetta = new QLabel(&chiamante);
-        auto* attesa = new QTimer;
-        attesa->setInterval(10);
-        QObject::connect(attesa, &QTimer::timeout, [attesa, finestra] {
-            for (QWidget* aperta : QApplication::topLevelWidgets()) {
-                auto* elenco = dynamic_cast<lookups::FinestraTabella*>(aperta);
-                if (!elenco || elenco->objectName() != finestra || !elenco->isVisible()
-                    || !ProvaExplorerBar::SetupConcluso(*elenco->qoExplorerBar1))
-                    continue;
-                attesa->stop();
-                attesa->deleteLater();
-                elenco->qoExplorerBar1->ButtonOK()->click();
-                return;
-            }
-        });
-        attesa->start();
+        ScegliAllApertura(finestra);
         ASSERT_TRUE(shell::ApriElenco(QString::fromLatin1(caso.lanciatore), codice, etichetta));
         EXPECT_EQ(codice->text(), caso.codice);
         EXPECT_EQ(etichetta->text(), caso.etichetta);

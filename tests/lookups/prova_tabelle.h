@@ -120,7 +120,8 @@ protected:
 
     QString File(const QString& nome) const { return cartella(nome); }
 
+    ShellFinta m_shell;
+
 private:
     QWidget m_principale;
-    ShellFinta m_shell;
 };
