@@ -36,12 +36,6 @@ QFont Piccolo(bool grassetto)
     return carattere;
 }
 
-CollegamentoValidate& Collegamento()
-{
-    static CollegamentoValidate collegamento;
-    return collegamento;
-}
-
 // The two controls that a print-card check box governs follow its tick; a tick gives the first the focus.
 void AbilitaDaSpunta(const QCheckBox& spunta, QWidget* primo, QWidget* secondo)
 {
@@ -115,8 +109,9 @@ void frmChiaviDiRicerca::InizializzaInput(DatiScheda& aDati)
     mittente.ParametriDecodifica({QStringLiteral("VerificaCodice"), QStringLiteral("dbProtocollo"),
         QStringLiteral("SELECT DescrizioneUtente FROM Indirizzi WHERE ID=@VALORE"),
         QVariant::fromValue<QObject*>(m_nomeMittente), QStringLiteral("DescrizioneUtente")});
-    CollegaValidate(*qoExplorerBar1, 0);
-    CollegaValidate(*qoExplorerBar1, 5);
+    // Leaving the key or the correspondent's code checks that field (its Valido flag follows).
+    qoExplorerBar1->ImpostaValidate(0);
+    qoExplorerBar1->ImpostaValidate(5);
 }
 
 void frmChiaviDiRicerca::SchedaValidate(DatiScheda& aDati, bool& Annulla, std::uint8_t& nControllo)
@@ -161,20 +156,3 @@ void frmChiaviDiRicerca::StampaDocumentiScheda()
         CondizioneNominativo(m_mittente->isChecked(), aDati[5]->Valore().toString().trimmed().toInt(), *date);
     StampaDocumenti(this, *date, nominativo);
 }
-
-namespace lookups {
-
-void CollegaValidate(qoExplorerBar& barra, std::uint8_t nDato)
-{
-    if (Collegamento())
-        Collegamento()(barra, nDato);
-}
-
-CollegamentoValidate ImpostaCollegamentoValidate(CollegamentoValidate collegamento)
-{
-    CollegamentoValidate precedente = std::move(Collegamento());
-    Collegamento() = std::move(collegamento);
-    return precedente;
-}
-
-} // namespace lookups

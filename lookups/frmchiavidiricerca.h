@@ -2,8 +2,6 @@
 
 #include "lookups/finestratabella.h"
 
-#include <functional>
-
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -33,15 +31,3 @@ private:
     QLineEdit* m_codiceMittente = nullptr;
     QLabel* m_nomeMittente = nullptr;
 };
-
-namespace lookups {
-
-// Makes the focus leaving field nDato's control run the field's own Validate: the task panel's
-// check of that field, whose result becomes the field's Valido flag, the focus kept on a failure.
-void CollegaValidate(qoExplorerBar& barra, std::uint8_t nDato);
-// Puts another way of binding it in place (tests; an empty one binds nothing); returns the one it
-// replaces.
-using CollegamentoValidate = std::function<void(qoExplorerBar& barra, std::uint8_t nDato)>;
-CollegamentoValidate ImpostaCollegamentoValidate(CollegamentoValidate collegamento);
-
-} // namespace lookups

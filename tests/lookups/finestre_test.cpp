@@ -11,6 +11,7 @@
 #include "shell/elenchiprincipali.h"
 #include "shell/mainmodulo.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -352,4 +353,60 @@ TEST_F(FinestreTabelle, WithoutTheArchiveADeleteAndAPrintSayWhyAndKeepTheRow)
     EXPECT_TRUE(messaggi.mostrati()[2].testo.startsWith("Impossibile completare la stampa:\r\n"));
     EXPECT_EQ(messaggi.mostrati()[2].codice, 16);
     EXPECT_EQ(barra.IDRecord(), id); // the row stays in the list
+}
+
+TEST_F(FinestreTabelle, AnOperatorWhoMayNotEditTheAddressBookStillPicksACorrespondent)
+{
+    const int indirizzo = Inserisci("Indirizzi", {"DescrizioneUtente"}, {"Rossi"});
+    for (const shell::ElencoPrincipale& elenco : shell::ElenchiPrincipali())
+        shell::RegistraElenco(elenco.cLanciatore, shell::LanciatorePrincipale(elenco));
+    QWidget registro; // the working window whose card asks
+    finestre::Carica(&registro);
+    QByteArray diritti(254, char(0xFF));
+    diritti[6] = char(0b10000000); // the address book (item 11110007): access only
+    qoGestioneAccessoMenu::ImpostaFonteDiritti([diritti] { return diritti; });
+    finestre::ImpostaAccountInUso([] { return true; });
+    m_shell.codici = {{"Indirizzi", 11110007}};
+    auto* codice = new QLineEdit(&registro);
+    auto* etichetta = new QLabel(&registro);
+    ScegliAllApertura("frmIndirizzi");
+    ASSERT_TRUE(shell::ApriElenco("ElencoIndirizzi", codice, etichetta));
+    EXPECT_EQ(codice->text(), QString::number(indirizzo));
+    EXPECT_EQ(etichetta->text(), "Rossi");
+    finestre::ImpostaAccountInUso({});
+    qoGestioneAccessoMenu::ImpostaFonteDiritti({});
+}
+
+TEST_F(FinestreTabelle, LeavingTheCorrespondentsCodeChecksItAndKeepsTheFocusOnAnUnknownOne)
+{
+    const int indirizzo = Inserisci("Indirizzi", {"DescrizioneUtente"}, {"Rossi"});
+    auto* finestra = Apri<frmChiaviDiRicerca>();
+    qoExplorerBar& barra = *finestra->qoExplorerBar1;
+    finestra->show();
+    finestra->activateWindow();
+    barra.HTMLMenu()->setTitle(QStringLiteral("#CMD:Stampa2"));
+    ASSERT_TRUE(Attendi([&] { return barra.Visualizza() == 4; }));
+    auto* mittente = finestra->findChild<QCheckBox*>("chkMittente");
+    auto* codice = finestra->findChild<QLineEdit*>("txtMittente");
+    mittente->click();
+    EXPECT_TRUE(codice->isEnabled());
+    ASSERT_TRUE(Attendi([&] { return codice->hasFocus(); }));
+    qoSistema::RisposteMessaggio messaggi({qoSistema::kOK});
+    codice->setText(QStringLiteral("999"));
+    mittente->setFocus();
+    Scorri();
+    ASSERT_EQ(messaggi.mostrati().size(), 1);
+    EXPECT_EQ(messaggi.mostrati()[0].testo, "Nominativo inesistente!");
+    EXPECT_TRUE(codice->hasFocus());
+    EXPECT_FALSE(barra.aDati(5)->Valido);
+
+    codice->setText(QString::number(indirizzo));
+    mittente->setFocus();
+    Scorri();
+    EXPECT_TRUE(mittente->hasFocus());
+    EXPECT_TRUE(barra.aDati(5)->Valido);
+    bool trovato = false;
+    for (QLabel* etichetta : finestra->findChildren<QLabel*>("etcLabel"))
+        trovato = trovato || (etichetta->property("index").toInt() == 2 && etichetta->text() == "Rossi");
+    EXPECT_TRUE(trovato);
 }
