@@ -6,6 +6,7 @@
 #include "lookups/stampaelenco.h"
 #include "platform/db/recordset.h"
 #include "platform/print/qoprint.h"
+#include "shell/frmpassword.h"
 
 #include <QLocale>
 #include <QWidget>
@@ -34,10 +35,10 @@ RichiestaPassword& Richiesta()
     return richiesta;
 }
 
-// Until the reserved-documents dialog is part of the program, the entries stay locked.
-void RichiestaDelProgramma(QWidget*)
+// The program's own request: the reserved-documents dialog, which leaves DocRiservati itself.
+void RichiestaDelProgramma(QWidget* proprietario)
 {
-    mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("DocRiservati"), 3);
+    frmPasswordDocumenti::Esegui(proprietario);
 }
 
 // Whether the reserved entries of the print stay hidden: only while the archive has a
