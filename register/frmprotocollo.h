@@ -1,0 +1,145 @@
+#pragma once
+
+#include "framework/qoexplorerbar.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTableView;
+class GrigliaCelle;
+class cDataGrid;
+namespace db {
+class Recordset;
+}
+
+// The register-entry window: the list of the archive's entries and the card of one entry with its
+// search keys, internal recipients and attachments, in one of two layouts (the full one, or the
+// one for screens of 800 x 600 pixels). Both layouts run this one class; they differ only in the
+// layout description they are given (register/disposizioneprotocollo.h).
+//
+// Every row is read and written through the archive connection "dbProtocollo" of the archive in
+// line. The window deletes itself when it closes.
+class frmProtocollo : public QWidget, public qoExplorerBarEventi
+{
+    Q_OBJECT
+public:
+    // A new window of the layout for small screens (l800) or of the full one, owned by `parent`
+    // (nullptr: a top-level window). It loads at once: the session's register filter is reset and
+    // the task panel set up as soon as the event loop runs.
+    static frmProtocollo* Crea(bool l800, QWidget* parent = nullptr);
+    ~frmProtocollo() override;
+
+    // Asks the reserved-documents password, modal over `proprietario`, and leaves the answer in
+    // the session value DocRiservati (4 the password is right, 3 otherwise). Replaceable (tests,
+    // and the shell's own password window once it is in place); by default it answers 3.
+    static std::function<void(QWidget* proprietario)> ChiediPasswordRiservati;
+
+    qoExplorerBar* qoExplorerBar1 = nullptr;
+
+    // --- Task-panel events ---------------------------------------------------------------------
+    void CampoRicercaFocus() override;
+    void CampoRicercaLostFocus() override;
+    void InizializzaForm(QString& cDatabase, std::uint8_t& nInput) override;
+    void InizializzaInput(DatiScheda& aDati) override;
+    void SchedaAzzera(DatiScheda& aDati, QString& cIntestazione) override;
+    void SchedaCarica(DatiScheda& aDati, std::int32_t& IDRecord, QString& cIntestazione, std::uint8_t& nScheda) override;
+    void SchedaVisualizza(DatiScheda& aDati, std::int32_t& nTipo, std::uint8_t& nScheda) override;
+    void SchedaValidate(DatiScheda& aDati, bool& Annulla, std::uint8_t& nControllo) override;
+    void SelezioneValidate(std::int32_t& IDRecord, bool& Annulla, std::int32_t Operazione) override;
+
+    // --- Operations shared by the register's handlers ---------------------------------------------
+    // Proposes the archive's highest number plus one (1 for an empty archive) in field 0.
+    void ProssimoNumero();
+    // Records that the entry on the card has no main document (its Estensione emptied), in a
+    // transaction of its own; failures roll back silently.
+    void AzzeraDocumento();
+    // The detail block of the task page.
+    void AggiornaDettaglio();
+    // Column widths of the three internal-card grids, fitted to the grid's available width.
+    void LarghezzeColonneChiavi();
+    void LarghezzeColonneNominativi();
+    void LarghezzeColonneAllegati();
+
+    // The window's key handler: F12 (123) on card 0 of a saved entry with a main document.
+    void Form_KeyDown(int KeyCode);
+    // True while F12 acts: card 0 on screen, a saved entry, with a stored main document.
+    bool F12Attivo() const;
+
+    // The control of the layout by name and index (-1: not in an array), or nullptr.
+    template <typename T>
+    T* Controllo(const char* nome, int indice = -1) const
+    {
+        return qobject_cast<T*>(m_controlli.value(Chiave(nome, indice)));
+    }
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    friend struct ProvaProtocollo; // tests read the window state
+
+    explicit frmProtocollo(bool l800, QWidget* parent);
+    void CreaControlli(bool l800);
+    void Form_Load();
+    void ImpostaCampi(DatiScheda& aDati);
+    void ImpostaValidatori();
+    void ValidaCampo(std::uint8_t nDato);
+    void chkEntrata_Click();
+    void chkUscita_Click();
+    void txtDataDoc_GotFocus();
+    void CaricaDocumento(const QString& cRadice, const QString& cEstensione);
+    void MostraDocumento(bool lPresente);
+    void CaricaChiavi(std::int32_t IDRecord);
+    void CaricaNominativi(std::int32_t IDRecord);
+    void CaricaAllegati(std::int32_t IDRecord);
+    int CaricaGriglia(GrigliaCelle* griglia, const QString& sql, const QString& alias, bool lCrea,
+                       const std::function<void(int nRiga, const db::Recordset& dati)>& scrivi);
+    bool EsisteNumero(long nNumero, const QString& cDuplicato);
+    QString Titolo() const;
+
+    static QString Chiave(const char* nome, int indice)
+    {
+        return indice < 0 ? QString::fromLatin1(nome) : QStringLiteral("%1(%2)").arg(QLatin1String(nome)).arg(indice);
+    }
+
+    QHash<QString, QWidget*> m_controlli;
+    QLineEdit *txtNumero = nullptr, *txtDuplicato = nullptr, *txtData = nullptr, *txtMittente = nullptr,
+              *txtDataDoc = nullptr, *txtClassificazione = nullptr, *txtChiave = nullptr, *txtNominativo = nullptr;
+    QPlainTextEdit *txtOggetto = nullptr, *txtNote = nullptr, *txtNomeFile = nullptr;
+    QCheckBox *chkEntrata = nullptr, *chkUscita = nullptr, *chkRiservato = nullptr;
+    QLabel *etcProtocollo = nullptr, *etcNumero = nullptr, *etcDuplicato = nullptr, *lblAcquisisci = nullptr,
+           *pctAcquisisci = nullptr, *pctApri = nullptr, *pctImporta = nullptr, *lblDocumento = nullptr,
+           *etcAllegati = nullptr;
+    GrigliaCelle *grdInput1 = nullptr, *grdInput2 = nullptr, *grdInput3 = nullptr;
+    std::unique_ptr<cDataGrid> objGrdInput1, objGrdInput2, objGrdInput3;
+    QPointer<QWidget> m_campoInValidazione;
+    bool m_centrata = false;
+
+    // Window state shared by the register's handlers.
+    bool lNuovoProtocollo = false;
+    long nProssimoNumero = 0;
+    std::int32_t nIDProtocollo = 0;
+    int nRigheChiavi = 0, nRigheNominativi = 0, nRigheAllegati = 0;
+    bool lDocumentoPresente = false;
+    QString cFileArchiviato, cEstensioneArchiviata;
+    QString cFileDocumento, cEstensioneDocumento;
+    bool lDocumentoScansito = false;
+    QString cFileAllegato, cEstensioneAllegato;
+    bool lAllegatoScansito = false;
+    int nLarghezzaAllegati = 0;
+    QString cFiltroHTML;
+    bool lCampoRicercaAttivo = false;
+    bool lSchedaProtocollo = false;
+    QString cNomeScansione, cNomeScansioneAllegato;
+};

@@ -1,0 +1,44 @@
+#include "register/numeroprotocollo.h"
+
+namespace numeroProtocollo {
+
+QString NumeroProtocolloEsteso(const QString& cPrefisso1, const QString& cPrefisso2, long nNumero,
+                               const QString& cDuplicato, const QString& cSuffisso1, const QString& cSuffisso2)
+{
+    QString testo = cPrefisso1 + cPrefisso2 + QString::number(nNumero);
+    if (!cDuplicato.isEmpty())
+        testo += QLatin1Char('-') + cDuplicato;
+    return testo + cSuffisso1 + cSuffisso2;
+}
+
+bool CarattereVietato(QChar carattere)
+{
+    return QStringView(u"\"*/:<>?\\|").contains(carattere);
+}
+
+bool SiglaValida(const QString& cDuplicato)
+{
+    if (cDuplicato.isEmpty())
+        return true;
+    if (cDuplicato.front().isDigit())
+        return false;
+    for (const QChar carattere : cDuplicato) {
+        if (carattere.isSpace() || CarattereVietato(carattere))
+            return false;
+    }
+    return true;
+}
+
+QValidator::State ValidatoreSigla::validate(QString& input, int& pos) const
+{
+    for (int i = input.size() - 1; i >= 0; --i) {
+        if (CarattereVietato(input.at(i))) {
+            input.remove(i, 1);
+            if (i < pos)
+                --pos;
+        }
+    }
+    return Acceptable;
+}
+
+} // namespace numeroProtocollo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QValidator>
+
+// The register number as people read it, and the rules of the duplicate mark.
+namespace numeroProtocollo {
+
+// Prefisso1, Prefisso2, the number, "-" and the mark when there is one, Suffisso1 and Suffisso2,
+// joined without separators; an empty (or null) affix adds nothing. "A/", 12, "B" give "A/12-B".
+QString NumeroProtocolloEsteso(const QString& cPrefisso1, const QString& cPrefisso2, long nNumero,
+                               const QString& cDuplicato, const QString& cSuffisso1, const QString& cSuffisso2);
+
+// The characters that a file name cannot hold, which the mark box drops as they are typed or pasted.
+bool CarattereVietato(QChar carattere);
+
+// A mark that a new entry may take: empty, or not starting with a digit and holding neither
+// blanks nor a character that a file name cannot hold. A digit in front would make "1" + "2" and
+// "12" name the same document files.
+bool SiglaValida(const QString& cDuplicato);
+
+// The mark box's validator: drops every character that a file name cannot hold.
+class ValidatoreSigla : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};
+
+} // namespace numeroProtocollo

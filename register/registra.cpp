@@ -1,0 +1,14 @@
+#include "register/registra.h"
+
+#include "register/frmprotocollo.h"
+#include "shell/mainmodulo.h"
+
+namespace registro {
+
+void Registra()
+{
+    MainModulo::RegistraFinestra(QStringLiteral("frmProtocollo"), [] { return frmProtocollo::Crea(false); });
+    MainModulo::RegistraFinestra(QStringLiteral("frmProtocollo800"), [] { return frmProtocollo::Crea(true); });
+}
+
+} // namespace registro

@@ -1,0 +1,228 @@
+// The register window: its two layouts, its registration, its set-up and the small handlers of
+// the entry card.
+#include "protocollo_fixture.h"
+
+#include "register/registra.h"
+#include "shell/mainmodulo.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+class ProtocolloFinestra : public ProtocolloDiProva
+{
+protected:
+    // Every control of the layout (the task panel's own excepted): "name(index) class in parent(index)".
+    static QStringList Controlli(const frmProtocollo& f)
+    {
+        QStringList voci;
+        for (const QWidget* w : f.findChildren<QWidget*>()) {
+            if (w->objectName().isEmpty() || f.qoExplorerBar1->isAncestorOf(w) || w == f.qoExplorerBar1)
+                continue;
+            if (!w->objectName().startsWith(QLatin1String("txt")) && !w->objectName().startsWith(QLatin1String("chk")) &&
+                !w->objectName().startsWith(QLatin1String("etc")) && !w->objectName().startsWith(QLatin1String("lbl")) &&
+                !w->objectName().startsWith(QLatin1String("pct")) && !w->objectName().startsWith(QLatin1String("cor")) &&
+                !w->objectName().startsWith(QLatin1String("grd")) && w->objectName() != QLatin1String("dbgElenco"))
+                continue;
+            voci << Nome(w) + QLatin1Char(' ') + QLatin1String(w->metaObject()->className()) + QStringLiteral(" in ") +
+                        Nome(w->parentWidget());
+        }
+        voci.sort();
+        return voci;
+    }
+    static QString Nome(const QWidget* w)
+    {
+        const QVariant indice = w->property("index");
+        return indice.isValid() ? QStringLiteral("%1(%2)").arg(w->objectName()).arg(indice.toInt()) : w->objectName();
+    }
+    static QString Didascalia(const QWidget* w)
+    {
+        if (auto* etichetta = qobject_cast<const QLabel*>(w))
+            return etichetta->text();
+        if (auto* spunta = qobject_cast<const QCheckBox*>(w))
+            return spunta->text();
+        if (auto* cornice = qobject_cast<const QGroupBox*>(w))
+            return cornice->title();
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(ProtocolloFinestra, BothLayoutsHaveTheSameControlsAndDifferOnlyInTheListedCaptionsAndFonts)
+{
+    frmProtocollo& piena = Apri(false);
+    QPointer<frmProtocollo> piccola = frmProtocollo::Crea(true);
+    ASSERT_TRUE(Attendi([&] { return ProvaExplorerBar::SetupConcluso(*piccola->qoExplorerBar1); }));
+    EXPECT_EQ(piena.objectName(), "frmProtocollo");
+    EXPECT_EQ(piccola->objectName(), "frmProtocollo800");
+    EXPECT_EQ(piena.size(), QSize(863, 518));
+    EXPECT_EQ(piccola->size(), QSize(783, 518));
+    EXPECT_EQ(piena.windowTitle(), "Archivio protocollo: Archivio di prova");
+    EXPECT_EQ(piccola->windowTitle(), "Archivio protocollo: Archivio di prova");
+
+    const QStringList controlli = Controlli(piena);
+    EXPECT_EQ(Controlli(*piccola), controlli);
+    EXPECT_GT(controlli.size(), 60);
+
+    QSet<QString> didascalie, caratteri;
+    for (QWidget* w : piena.findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || piena.qoExplorerBar1->isAncestorOf(w))
+            continue;
+        const QVariant indice = w->property("index");
+        QWidget* altro = nullptr;
+        for (QWidget* candidato : piccola->findChildren<QWidget*>(w->objectName())) {
+            if (candidato->property("index") == indice)
+                altro = candidato;
+        }
+        if (!altro)
+            continue;
+        if (Didascalia(w) != Didascalia(altro))
+            didascalie << Nome(w);
+        if (w->font() != altro->font())
+            caratteri << Nome(w);
+    }
+    EXPECT_EQ(didascalie, (QSet<QString>{"etcLabel(0)", "etcDuplicato", "etcLabel(67)"}));
+    EXPECT_EQ(caratteri, (QSet<QString>{"etcLabel(67)", "etcProtocollo", "chkRiservato", "etcLabel(6)", "etcLabel(16)",
+                                        "txtChiave", "txtNominativo", "etcLabel(10)", "etcLabel(11)", "txtNomeFile",
+                                        "etcLabel(9)", "etcLabel(80)"}));
+    EXPECT_EQ(piena.Controllo<QLabel>("etcDuplicato")->text(), "Sigla  duplicato");
+    EXPECT_EQ(piccola->Controllo<QLabel>("etcDuplicato")->text(), "Numero duplicato");
+    delete piccola;
+}
+
+TEST_F(ProtocolloFinestra, RegistersBothLayoutsByName)
+{
+    MainModulo::AzzeraFinestre();
+    registro::Registra();
+    for (const char* nome : {"frmProtocollo", "frmProtocollo800"}) {
+        SCOPED_TRACE(nome);
+        ASSERT_TRUE(MainModulo::FinestraRegistrata(QLatin1String(nome)));
+        QPointer<QWidget> finestra = MainModulo::CreaFinestra(QLatin1String(nome));
+        ASSERT_TRUE(finestra);
+        EXPECT_EQ(finestra->objectName(), QLatin1String(nome));
+        EXPECT_TRUE(Attendi([&] {
+            auto* f = qobject_cast<frmProtocollo*>(finestra.data());
+            return f && ProvaExplorerBar::SetupConcluso(*f->qoExplorerBar1);
+        }));
+        delete finestra;
+    }
+    MainModulo::AzzeraFinestre();
+}
+
+TEST_F(ProtocolloFinestra, LoadResetsTheRegisterFilterAndTellsWhetherReservedSubjectsAreHidden)
+{
+    for (const char* password : {"", "segreta"}) {
+        SCOPED_TRACE(password);
+        mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("Filtro"), QStringLiteral(" Entrata"));
+        mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("FiltroDettaglio"), QStringLiteral("x"));
+        mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("PasswordRiservati"), QString::fromLatin1(password));
+        Apri();
+        const mDittaInLinea::DatiGlobali& dati = mDittaInLinea::colDatiGlobali();
+        EXPECT_EQ(dati.Item(QStringLiteral("Filtro")).toString(), "True");
+        EXPECT_EQ(dati.Item(QStringLiteral("FiltroDettaglio")).toString(), "");
+        EXPECT_EQ(dati.Item(QStringLiteral("HTMLDettaglio")).toString(), "");
+        EXPECT_EQ(dati.Item(QStringLiteral("RiservatiProtetti")), QVariant(*password != '\0'));
+        EXPECT_EQ(qoSistema::Percorso(10), qoSistema::Percorso(5) + "Allegati/");
+        EXPECT_TRUE(QDir(qoSistema::Percorso(10)).exists());
+        delete m_finestra;
+    }
+}
+
+TEST_F(ProtocolloFinestra, TheFirstFocusFollowsTheCardsOrder)
+{
+    const int nId = Inserisci({4, QString(), true, false, QStringLiteral(".pdf")});
+    frmProtocollo& f = Apri();
+    QFile documento(qoSistema::Percorso(10) + "4");
+    ASSERT_TRUE(documento.open(QIODevice::WriteOnly));
+    documento.close();
+    f.qoExplorerBar1->AggiungiScheda();
+    EXPECT_EQ(f.focusWidget(), f.Controllo<QWidget>("txtNumero"));
+    EXPECT_FALSE(f.Controllo<QLabel>("etcProtocollo")->isVisibleTo(&f));
+    f.qoExplorerBar1->ButtonANNULLA()->click();
+    ASSERT_TRUE(ApriScheda(f, nId));
+    EXPECT_TRUE(ProvaProtocollo::DocumentoPresente(f));
+    EXPECT_EQ(f.focusWidget(), f.Controllo<QWidget>("chkRiservato"));
+}
+
+TEST_F(ProtocolloFinestra, SearchKeysCanBeAddedOnlyToASavedEntry)
+{
+    frmProtocollo& f = Apri();
+    qoExplorerBar& barra = *f.qoExplorerBar1;
+    barra.AggiungiScheda();
+    barra.setSchedaInput(1);
+    EXPECT_EQ(barra.SchedaInput(), 0);
+    ASSERT_EQ(risposte.mostrati().size(), 1);
+    EXPECT_EQ(risposte.mostrati().at(0).testo, "Operazione non consentita in questo contesto!");
+    EXPECT_EQ(risposte.mostrati().at(0).titolo, "Avvertimento");
+    EXPECT_EQ(risposte.mostrati().at(0).codice, 48);
+    for (const std::uint8_t scheda : {2, 3}) {
+        barra.setSchedaInput(scheda);
+        EXPECT_EQ(barra.SchedaInput(), scheda);
+    }
+    EXPECT_EQ(risposte.mostrati().size(), 1);
+}
+
+TEST_F(ProtocolloFinestra, EntrataAndUscitaExcludeEachOtherAndASentDocumentTakesTheRegistrationDate)
+{
+    const int nId = Inserisci({1});
+    frmProtocollo& f = Apri();
+    f.show();
+    f.qoExplorerBar1->AggiungiScheda();
+    auto* entrata = f.Controllo<QCheckBox>("chkEntrata");
+    auto* uscita = f.Controllo<QCheckBox>("chkUscita");
+    auto* dataDoc = f.Controllo<QLineEdit>("txtDataDoc");
+    EXPECT_TRUE(entrata->isChecked());
+    EXPECT_FALSE(uscita->isChecked());
+
+    // Entrata ticked: entering the document date changes nothing.
+    dataDoc->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dataDoc->text(), "");
+    f.Controllo<QLineEdit>("txtData")->setFocus();
+
+    entrata->click();
+    EXPECT_FALSE(entrata->isChecked());
+    EXPECT_TRUE(uscita->isChecked());
+    dataDoc->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dataDoc->text(), Testo(f, "txtData"));
+    uscita->click();
+    EXPECT_TRUE(entrata->isChecked());
+    EXPECT_FALSE(uscita->isChecked());
+
+    // On a loaded entry nothing is copied.
+    f.qoExplorerBar1->ButtonANNULLA()->click();
+    Inserisci({2, QString(), false});
+    ASSERT_TRUE(ApriScheda(f, nId + 1));
+    dataDoc->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dataDoc->text(), "");
+}
+
+TEST_F(ProtocolloFinestra, F12ActsOnlyOnCard0OfASavedEntryWithItsDocument)
+{
+    const int conDocumento = Inserisci({1, QString(), true, false, QStringLiteral(".pdf")});
+    const int senza = Inserisci({2});
+    frmProtocollo& f = Apri();
+    QFile documento(qoSistema::Percorso(10) + "1");
+    ASSERT_TRUE(documento.open(QIODevice::WriteOnly));
+    documento.close();
+    EXPECT_FALSE(f.F12Attivo()); // the list
+    ASSERT_TRUE(ApriScheda(f, conDocumento));
+    EXPECT_TRUE(f.F12Attivo());
+    f.qoExplorerBar1->setSchedaInput(1);
+    EXPECT_FALSE(f.F12Attivo());
+    f.qoExplorerBar1->ButtonANNULLA()->click();
+    ASSERT_TRUE(ApriScheda(f, senza));
+    EXPECT_FALSE(f.F12Attivo());
+    f.qoExplorerBar1->ButtonANNULLA()->click();
+    ASSERT_TRUE(ApriScheda(f, conDocumento));
+    f.qoExplorerBar1->ButtonANNULLA()->click();
+    f.qoExplorerBar1->AggiungiScheda(); // right after an entry with a document
+    EXPECT_FALSE(f.F12Attivo());
+}
