@@ -61,7 +61,7 @@ TEST_F(ProtocolloCaricamento, OnlyTheAdministratorMayCorrectTheRegistrationDate)
         ASSERT_TRUE(ApriScheda(f, nId));
         EXPECT_EQ(f.Controllo<QLineEdit>("txtData")->isEnabled(), tipo == 0);
         EXPECT_FALSE(f.Controllo<QLineEdit>("txtNumero")->isEnabled());
-        f.qoExplorerBar1->ButtonANNULLA()->click();
+        Chiudi(f);
     }
 }
 
@@ -96,11 +96,11 @@ TEST_F(ProtocolloCaricamento, FillsTheThreeGridsInTheirOrderWithTheirCounts)
     EXPECT_TRUE(f.Controllo<QLabel>("etcAllegati")->isVisibleTo(&f));
 
     // Another entry's card has rows of its own, a new one none.
-    f.qoExplorerBar1->ButtonANNULLA()->click();
+    Chiudi(f);
     ASSERT_TRUE(ApriScheda(f, altro));
     EXPECT_EQ(ProvaProtocollo::Righe(f), (std::array<int, 3>{1, 0, 0}));
     EXPECT_FALSE(f.Controllo<QLabel>("etcAllegati")->isVisibleTo(&f));
-    f.qoExplorerBar1->ButtonANNULLA()->click();
+    Chiudi(f);
     f.qoExplorerBar1->AggiungiScheda();
     EXPECT_EQ(ProvaProtocollo::Righe(f), (std::array<int, 3>{0, 0, 0}));
     EXPECT_EQ(chiavi->Rows(), 0);
@@ -150,7 +150,7 @@ TEST_F(ProtocolloCaricamento, FindsTheMainDocumentAndClearsOnlyOneThatIsReallyGo
             EXPECT_EQ(mostrati.mostrati().at(0).testo, QString::fromUtf8(caso.messaggio));
             EXPECT_EQ(mostrati.mostrati().at(0).codice, 48);
         }
-        f.qoExplorerBar1->ButtonANNULLA()->click();
+        Chiudi(f);
     }
 }
 
@@ -213,7 +213,7 @@ TEST_F(ProtocolloCaricamento, AReservedEntryAsksThePasswordAtEveryOpening)
         ASSERT_TRUE(ApriScheda(f, nId));
         EXPECT_EQ(richieste, volta);
         EXPECT_TRUE(f.Controllo<QCheckBox>("chkRiservato")->isChecked());
-        f.qoExplorerBar1->ButtonANNULLA()->click();
+        Chiudi(f);
     }
     giusta = false;
     EXPECT_FALSE(ApriScheda(f, nId));

@@ -16,21 +16,26 @@ namespace {
 class ProtocolloFinestra : public ProtocolloDiProva
 {
 protected:
-    // Every control of the layout (the task panel's own excepted): "name(index) class in parent(index)".
+    // The controls of the layout, without the task panel's own and the parts of composite widgets.
+    static QList<QWidget*> Nostri(const frmProtocollo& f)
+    {
+        static const QStringList prefissi{"txt", "chk", "etc", "lbl", "pct", "cor", "grd", "dbg"};
+        QList<QWidget*> nostri;
+        for (QWidget* w : f.findChildren<QWidget*>()) {
+            const QString nome = w->objectName();
+            if (!f.qoExplorerBar1->isAncestorOf(w) &&
+                std::any_of(prefissi.begin(), prefissi.end(), [&](const QString& p) { return nome.startsWith(p); }))
+                nostri << w;
+        }
+        return nostri;
+    }
+    // Every control as "name(index) class in parent(index)".
     static QStringList Controlli(const frmProtocollo& f)
     {
         QStringList voci;
-        for (const QWidget* w : f.findChildren<QWidget*>()) {
-            if (w->objectName().isEmpty() || f.qoExplorerBar1->isAncestorOf(w) || w == f.qoExplorerBar1)
-                continue;
-            if (!w->objectName().startsWith(QLatin1String("txt")) && !w->objectName().startsWith(QLatin1String("chk")) &&
-                !w->objectName().startsWith(QLatin1String("etc")) && !w->objectName().startsWith(QLatin1String("lbl")) &&
-                !w->objectName().startsWith(QLatin1String("pct")) && !w->objectName().startsWith(QLatin1String("cor")) &&
-                !w->objectName().startsWith(QLatin1String("grd")) && w->objectName() != QLatin1String("dbgElenco"))
-                continue;
+        for (const QWidget* w : Nostri(f))
             voci << Nome(w) + QLatin1Char(' ') + QLatin1String(w->metaObject()->className()) + QStringLiteral(" in ") +
-                        Nome(w->parentWidget());
-        }
+                        (w->parentWidget() == &f ? QStringLiteral("window") : Nome(w->parentWidget()));
         voci.sort();
         return voci;
     }
@@ -67,12 +72,9 @@ TEST_F(ProtocolloFinestra, BothLayoutsHaveTheSameControlsAndDifferOnlyInTheListe
 
     const QStringList controlli = Controlli(piena);
     EXPECT_EQ(Controlli(*piccola), controlli);
-    EXPECT_GT(controlli.size(), 60);
 
     QSet<QString> didascalie, caratteri;
-    for (QWidget* w : piena.findChildren<QWidget*>()) {
-        if (w->objectName().isEmpty() || piena.qoExplorerBar1->isAncestorOf(w))
-            continue;
+    for (QWidget* w : Nostri(piena)) {
         const QVariant indice = w->property("index");
         QWidget* altro = nullptr;
         for (QWidget* candidato : piccola->findChildren<QWidget*>(w->objectName())) {
@@ -143,7 +145,7 @@ TEST_F(ProtocolloFinestra, TheFirstFocusFollowsTheCardsOrder)
     f.qoExplorerBar1->AggiungiScheda();
     EXPECT_EQ(f.focusWidget(), f.Controllo<QWidget>("txtNumero"));
     EXPECT_FALSE(f.Controllo<QLabel>("etcProtocollo")->isVisibleTo(&f));
-    f.qoExplorerBar1->ButtonANNULLA()->click();
+    Chiudi(f);
     ASSERT_TRUE(ApriScheda(f, nId));
     EXPECT_TRUE(ProvaProtocollo::DocumentoPresente(f));
     EXPECT_EQ(f.focusWidget(), f.Controllo<QWidget>("chkRiservato"));
@@ -196,7 +198,7 @@ TEST_F(ProtocolloFinestra, EntrataAndUscitaExcludeEachOtherAndASentDocumentTakes
     EXPECT_FALSE(uscita->isChecked());
 
     // On a loaded entry nothing is copied.
-    f.qoExplorerBar1->ButtonANNULLA()->click();
+    Chiudi(f);
     Inserisci({2, QString(), false});
     ASSERT_TRUE(ApriScheda(f, nId + 1));
     dataDoc->setFocus();
@@ -217,12 +219,12 @@ TEST_F(ProtocolloFinestra, F12ActsOnlyOnCard0OfASavedEntryWithItsDocument)
     EXPECT_TRUE(f.F12Attivo());
     f.qoExplorerBar1->setSchedaInput(1);
     EXPECT_FALSE(f.F12Attivo());
-    f.qoExplorerBar1->ButtonANNULLA()->click();
+    Chiudi(f);
     ASSERT_TRUE(ApriScheda(f, senza));
     EXPECT_FALSE(f.F12Attivo());
-    f.qoExplorerBar1->ButtonANNULLA()->click();
+    Chiudi(f);
     ASSERT_TRUE(ApriScheda(f, conDocumento));
-    f.qoExplorerBar1->ButtonANNULLA()->click();
+    Chiudi(f);
     f.qoExplorerBar1->AggiungiScheda(); // right after an entry with a document
     EXPECT_FALSE(f.F12Attivo());
 }

@@ -53,7 +53,7 @@ TEST_F(ProtocolloNumero, ProposesTheHighestNumberOfTheArchivePlusOne)
         EXPECT_EQ(Testo(f, "txtNumero"), QString::number(caso.atteso));
         EXPECT_EQ(Testo(f, "txtData"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         EXPECT_TRUE(ProvaProtocollo::NuovoProtocollo(f));
-        f.qoExplorerBar1->ButtonANNULLA()->click();
+        Chiudi(f);
     }
 }
 
@@ -98,7 +98,7 @@ TEST_F(ProtocolloNumero, ANewEntrysNumberAndMarkMustBeFreeAndFitForFileNames)
         } else {
             EXPECT_TRUE(mostrati.mostrati().isEmpty());
         }
-        f.qoExplorerBar1->ButtonANNULLA()->click();
+        Chiudi(f);
     }
     // A stored entry keeps its mark, whatever it is.
     const int vecchio = Inserisci({13, QStringLiteral("1")});

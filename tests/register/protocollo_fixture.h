@@ -116,6 +116,13 @@ protected:
         return barra.Visualizza() == 2;
     }
 
+    // Back to the list, leaving a changed card without saving it.
+    static void Chiudi(frmProtocollo& f)
+    {
+        qoSistema::RisposteMessaggio no({qoSistema::kNO});
+        f.qoExplorerBar1->ButtonANNULLA()->click();
+    }
+
     QString Testo(frmProtocollo& f, const char* nome) const { return f.Controllo<QLineEdit>(nome)->text(); }
 
     qoSistema::RisposteMessaggio risposte;
