@@ -152,6 +152,15 @@ int LarghezzaDisponibile(const GrigliaCelle* griglia)
     return griglia->width() - 2 * griglia->frameWidth();
 }
 
+// The grid's wrapper; its rows change only through the internal card.
+std::unique_ptr<cDataGrid> Avvolgi(GrigliaCelle* griglia)
+{
+    auto wrapper = std::make_unique<cDataGrid>();
+    wrapper->Inizializza(griglia);
+    wrapper->setDisabilitaInserimento(true);
+    return wrapper;
+}
+
 // The code column 70 pixels wide, the description the rest.
 void LarghezzeCodiceDescrizione(GrigliaCelle* griglia)
 {
@@ -301,15 +310,11 @@ void frmProtocollo::InizializzaInput(DatiScheda& aDati)
     ImpostaColonne(grdInput1, {{"ID", "ID", 70, false}, {"Descrizione", "Descrizione", 0, false},
                                {"IDChiaveLink", "IDChiaveLink", 0, true}});
     LarghezzeColonneChiavi();
-    objGrdInput1 = std::make_unique<cDataGrid>();
-    objGrdInput1->Inizializza(grdInput1);
-    objGrdInput1->setDisabilitaInserimento(true);
+    objGrdInput1 = Avvolgi(grdInput1);
     ImpostaColonne(grdInput2, {{"ID", "ID", 70, false}, {"Nominativo", "Nominativo", 0, false},
                                {"IDNominativoLink", "IDNominativoLink", 0, true}});
     LarghezzeColonneNominativi();
-    objGrdInput2 = std::make_unique<cDataGrid>();
-    objGrdInput2->Inizializza(grdInput2);
-    objGrdInput2->setDisabilitaInserimento(true);
+    objGrdInput2 = Avvolgi(grdInput2);
 
     // The attachments folder of the archive; a failure shows later, when a file is copied there.
     qoSistema::Percorso(10, qoSistema::Percorso(5) + QStringLiteral("Allegati/"));
@@ -320,9 +325,7 @@ void frmProtocollo::InizializzaInput(DatiScheda& aDati)
                                {"Id", "Id", 0, true}, {"NomeFile", "NomeFile", 0, true}, {"", "", 30, false}});
     LarghezzeColonneAllegati();
     nLarghezzaAllegati = LarghezzaDisponibile(grdInput3);
-    objGrdInput3 = std::make_unique<cDataGrid>();
-    objGrdInput3->Inizializza(grdInput3);
-    objGrdInput3->setDisabilitaInserimento(true);
+    objGrdInput3 = Avvolgi(grdInput3);
 
     etcProtocollo->hide();
     lSchedaProtocollo = false;

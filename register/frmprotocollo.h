@@ -100,9 +100,14 @@ private:
     void txtDataDoc_GotFocus();
     void CaricaDocumento(const QString& cRadice, const QString& cEstensione);
     void MostraDocumento(bool lPresente);
+    // A grid of links (search keys, recipients): the linked row's ID, its description, the link's Id.
+    int CaricaCollegamenti(GrigliaCelle* griglia, const QString& sql, const QString& alias, const QString& cDescrizione,
+                           const QString& cLink);
     void CaricaChiavi(std::int32_t IDRecord);
     void CaricaNominativi(std::int32_t IDRecord);
     void CaricaAllegati(std::int32_t IDRecord);
+    // Fills the grid from the query, one row per record (scrivi fills row nRiga); the row count,
+    // or -1 when the query does not open (the grid then stays as it was).
     int CaricaGriglia(GrigliaCelle* griglia, const QString& sql, const QString& alias, bool lCrea,
                        const std::function<void(int nRiga, const db::Recordset& dati)>& scrivi);
     bool EsisteNumero(long nNumero, const QString& cDuplicato);

@@ -327,18 +327,24 @@ int frmProtocollo::CaricaGriglia(GrigliaCelle* griglia, const QString& sql, cons
     return nRighe;
 }
 
+int frmProtocollo::CaricaCollegamenti(GrigliaCelle* griglia, const QString& sql, const QString& alias,
+                                      const QString& cDescrizione, const QString& cLink)
+{
+    return CaricaGriglia(griglia, sql, alias, false, [&](int r, const db::Recordset& dati) {
+        Cella(griglia, r, 1, dati.value(QStringLiteral("ID")));
+        Cella(griglia, r, 2, dati.value(cDescrizione).toString());
+        Cella(griglia, r, 3, dati.value(cLink));
+    });
+}
+
 void frmProtocollo::CaricaChiavi(std::int32_t IDRecord)
 {
-    const int n = CaricaGriglia(
-        grdInput1,
-        QStringLiteral("SELECT Chiavi.*, ChiaviLink.ID AS IDChiaveLink FROM ChiaviLink LEFT JOIN Chiavi ON "
-                       "Chiavi.Id=ChiaviLink.IDChiave WHERE IDProtocollo=%1")
-            .arg(IDRecord),
-        QStringLiteral("TabChiavi"), false, [this](int r, const db::Recordset& dati) {
-            Cella(grdInput1, r, 1, dati.value(QStringLiteral("ID")));
-            Cella(grdInput1, r, 2, dati.value(QStringLiteral("Descrizione")).toString());
-            Cella(grdInput1, r, 3, dati.value(QStringLiteral("IDChiaveLink")));
-        });
+    const int n = CaricaCollegamenti(grdInput1,
+                                     QStringLiteral("SELECT Chiavi.*, ChiaviLink.ID AS IDChiaveLink FROM ChiaviLink LEFT "
+                                                    "JOIN Chiavi ON Chiavi.Id=ChiaviLink.IDChiave WHERE IDProtocollo=%1")
+                                         .arg(IDRecord),
+                                     QStringLiteral("TabChiavi"), QStringLiteral("Descrizione"),
+                                     QStringLiteral("IDChiaveLink"));
     if (n >= 0)
         nRigheChiavi = n;
     LarghezzeColonneChiavi();
@@ -346,16 +352,12 @@ void frmProtocollo::CaricaChiavi(std::int32_t IDRecord)
 
 void frmProtocollo::CaricaNominativi(std::int32_t IDRecord)
 {
-    const int n = CaricaGriglia(
+    const int n = CaricaCollegamenti(
         grdInput2,
         QStringLiteral("SELECT Nominativi.*, NominativiLink.ID AS IDNominativoLink FROM NominativiLink LEFT JOIN "
                        "Nominativi ON Nominativi.Id=NominativiLink.IDNominativo WHERE IDProtocollo=%1")
             .arg(IDRecord),
-        QStringLiteral("TabNominativi"), false, [this](int r, const db::Recordset& dati) {
-            Cella(grdInput2, r, 1, dati.value(QStringLiteral("ID")));
-            Cella(grdInput2, r, 2, dati.value(QStringLiteral("Nominativo")).toString());
-            Cella(grdInput2, r, 3, dati.value(QStringLiteral("IDNominativoLink")));
-        });
+        QStringLiteral("TabNominativi"), QStringLiteral("Nominativo"), QStringLiteral("IDNominativoLink"));
     if (n >= 0)
         nRigheNominativi = n;
     LarghezzeColonneNominativi();
