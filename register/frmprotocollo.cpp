@@ -26,6 +26,8 @@
 #include <QStyle>
 #include <QTableView>
 
+#include <stdexcept>
+
 namespace {
 
 using disposizioneProtocollo::Tipo;
@@ -178,6 +180,13 @@ std::function<void(QWidget*)> frmProtocollo::ChiediPasswordRiservati = [](QWidge
 
 frmProtocollo* frmProtocollo::Crea(bool l800, QWidget* parent)
 {
+    // Owned by the main window, so that it stays out of the task bar.
+    if (!parent) {
+        try {
+            parent = shell::servizi().FinestraPrincipale();
+        } catch (const std::logic_error&) {
+        }
+    }
     return new frmProtocollo(l800, parent);
 }
 

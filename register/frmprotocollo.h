@@ -34,7 +34,7 @@ class frmProtocollo : public QWidget, public qoExplorerBarEventi
     Q_OBJECT
 public:
     // A new window of the layout for small screens (l800) or of the full one, owned by `parent`
-    // (nullptr: a top-level window). It loads at once: the session's register filter is reset and
+    // (nullptr: the shell's main window, when there is one). It loads at once: the session's register filter is reset and
     // the task panel set up as soon as the event loop runs.
     static frmProtocollo* Crea(bool l800, QWidget* parent = nullptr);
     ~frmProtocollo() override;
