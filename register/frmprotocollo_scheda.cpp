@@ -88,9 +88,13 @@ void frmProtocollo::SchedaAzzera(DatiScheda& aDati, QString& /*cIntestazione*/)
     chkUscita->setEnabled(true);
     Controllo<QLabel>("etcLabel", 54)->hide();
 
+    // Pending documents of an earlier card are forgotten.
     nIDProtocollo = 0;
     cFileDocumento.clear();
+    cEstensioneDocumento.clear();
     cFileAllegato.clear();
+    cEstensioneAllegato.clear();
+    lAllegatoScansito = false;
 
     for (GrigliaCelle* griglia : {grdInput1, grdInput2, grdInput3})
         griglia->setRowCount(0);
@@ -290,6 +294,8 @@ void frmProtocollo::MostraDocumento(bool lPresente)
     } else {
         cFileArchiviato.clear();
         cFileDocumento.clear();
+        cEstensioneDocumento.clear();
+        lDocumentoScansito = false;
     }
 }
 
