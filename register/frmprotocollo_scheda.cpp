@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
+#include <QTableView>
 
 namespace {
 
@@ -395,6 +396,13 @@ void frmProtocollo::SchedaVisualizza(DatiScheda& /*aDati*/, std::int32_t& nTipo,
 {
     AggiornaDettaglio();
     lSchedaProtocollo = false;
+    if (nTipo == 3) {
+        // The list's row change rebuilds the detail block too (the list's model is in place now).
+        auto* elenco = Controllo<QTableView>("dbgElenco");
+        if (elenco && elenco->selectionModel())
+            connect(elenco->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                    &frmProtocollo::AggiornaDettaglio, Qt::UniqueConnection);
+    }
     if (nTipo != 2)
         return;
     if (nScheda == 0) {
