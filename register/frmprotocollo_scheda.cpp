@@ -7,7 +7,6 @@
 #include "core/percorsi.h"
 #include "core/tabelle.h"
 #include "framework/grigliacelle.h"
-#include "framework/sqlelenco.h"
 #include "platform/db/recordset.h"
 #include "platform/files/filesystem.h"
 #include "register/numeroprotocollo.h"
@@ -15,7 +14,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -36,19 +34,6 @@ QVariant Sessione(const QString& chiave)
 QString Codice(const QVariant& valore)
 {
     return valore.isNull() || valore.toLongLong() == 0 ? QString() : valore.toString();
-}
-
-// The file of that name in the folder, found without regard to case; empty when there is none.
-QString RisolviFile(const QString& cartella, const QString& nome)
-{
-    if (QFileInfo(cartella + nome).isFile())
-        return nome;
-    const QStringList nomi = QDir(cartella).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& trovato : nomi) {
-        if (trovato.compare(nome, Qt::CaseInsensitive) == 0)
-            return trovato;
-    }
-    return {};
 }
 
 // A grid cell written as text and, for a number, also as the cell's number.
@@ -147,14 +132,13 @@ void frmProtocollo::SchedaValidate(DatiScheda& aDati, bool& Annulla, std::uint8_
 
 bool frmProtocollo::EsisteNumero(long nNumero, const QString& cDuplicato)
 {
-    // Older rows may hold a Null mark, which counts as the empty one.
-    const QString cCondizione = cDuplicato.isEmpty() ? QStringLiteral("(Duplicato IS NULL OR Duplicato='')")
-                                                     : QStringLiteral("Duplicato=") + sqlElenco::Letterale(cDuplicato);
+    // The mark is a bound value; older rows may hold a Null mark, which counts as the empty one.
     qoGestioneTabelle::GuardiaTabella tabella(QStringLiteral("rsControllo"));
-    if (!qoGestioneTabelle::ApriTabella(kDb,
-                                        QStringLiteral("SELECT ID FROM Protocollo WHERE Numero=%1 AND ").arg(nNumero) +
-                                            cCondizione,
-                                        tabella.alias()))
+    if (!qoGestioneTabelle::ApriTabella(
+            kDb,
+            QStringLiteral("SELECT ID FROM Protocollo WHERE Numero=%1 AND (Duplicato=? OR (Duplicato IS NULL AND ?=''))")
+                .arg(nNumero),
+            tabella.alias(), false, {cDuplicato, cDuplicato}))
         return false;
     return !qoGestioneTabelle::colTabelle(tabella.alias()).isEOF();
 }
@@ -265,7 +249,7 @@ void frmProtocollo::CaricaDocumento(const QString& cRadice, const QString& cEste
     cEstensioneArchiviata = cEstensione;
     // An entry without a document is shown as it is: nothing is written while a card loads.
     if (!cEstensione.isEmpty()) {
-        const QString cNome = RisolviFile(cCartella, cRadice);
+        const QString cNome = QOFileSystem::RisolviFile(cCartella, cRadice);
         if (!cNome.isEmpty()) {
             cFileArchiviato = cCartella + cNome;
         } else if (QOFileSystem::EsisteCartella(cCartella)) {
