@@ -26,7 +26,6 @@
 #include <QStyle>
 #include <QTableView>
 
-#include <stdexcept>
 
 namespace {
 
@@ -180,13 +179,6 @@ std::function<void(QWidget*)> frmProtocollo::ChiediPasswordRiservati = [](QWidge
 
 frmProtocollo* frmProtocollo::Crea(bool l800, QWidget* parent)
 {
-    // Owned by the main window, so that it stays out of the task bar.
-    if (!parent) {
-        try {
-            parent = shell::servizi().FinestraPrincipale();
-        } catch (const std::logic_error&) {
-        }
-    }
     return new frmProtocollo(l800, parent);
 }
 
@@ -194,7 +186,6 @@ frmProtocollo::frmProtocollo(bool l800, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     CreaControlli(l800);
     Form_Load();
     qoExplorerBar1 = new qoExplorerBar(this, *this);
@@ -402,34 +393,11 @@ void frmProtocollo::ImpostaCampi(DatiScheda& aDati)
 }
 
 // The own Validate of the number, mark, correspondent, subject and classification boxes: leaving
-// one of them (for another control of the window than the task panel's buttons) checks that field
-// alone; a refused value keeps the focus in the box.
+// one of them checks that field alone; a refused value keeps the focus in the box.
 void frmProtocollo::ImpostaValidatori()
 {
-    static const std::uint8_t kCampi[] = {0, 1, 5, 7, 8};
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* lasciato, QWidget* preso) {
-        if (!lasciato || !preso || m_campoInValidazione || preso->window() != window() ||
-            qoExplorerBar1->isAncestorOf(preso))
-            return;
-        for (const std::uint8_t nDato : kCampi) {
-            if (qoExplorerBar1->aDati(nDato)->Controllo() == lasciato) {
-                ValidaCampo(nDato);
-                return;
-            }
-        }
-    });
-}
-
-void frmProtocollo::ValidaCampo(std::uint8_t nDato)
-{
-    QWidget* controllo = qoExplorerBar1->aDati(nDato)->Controllo();
-    m_campoInValidazione = controllo;
-    bool Cancel = false;
-    qoExplorerBar1->DatiValidate(Cancel, nDato);
-    qoExplorerBar1->aDati(nDato)->Valido = !Cancel;
-    if (Cancel && controllo)
-        controllo->setFocus();
-    m_campoInValidazione = nullptr;
+    for (const std::uint8_t nDato : {0, 1, 5, 7, 8})
+        qoExplorerBar1->ImpostaValidate(nDato);
 }
 
 // --- Small handlers of the card --------------------------------------------------------------

@@ -28,13 +28,13 @@ class Recordset;
 // layout description they are given (register/disposizioneprotocollo.h).
 //
 // Every row is read and written through the archive connection "dbProtocollo" of the archive in
-// line. The window deletes itself when it closes.
+// line. The window deletes itself once a close has been accepted.
 class frmProtocollo : public QWidget, public qoExplorerBarEventi
 {
     Q_OBJECT
 public:
     // A new window of the layout for small screens (l800) or of the full one, owned by `parent`
-    // (nullptr: the shell's main window, when there is one). It loads at once: the session's register filter is reset and
+    // (nullptr: a top-level window; the task panel makes the main window its transient parent). It loads at once: the session's register filter is reset and
     // the task panel set up as soon as the event loop runs.
     static frmProtocollo* Crea(bool l800, QWidget* parent = nullptr);
     ~frmProtocollo() override;
@@ -94,7 +94,6 @@ private:
     void Form_Load();
     void ImpostaCampi(DatiScheda& aDati);
     void ImpostaValidatori();
-    void ValidaCampo(std::uint8_t nDato);
     void chkEntrata_Click();
     void chkUscita_Click();
     void txtDataDoc_GotFocus();
@@ -128,7 +127,6 @@ private:
            *etcAllegati = nullptr;
     GrigliaCelle *grdInput1 = nullptr, *grdInput2 = nullptr, *grdInput3 = nullptr;
     std::unique_ptr<cDataGrid> objGrdInput1, objGrdInput2, objGrdInput3;
-    QPointer<QWidget> m_campoInValidazione;
     bool m_centrata = false;
 
     // Window state shared by the register's handlers.

@@ -65,7 +65,11 @@ protected:
 
     void TearDown() override
     {
-        delete m_finestra;
+        if (m_finestra) {
+            qoSistema::RisposteMessaggio no({qoSistema::kNO});
+            m_finestra->close();
+            delete m_finestra;
+        }
         frmProtocollo::ChiediPasswordRiservati = m_chiediPassword;
         qoGestioneTabelle::ChiudiDatabase(QStringLiteral("dbProtocollo"));
         qoSistema::AzzeraPercorsi();
