@@ -12,6 +12,7 @@
 #include "register/disposizioneprotocollo.h"
 #include "register/numeroprotocollo.h"
 #include "shell/dittainlinea.h"
+#include "shell/frmpassword.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -173,8 +174,8 @@ void LarghezzeCodiceDescrizione(GrigliaCelle* griglia)
 
 } // namespace
 
-std::function<void(QWidget*)> frmProtocollo::ChiediPasswordRiservati = [](QWidget*) {
-    mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("DocRiservati"), 3);
+std::function<void(QWidget*)> frmProtocollo::ChiediPasswordRiservati = [](QWidget* proprietario) {
+    frmPasswordDocumenti::Esegui(proprietario);
 };
 
 frmProtocollo* frmProtocollo::Crea(bool l800, QWidget* parent)

@@ -40,8 +40,8 @@ public:
     ~frmProtocollo() override;
 
     // Asks the reserved-documents password, modal over `proprietario`, and leaves the answer in
-    // the session value DocRiservati (4 the password is right, 3 otherwise). Replaceable (tests,
-    // and the shell's own password window once it is in place); by default it answers 3.
+    // the session value DocRiservati (4 the password is right, 3 otherwise). By default the shell's
+    // reserved-documents dialog; tests put their own in its place.
     static std::function<void(QWidget* proprietario)> ChiediPasswordRiservati;
 
     qoExplorerBar* qoExplorerBar1 = nullptr;
