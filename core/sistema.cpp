@@ -67,6 +67,16 @@ QString CartellaWindows()
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tavolent/Pelvora/"));
 }
 
+bool ScriviChiusuraRegolare(bool bValore)
+{
+    QORegistry chiave(kChiaveProgramma);
+    const QString valore = QStringLiteral("ChiusuraRegolare");
+    const bool precedente =
+        chiave.Valore(valore, QStringLiteral("True")).trimmed().compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0;
+    chiave.ScriviValore(valore, bValore ? QStringLiteral("True") : QStringLiteral("False"));
+    return precedente;
+}
+
 } // namespace qoVersioni
 
 namespace qoSistema {

@@ -19,6 +19,10 @@ QString TroncaAlNul(const QString& cTesto);
 // "CartellaWindows" of the program's registry key, by default the user's data folder for Pelvora.
 QString CartellaWindows();
 
+// Records whether the program ended in order: "True" or "False" in the value "ChiusuraRegolare" of
+// the program's registry key. Returns the value held before (true when none was stored).
+bool ScriviChiusuraRegolare(bool bValore);
+
 } // namespace qoVersioni
 
 namespace qoSistema {

@@ -1,4 +1,5 @@
 #include "shell/dittainlinea.h"
+#include "shell/procedureditta.h"
 
 #include "core/attesa.h"
 #include "core/database.h"
@@ -248,6 +249,12 @@ void AggiornaBarraStato()
 QString VoceMRU()
 {
     return (Codice + QStringLiteral(" - ") + Raddoppia(Descrizione)).left(30);
+}
+
+ProcedureArchivio& Procedure()
+{
+    static ProcedureArchivio procedure{[](bool, bool) {}, [] {}, [](const QString&) {}};
+    return procedure;
 }
 
 } // namespace mDittaInLinea

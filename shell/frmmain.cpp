@@ -16,7 +16,9 @@
 #include "shell/elenchiprincipali.h"
 #include "shell/icone.h"
 #include "shell/mainmodulo.h"
+#include "shell/uscita.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFile>
 #include <QFont>
@@ -133,6 +135,11 @@ frmMain* frmMain::Istanza()
 {
     if (!istanza())
         new frmMain;
+    return istanza();
+}
+
+frmMain* frmMain::Caricata()
+{
     return istanza();
 }
 
@@ -420,6 +427,29 @@ void frmMain::ApriCollegamento(const QString& cIndirizzo)
         qoSistema::Messaggio(QStringLiteral("Indirizzo non impostato o non valido."), 48, QStringLiteral("Avviso"));
 }
 
+void frmMain::ApriSitoInternet()
+{
+    ApriCollegamento(Impostazione(QStringLiteral("IndirizzoInternet")));
+}
+
+void frmMain::ScriviEMail()
+{
+    const QString posta = Impostazione(QStringLiteral("IndirizzoEMail"));
+    ApriCollegamento(posta.isEmpty() ? QString() : QStringLiteral("mailto:") + posta);
+}
+
+void frmMain::closeEvent(QCloseEvent* evento)
+{
+    if (MainModulo::UscitaInCorso()) {
+        evento->accept();
+        return;
+    }
+    evento->ignore();
+    // The exit closes this window itself, so it runs once this close has returned.
+    if (isEnabled())
+        QMetaObject::invokeMethod(this, [] { MainModulo::ChiudiProgramma(); }, Qt::QueuedConnection);
+}
+
 bool frmMain::eventFilter(QObject* oggetto, QEvent* evento)
 {
     if (oggetto == m_etcSpazioInfo && (evento->type() == QEvent::Enter || evento->type() == QEvent::Leave)) {
@@ -432,11 +462,10 @@ bool frmMain::eventFilter(QObject* oggetto, QEvent* evento)
     if (oggetto == m_etcSpazioInfo)
         Esegui(mDittaInLinea::Codice.isEmpty() ? QStringLiteral("Apri") : QStringLiteral("ChiudiProtocollo"));
     else if (oggetto == m_imgLogo || oggetto == m_etcDesktop2[2])
-        ApriCollegamento(Impostazione(QStringLiteral("IndirizzoInternet")));
-    else if (oggetto == m_etcDesktop2[3]) {
-        const QString posta = Impostazione(QStringLiteral("IndirizzoEMail"));
-        ApriCollegamento(posta.isEmpty() ? QString() : QStringLiteral("mailto:") + posta);
-    } else
+        ApriSitoInternet();
+    else if (oggetto == m_etcDesktop2[3])
+        ScriviEMail();
+    else
         return QMainWindow::eventFilter(oggetto, evento);
     return true;
 }

@@ -33,6 +33,8 @@ public:
 
     // The one main window, made (and loaded) when missing.
     static frmMain* Istanza();
+    // The main window when it is loaded, else nullptr (nothing is made).
+    static frmMain* Caricata();
 
     // Loads the window: development mode from "BETA4.QO" in the program folder, the pictures of
     // "Pelvora.dll" unpacked into the temporary folder (a missing archive or picture leaves its
@@ -85,8 +87,17 @@ public:
     // The picture of the register's attachment grid.
     QIcon imgGrdInput1() const;
 
+    // The maker's web site and a new mail to its support address, from the settings
+    // "IndirizzoInternet" and "IndirizzoEMail"; a missing or refused address is reported.
+    void ApriSitoInternet();
+    void ScriviEMail();
+
 protected:
     void resizeEvent(QResizeEvent* evento) override;
+    // Every close of the main window is the program's exit (MainModulo::ChiudiProgramma), which
+    // closes this window first. A close asked while the window is disabled (a working window is
+    // over it) is ignored.
+    void closeEvent(QCloseEvent* evento) override;
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
