@@ -106,3 +106,13 @@ TEST_F(Sistema, ColumnsFitTheirWidestContentOrHeader)
 }
 
 } // namespace
+
+TEST_F(Sistema, OrderlyCloseIsRecordedAsTrueOrFalseAndGivesThePreviousValue)
+{
+    QORegistry programma(QStringLiteral("Software\\Tavolent\\Pelvora"));
+    EXPECT_TRUE(qoVersioni::ScriviChiusuraRegolare(false)); // none stored: true
+    EXPECT_EQ(programma.Valore(QStringLiteral("ChiusuraRegolare")), QStringLiteral("False"));
+    EXPECT_FALSE(qoVersioni::ScriviChiusuraRegolare(true));
+    EXPECT_EQ(programma.Valore(QStringLiteral("ChiusuraRegolare")), QStringLiteral("True"));
+    EXPECT_TRUE(qoVersioni::ScriviChiusuraRegolare(true));
+}
