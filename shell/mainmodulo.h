@@ -49,17 +49,19 @@ struct TabellaAgganci {
         VerificaAggiornamento;
     // Makes the next update check due.
     std::function<void()> ForzaVerifica;
-    // Warning about the maker's outdated class library, at the end of an archive opening.
+    // Warning about the maker's outdated class library, at the end of every archive opening that
+    // reached the archive login.
     std::function<void()> VerificaLibreriaObsoleta;
     // Start-up: the update-news window has something to show. Empty: false.
     std::function<bool()> NovitaDaMostrare;
     // Complete-copy reminder at exit: true cancels the close of the main window. Empty: false.
     std::function<bool()> PromemoriaCopiaArchivi;
-    // Restore of archive copies ("RipristinoCopia").
+    // Restore of archive copies ("RipristinoCopia"). Empty: the command is not available.
     std::function<void()> EseguiRipristino;
     // Start-up: the support window checks the server for replies.
     std::function<void()> VerificaRisposteMsg;
-    // The data-folder dialog and what follows it; lAvvio true at start-up.
+    // The data-folder dialog and what follows it; lAvvio true at start-up, false from the command
+    // "ConfigurazioneRete". Empty: the command is not available.
     std::function<void(bool lAvvio)> LocalizzaArchivi;
 };
 TabellaAgganci& Agganci();
