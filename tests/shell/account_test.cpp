@@ -221,3 +221,17 @@ TEST_F(AccountUtenti, AUserWhoIsNotAnAdministratorIsRefused)
     EXPECT_EQ(m_main->Pannello(QStringLiteral("USER"))->text(), QStringLiteral("UTENTE: Rossi "));
     EXPECT_TRUE(registro.isEmpty());
 }
+
+TEST_F(AccessoUtente, AnUnreadableUsersDatabaseIsReportedWithTheComponentsText)
+{
+    QFile catalogo(m_dati + QStringLiteral("CatalogoProtocolli.mdb"));
+    ASSERT_TRUE(catalogo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    catalogo.write(QByteArray(4096, 'x'));
+    catalogo.close();
+    qoSistema::RisposteMessaggio risposte;
+    MainModulo::ConfiguraAccount();
+    ASSERT_EQ(risposte.mostrati().size(), 1);
+    EXPECT_EQ(risposte.mostrati()[0].codice, 16);
+    EXPECT_FALSE(risposte.mostrati()[0].testo.isEmpty());
+    EXPECT_TRUE(conti.Abilitato()); // nothing allowed
+}
