@@ -13,6 +13,13 @@ namespace {
 const QString kPassword = QStringLiteral("Segreta-Admin1");
 const QString kNonRiconosciuto = QStringLiteral("Utente non riconosciuto.\r\n\r\nL'applicazione verrà chiusa");
 
+utenti::Utente NuovoUtente(const QString& nome)
+{
+    utenti::Utente utente;
+    utente.nome = nome;
+    return utente;
+}
+
 QORegistry Utente(const QString& sottochiave)
 {
     return QORegistry(QStringLiteral("Software/Tavolent/Pelvora/") + sottochiave);
@@ -28,7 +35,7 @@ protected:
     {
         conti.AttivaAccount(QStringLiteral("Admin"), kPassword);
         EXPECT_TRUE(conti.Accedi(QStringLiteral("Admin"), kPassword));
-        const int id = conti.SalvaUtente({0, QStringLiteral("Rossi"), {}, false, {}, 0}, QStringLiteral("Rossi-Segreta1"));
+        const int id = conti.SalvaUtente(NuovoUtente(QStringLiteral("Rossi")), QStringLiteral("Rossi-Segreta1"));
         conti.Disconnetti();
         return id;
     }
@@ -210,7 +217,7 @@ TEST_F(AccountUtenti, AUserWhoIsNotAnAdministratorIsRefused)
 {
     conti.AttivaAccount(QStringLiteral("Admin"), kPassword);
     ASSERT_TRUE(conti.Accedi(QStringLiteral("Admin"), kPassword));
-    conti.SalvaUtente({0, QStringLiteral("Rossi"), {}, false, {}, 0}, QStringLiteral("Rossi-Segreta1"));
+    conti.SalvaUtente(NuovoUtente(QStringLiteral("Rossi")), QStringLiteral("Rossi-Segreta1"));
     ASSERT_TRUE(conti.Accedi(QStringLiteral("Rossi"), QStringLiteral("Rossi-Segreta1")));
     qoSistema::RisposteMessaggio risposte;
     MainModulo::EseguiOpzione(QStringLiteral("AccountUtenti"));
