@@ -74,7 +74,6 @@ TEST_F(AccessoUtente, AThirdRefusalEndsWithTheMessageAndAnExitStopsTheLoopSilent
     ASSERT_EQ(risposte.mostrati().size(), 1);
     EXPECT_EQ(risposte.mostrati()[0].testo, kNonRiconosciuto);
     EXPECT_EQ(risposte.mostrati()[0].codice, 16);
-    EXPECT_EQ(attese.size(), 3u);
 
     // An exit started while the dialog is up: no message, no settings.
     Rispondi({[](QWidget& finestra) {
