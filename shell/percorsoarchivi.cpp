@@ -211,14 +211,15 @@ void LocalizzaArchivi(bool lAvvio)
     shell::ServiziPercorso& servizi = shell::ServiziDatiPercorso();
     QString cNuovoPercorso;
     bool lCreaStruttura = false;
-    {
-        frmLocalizzazioneArchivi finestra;
-        finestra.cPercorsoPrecedente = qoSistema::Percorso(2);
-        finestra.cDatabase = QStringLiteral("CatalogoProtocolli.MDB");
-        finestra.exec();
-        cNuovoPercorso = finestra.cNuovoPercorso;
-        lCreaStruttura = finestra.lCreaStruttura;
-    }
+    // The dialog deletes itself once closed: its answer is taken as it closes.
+    auto* finestra = new frmLocalizzazioneArchivi;
+    finestra->cPercorsoPrecedente = qoSistema::Percorso(2);
+    finestra->cDatabase = QStringLiteral("CatalogoProtocolli.MDB");
+    QObject::connect(finestra, &QDialog::finished, [&, finestra] {
+        cNuovoPercorso = finestra->cNuovoPercorso;
+        lCreaStruttura = finestra->lCreaStruttura;
+    });
+    finestra->exec();
     if (cNuovoPercorso.isEmpty()) {
         if (lAvvio && servizi.ChiudiProgramma)
             servizi.ChiudiProgramma();

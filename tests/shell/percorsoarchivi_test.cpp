@@ -82,6 +82,10 @@ protected:
 
     void TearDown() override
     {
+        for (QWidget* finestra : QApplication::allWidgets())
+            if (dynamic_cast<frmLocalizzazioneArchivi*>(finestra))
+                finestra->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         MainModulo::ChiudiCatalogo();
         shell::AzzeraServiziPercorso();
         shell::ImpostaPassoStruttura({});
@@ -90,6 +94,19 @@ protected:
         MainModulo::Agganci() = {};
         qoSistema::AzzeraPercorsi();
         ProvaShell::TearDown();
+    }
+
+    // A dialog that deletes itself once closed, as the program's; the tests read it before events run.
+    static frmLocalizzazioneArchivi& Dialogo(const QString& precedente = {}, bool mostra = true)
+    {
+        auto* dialogo = new frmLocalizzazioneArchivi;
+        dialogo->cDatabase = kCatalogo;
+        dialogo->cPercorsoPrecedente = precedente;
+        if (mostra) {
+            dialogo->show();
+            EXPECT_TRUE(Attendi([&] { return ProvaExplorerBar::SetupConcluso(*dialogo->qoExplorerBar1); }));
+        }
+        return *dialogo;
     }
 
     // The folder table as at start: only the program folder, which the task panel reads.
@@ -187,8 +204,7 @@ TEST_F(LocalizzazioneArchivi, RatesEachKindOfFolder)
             m_radice + "chiusa/"},
         {"albero/vuota/", 0, 0, nonValido, "albero/vuota/"},
     };
-    frmLocalizzazioneArchivi dialogo;
-    dialogo.cDatabase = kCatalogo;
+    frmLocalizzazioneArchivi& dialogo = Dialogo({}, false);
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.percorso.toStdString());
         dialogo.nModalita = caso.modalita;
@@ -205,24 +221,18 @@ TEST_F(LocalizzazioneArchivi, RatesEachKindOfFolder)
 TEST_F(LocalizzazioneArchivi, FirstStartAndUnreachableDataShowTheirTexts)
 {
     {
-        frmLocalizzazioneArchivi dialogo;
-        dialogo.cDatabase = kCatalogo;
-        dialogo.show();
-        ASSERT_TRUE(Attendi([&] { return ProvaExplorerBar::SetupConcluso(*dialogo.qoExplorerBar1); }));
+        frmLocalizzazioneArchivi& dialogo = Dialogo();
         EXPECT_EQ(dialogo.nModalita, 1);
         EXPECT_EQ(dialogo.txtTarget->text(), QDir::homePath() + "/");
         EXPECT_EQ(dialogo.etcLabel(0)->text(), "PELVORA - Primo Avvio su questo computer");
         EXPECT_TRUE(dialogo.etcLabel(3)->isHidden());
         EXPECT_TRUE(dialogo.cmdTeleAssistenza->isHidden());
+        dialogo.close();
     }
     qoSistema::RisposteMessaggio risposte({qoSistema::kSI});
     const QString perso = m_radice + "perso/ARCHIVI.QO/Pelvora/";
     QDir().mkpath(m_radice + "vuota/");
-    frmLocalizzazioneArchivi dialogo;
-    dialogo.cDatabase = kCatalogo;
-    dialogo.cPercorsoPrecedente = perso;
-    dialogo.show();
-    ASSERT_TRUE(Attendi([&] { return ProvaExplorerBar::SetupConcluso(*dialogo.qoExplorerBar1); }));
+    frmLocalizzazioneArchivi& dialogo = Dialogo(perso);
     EXPECT_EQ(dialogo.nModalita, 2);
     EXPECT_EQ(dialogo.etcLabel(0)->text(), "ERRORE - Dati non raggiungibili");
     EXPECT_EQ(dialogo.etcLabel(3)->text(), "Chiudi il programma e verifica il percorso");
@@ -260,18 +270,16 @@ TEST_F(LocalizzazioneArchivi, ConfirmationHandsBackOnlyANewPlaceTheUserAccepts)
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.messaggio.toStdString());
         qoSistema::RisposteMessaggio risposte(caso.risposte);
-        frmLocalizzazioneArchivi dialogo;
-        dialogo.cDatabase = kCatalogo;
-        dialogo.cPercorsoPrecedente = dati;
-        dialogo.show();
-        ASSERT_TRUE(Attendi([&] { return ProvaExplorerBar::SetupConcluso(*dialogo.qoExplorerBar1); }));
-        dialogo.txtTarget->setText(caso.scelto);
-        dialogo.qoExplorerBar1->Conferma();
-        EXPECT_EQ(dialogo.cNuovoPercorso, caso.atteso);
-        EXPECT_EQ(dialogo.lCreaStruttura, caso.crea);
+        QPointer<frmLocalizzazioneArchivi> dialogo = &Dialogo(dati);
+        dialogo->txtTarget->setText(caso.scelto);
+        dialogo->qoExplorerBar1->Conferma();
+        EXPECT_EQ(dialogo->cNuovoPercorso, caso.atteso);
+        EXPECT_EQ(dialogo->lCreaStruttura, caso.crea);
         ASSERT_EQ(risposte.mostrati().size(), 1);
         EXPECT_EQ(risposte.mostrati().at(0).testo, caso.messaggio);
-        EXPECT_FALSE(dialogo.isVisible());
+        EXPECT_FALSE(dialogo->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialogo.isNull());
     }
 }
 
@@ -282,7 +290,7 @@ TEST_F(LocalizzazioneArchivi, RemoteAssistanceEndsTheRunningProgramAndStartsTheC
         avviati << programma;
         return true;
     });
-    frmLocalizzazioneArchivi dialogo;
+    frmLocalizzazioneArchivi& dialogo = Dialogo({}, false);
     {
         qoSistema::RisposteMessaggio risposte;
         dialogo.cmdTeleAssistenza_Click();
