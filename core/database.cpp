@@ -96,7 +96,7 @@ void aggiornaVersione(db::Connection& connessione, const QString& memorizzata)
 QString PasswordDatabase()
 {
     return QORegistry(QStringLiteral("Software\\Tavolent\\Pelvora"))
-        .Valore(QStringLiteral("PasswordDatabase"), QStringLiteral("QO-Pelvora"));
+        .Valore(QStringLiteral("PasswordDatabase"), kPasswordPredefinita);
 }
 
 bool ApriDatabase(int nCartella, const QString& cNome, const QString& cChiave, const QString& cCartella, bool lCompatta)

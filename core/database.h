@@ -15,8 +15,12 @@ class Connection;
 // QOVersione. User-interface thread only.
 namespace qoGestioneTabelle {
 
+// The default database key: the files made at build time (design database, demonstration archive,
+// menu-search database) carry it, and every installation uses it until its setting says otherwise.
+inline const QString kPasswordPredefinita = QStringLiteral("QO-Pelvora");
+
 // The database password (the SQLCipher key of every database file of the program): the setting
-// PasswordDatabase of Software/Tavolent/Pelvora, "QO-Pelvora" when absent. Never log or show it.
+// PasswordDatabase of Software/Tavolent/Pelvora, kPasswordPredefinita when absent. Never log or show it.
 QString PasswordDatabase();
 
 // Opens "<folder><cNome>.mdb" and registers it under `cChiave` (empty: `cNome`); the folder is

@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
     QORegistry::ImpostaArchivio(file.absoluteFilePath() + QStringLiteral(".impostazioni-assenti.ini"));
     qoSistema::Percorso(0, file.absolutePath() + u'/');
     try {
-        db::Connection::open(file.absoluteFilePath(), qoGestioneTabelle::PasswordDatabase(),
+        db::Connection::open(file.absoluteFilePath(), qoGestioneTabelle::kPasswordPredefinita,
             db::OpenMode::CreateIfMissing);
         qoNoteTecniche::ApriStrutturaTabelle();
         qoNoteTecniche::ChiudiStrutturaTabelle();

@@ -1,0 +1,58 @@
+#include "shell/teleassistenza.h"
+
+#include "core/messaggio.h"
+#include "core/processi.h"
+#include "platform/settings/registry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QWidget>
+
+namespace {
+
+const QString kChiaveProgramma = QStringLiteral("Software\\Tavolent\\Pelvora");
+
+bool avviaStaccato(const QString& cProgramma, const QStringList& argomenti)
+{
+    return QProcess::startDetached(cProgramma, argomenti, QDir::homePath());
+}
+
+MainModulo::AvviatoreProgramma& avviatore()
+{
+    static MainModulo::AvviatoreProgramma a = avviaStaccato;
+    return a;
+}
+
+} // namespace
+
+namespace MainModulo {
+
+QString ProcessoTeleAssistenza()
+{
+    return QORegistry(kChiaveProgramma).Valore(QStringLiteral("ProcessoTeleAssistenza"));
+}
+
+void AvviaTeleAssistenza(QWidget* proprietario, bool lTerminaProcesso)
+{
+    if (lTerminaProcesso) {
+        const QString processo = ProcessoTeleAssistenza();
+        if (!processo.isEmpty() && qoSistema::ProcessoAttivo(processo)) {
+            qoSistema::TerminaProcesso(processo);
+            QCoreApplication::processEvents();
+        }
+    }
+    const QString programma = QORegistry(kChiaveProgramma).Valore(QStringLiteral("ProgrammaTeleAssistenza"));
+    const QFileInfo file(programma);
+    if (programma.isEmpty() || !file.isAbsolute() || !file.isFile() || !avviatore()(programma, {}))
+        qoSistema::Messaggio(QStringLiteral("Programma di TeleAssistenza non disponibile: ") + programma, 48,
+            proprietario ? proprietario->windowTitle() : QString());
+}
+
+void ImpostaAvviatoreTeleAssistenza(AvviatoreProgramma nuovo)
+{
+    avviatore() = nuovo ? std::move(nuovo) : AvviatoreProgramma(avviaStaccato);
+}
+
+} // namespace MainModulo
