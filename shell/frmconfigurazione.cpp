@@ -34,7 +34,7 @@ const QString kTitolo = QStringLiteral("Configurazione");
 const QString kProtocollo = QStringLiteral("dbProtocollo");
 const QString kCatalogo = QStringLiteral("dbCatalogoProtocolli");
 const QString kSql = QStringLiteral("SELECT * FROM Configurazione");
-const QString kLogo = QStringLiteral("LOGO.IMG");
+const QString kFileLogo = QStringLiteral("LOGO.IMG");
 
 // The status bar names the archive by code and description: refreshed by the archive-in-line
 // module once it offers the refresh (mDittaInLinea::AggiornaBarraStato).
@@ -182,7 +182,7 @@ void frmConfigurazione::SchedaCarica(DatiScheda& aDati, std::int32_t& /*IDRecord
     // The archive's own logo wins over the program's default one.
     const QString copia = CopiaLogo();
     QFile::remove(copia);
-    for (const QString& origine : {MainModulo::CartellaProgramma() + kLogo, CartellaArchivio() + kLogo})
+    for (const QString& origine : {MainModulo::CartellaProgramma() + kFileLogo, CartellaArchivio() + kFileLogo})
         if (QFile::exists(origine)) {
             QFile::remove(copia);
             QFile::copy(origine, copia);
@@ -268,7 +268,7 @@ void frmConfigurazione::Salva()
     const QString descrizione = txtDescrizione->text();
     const bool logo = chkLogo->isChecked();
     const QString copia = CopiaLogo();
-    const QString destinazione = CartellaArchivio() + kLogo;
+    const QString destinazione = CartellaArchivio() + kFileLogo;
     const QString nuova = destinazione + QStringLiteral(".nuovo");
     const bool conLogo = QFile::exists(copia);
     try {

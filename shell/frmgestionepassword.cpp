@@ -209,6 +209,12 @@ void frmGestionePassword::SchedaValidate(DatiScheda& /*aDati*/, bool& Annulla, s
 
 void frmGestionePassword::VerificaPasswordAttuale()
 {
+    // The current password is typed once per opening: its box locks before anything else, so the
+    // focus that its locking moves does not run the step again.
+    if (!txtPwdUtente->isEnabled())
+        return;
+    const QString digitata = txtPwdUtente->text();
+    txtPwdUtente->setEnabled(false);
     for (const Coppia& c : m_coppie)
         c.nuova->clear();
     m_livello = Livello::Nessuno;
@@ -217,7 +223,6 @@ void frmGestionePassword::VerificaPasswordAttuale()
         try {
             if (qoGestioneTabelle::ApriTabella(kDatabase, kSql, tabella.alias())) {
                 const db::Recordset& rs = qoGestioneTabelle::colTabelle(tabella.alias());
-                const QString digitata = txtPwdUtente->text();
                 if (!rs.isEOF()) {
                     if (Coincide(rs.value(QStringLiteral("PwdGestore")), digitata))
                         m_livello = Livello::Gestore;
@@ -238,7 +243,6 @@ void frmGestionePassword::VerificaPasswordAttuale()
     chkEliminaPassword->setEnabled(gestore);
     for (const Coppia& c : m_coppie)
         c.conferma->setEnabled(false);
-    txtPwdUtente->setEnabled(false);
     if (gestore)
         txtPwdGestore->setFocus();
     if (m_livello == Livello::Nessuno) {

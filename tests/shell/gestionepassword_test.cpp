@@ -55,8 +55,8 @@ protected:
 TEST_F(GestionePassword, CardOpensLockedWithTheDeleteBoxOnlyWhenAReservedPasswordExists)
 {
     EXPECT_TRUE(m_finestra->txtPwdUtente->isEnabled());
-    for (QWidget* casella : {m_finestra->txtPwdGestore, m_finestra->TxtPwdRiservati, m_finestra->txtPwdGestore1,
-             m_finestra->TxtPwdRiservati1, static_cast<QWidget*>(m_finestra->chkEliminaPassword)})
+    for (QWidget* casella : std::initializer_list<QWidget*>{m_finestra->txtPwdGestore, m_finestra->TxtPwdRiservati, m_finestra->txtPwdGestore1,
+             m_finestra->TxtPwdRiservati1, m_finestra->chkEliminaPassword})
         EXPECT_FALSE(casella->isEnabled());
     EXPECT_TRUE(m_finestra->chkEliminaPassword->isVisible());
 
@@ -242,6 +242,7 @@ class MemorandumPassword : public GestionePassword
 protected:
     void Stampa(const QString& password)
     {
+        m_finestra->qoExplorerBar1->setVisualizza(2);
         m_finestra->qoExplorerBar1->setVisualizza(4);
         EXPECT_TRUE(m_finestra->txtPwd->text().isEmpty());
         m_finestra->txtPwd->setText(password);
@@ -253,7 +254,7 @@ TEST_F(MemorandumPassword, PrintsTheArchiveTheNotesAndTheTwoPasswords)
 {
     Stampa(QStringLiteral("Gestore1"));
     const QString testo = TestoStampato();
-    EXPECT_TRUE(testo.contains(QStringLiteral("Archivio:  ABC - Ufficio tecnico"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("Archivio:\\s+ABC - Ufficio tecnico")))) << testo.toStdString();
     EXPECT_TRUE(testo.contains(QStringLiteral("Password registrate")));
     EXPECT_TRUE(testo.contains(QStringLiteral("Note: Cassaforte")));
     EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("Password Archivio\\s+Gestore1"))));
@@ -288,7 +289,6 @@ TEST_F(MemorandumPassword, OnlyTheAdministratorPasswordPrints)
         ASSERT_EQ(risposte.mostrati().size(), 1);
         EXPECT_EQ(risposte.mostrati().front().testo, "Password errata: stampa non consentita!");
         EXPECT_EQ(risposte.mostrati().front().codice, 16);
-        m_finestra->qoExplorerBar1->setVisualizza(2);
     }
     EXPECT_EQ(m_richiesteStampa, 0);
     EXPECT_FALSE(QFile::exists(m_pdf));

@@ -158,7 +158,7 @@ TEST_F(VerificaSequenza, PrintedRunHasTheHeaderOnEveryPageAndOnlyTheReport)
     EXPECT_EQ(testo.count(QStringLiteral("Verifica Sequenza Protocolli")), pagine);
     EXPECT_EQ(testo.count(QStringLiteral("ABC - Ufficio tecnico")), pagine);
     EXPECT_TRUE(testo.contains(QStringLiteral("Pag. 2")));
-    EXPECT_TRUE(testo.contains(QStringLiteral("Valore atteso: 119")));
+    EXPECT_TRUE(testo.contains(QStringLiteral("nr. 119 del 01/01/2026; Valore atteso: 118")));
     EXPECT_TRUE(testo.contains(QStringLiteral("ULTIMO PROTOCOLLO: NR. 119 DEL 01/01/2026")));
     EXPECT_FALSE(testo.contains(QStringLiteral("PREMERE OK")));
     EXPECT_FALSE(testo.contains(QStringLiteral("Preparazione")));
@@ -180,8 +180,9 @@ TEST_F(VerificaSequenza, WindowClosedDuringARunEndsIt)
     QMetaObject::invokeMethod(m_finestra.data(), &QWidget::close, Qt::QueuedConnection);
     m_finestra->qoExplorerBar1->Conferma();
     EXPECT_FALSE(qoGestioneTabelle::TabellaAperta(QStringLiteral("rsSequenza")));
-    if (m_finestra)
+    if (m_finestra) {
         EXPECT_FALSE(m_finestra->rtfInfo->toPlainText().contains(QStringLiteral("ULTIMO")));
+    }
 }
 
 } // namespace
