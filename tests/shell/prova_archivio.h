@@ -20,12 +20,20 @@
 #include <memory>
 #include <optional>
 
+inline void PrintTo(const QString& testo, std::ostream* uscita)
+{
+    *uscita << '"' << testo.toStdString() << '"';
+}
+
 class ProvaArchivio : public ProgrammaDiProva
 {
 protected:
     void SetUp() override
     {
         ProgrammaDiProva::SetUp();
+        // The program's temporary folder is fixed at its first use: one private folder per process.
+        static QTemporaryDir temporanea;
+        qputenv("TMPDIR", QFile::encodeName(temporanea.path()));
         qoSistema::Percorso(0, QStringLiteral(PELVORA_PROGRAM_DIR "/"));
         QORegistry::ImpostaArchivio(m_cartella.filePath(QStringLiteral("Pelvora.ini")));
         {
@@ -33,11 +41,13 @@ protected:
                 qoGestioneTabelle::PasswordDatabase(), db::OpenMode::CreateIfMissing);
             archivio.execute(QStringLiteral("CREATE TABLE Protocollo (ID COUNTER PRIMARY KEY, Data DATETIME, Numero LONG)"));
             archivio.execute(QStringLiteral("CREATE TABLE Configurazione (ID COUNTER PRIMARY KEY, Sigla TEXT(10),"
-                                            " Descrizione TEXT(50), PwdGestore TEXT(50), PwdOperatore TEXT(50),"
-                                            " PwdOspite TEXT(50), PwdRiservati TEXT(50), [Note] MEMO)"));
+                                            " Descrizione TEXT(50), Prefisso1 TEXT(10), Prefisso2 TEXT(10), Suffisso1 TEXT(10),"
+                                            " Suffisso2 TEXT(10), PwdGestore TEXT(50), PwdOperatore TEXT(50),"
+                                            " PwdOspite TEXT(50), PwdRiservati TEXT(50), [Note] MEMO, Logo BIT)"));
             archivio.execute(QStringLiteral("INSERT INTO Configurazione (Sigla, Descrizione, PwdGestore, PwdOperatore,"
-                                            " PwdOspite, PwdRiservati, [Note]) VALUES ('ABC', 'Ufficio tecnico',"
-                                            " 'Gestore1', 'Operatore1', 'Ospite1', 'Riservati1', 'Cassaforte')"));
+                                            " PwdOspite, PwdRiservati, [Note], Prefisso2, Suffisso2, Logo) VALUES ('ABC',"
+                                            " 'Ufficio tecnico', 'Gestore1', 'Operatore1', 'Ospite1', 'Riservati1',"
+                                            " 'Cassaforte', 'P2', 'S2', 0)"));
         }
         ASSERT_TRUE(qoGestioneTabelle::ApriDatabase(0, QStringLiteral("Protocollo"), QStringLiteral("dbProtocollo"),
             m_cartella.path() + QStringLiteral("/")));
