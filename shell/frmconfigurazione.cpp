@@ -36,10 +36,6 @@ const QString kCatalogo = QStringLiteral("dbCatalogoProtocolli");
 const QString kSql = QStringLiteral("SELECT * FROM Configurazione");
 const QString kFileLogo = QStringLiteral("LOGO.IMG");
 
-// The status bar names the archive by code and description: refreshed by the archive-in-line
-// module once it offers the refresh (mDittaInLinea::AggiornaBarraStato).
-void AggiornaBarraStato() {}
-
 int TipoUtente()
 {
     const auto& dati = mDittaInLinea::colDatiGlobali();
@@ -320,5 +316,5 @@ void frmConfigurazione::Salva()
     }
     mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("StampaLogo"), logo);
     mDittaInLinea::Descrizione = descrizione;
-    AggiornaBarraStato();
+    mDittaInLinea::AggiornaBarraStato();
 }

@@ -7,6 +7,7 @@
 #include "platform/db/recordset.h"
 #include "platform/print/qoprint.h"
 #include "shell/dittainlinea.h"
+#include "shell/passwordarchivio.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -25,17 +26,6 @@ const QString kTitolo = QStringLiteral("Gestione password");
 const QString kDatabase = QStringLiteral("dbProtocollo");
 const QString kSql = QStringLiteral("SELECT * FROM Configurazione");
 const QString kPasswordRiservati = QStringLiteral("PasswordRiservati");
-
-// A stored password matches the typed text only when it holds a value equal to it, letter case
-// included.
-bool Coincide(const QVariant& memorizzata, const QString& digitata)
-{
-    return !memorizzata.isNull() && memorizzata.toString() == digitata;
-}
-
-// The status bar's reserved-documents state, refreshed by the archive-in-line module once it
-// offers the refresh (mDittaInLinea::AggiornaBarraStato).
-void AggiornaBarraStato() {}
 
 // The archive's passwords are shown only as "*".
 QLineEdit* CasellaPassword(QWidget* genitore)
@@ -224,11 +214,11 @@ void frmGestionePassword::VerificaPasswordAttuale()
             if (qoGestioneTabelle::ApriTabella(kDatabase, kSql, tabella.alias())) {
                 const db::Recordset& rs = qoGestioneTabelle::colTabelle(tabella.alias());
                 if (!rs.isEOF()) {
-                    if (Coincide(rs.value(QStringLiteral("PwdGestore")), digitata))
+                    if (mPasswordArchivio::Coincide(digitata, rs.value(QStringLiteral("PwdGestore"))))
                         m_livello = Livello::Gestore;
-                    else if (Coincide(rs.value(QStringLiteral("PwdOperatore")), digitata))
+                    else if (mPasswordArchivio::Coincide(digitata, rs.value(QStringLiteral("PwdOperatore"))))
                         m_livello = Livello::Operatore;
-                    else if (Coincide(rs.value(QStringLiteral("PwdOspite")), digitata))
+                    else if (mPasswordArchivio::Coincide(digitata, rs.value(QStringLiteral("PwdOspite"))))
                         m_livello = Livello::Ospite;
                 }
             }
@@ -339,7 +329,7 @@ void frmGestionePassword::SchedaConferma(DatiScheda& /*aDati*/, std::int32_t& /*
         return;
     }
     mDittaInLinea::ImpostaDatoGlobale(kPasswordRiservati, riservati);
-    AggiornaBarraStato();
+    mDittaInLinea::AggiornaBarraStato();
     if (!resoconto.isEmpty())
         qoSistema::Messaggio(resoconto, 48, kTitolo);
 }
@@ -351,7 +341,7 @@ void frmGestionePassword::Stampa(std::uint8_t& /*nScheda*/)
     try {
         if (qoGestioneTabelle::ApriTabella(kDatabase, kSql, tabella.alias())) {
             db::Recordset& rs = qoGestioneTabelle::colTabelle(tabella.alias());
-            consentita = !rs.isEOF() && Coincide(rs.value(QStringLiteral("PwdGestore")), txtPwd->text());
+            consentita = !rs.isEOF() && mPasswordArchivio::Coincide(txtPwd->text(), rs.value(QStringLiteral("PwdGestore")));
             if (consentita)
                 StampaMemorandumPassword(rs);
         }
