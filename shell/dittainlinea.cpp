@@ -253,7 +253,7 @@ QString VoceMRU()
 
 ProcedureArchivio& Procedure()
 {
-    static ProcedureArchivio procedure{[](bool, bool) {}, [] {}, [](const QString&) {}};
+    static ProcedureArchivio procedure{ChiudiArchivio, AggiornaBarraStato, ApriArchivioDaMRU};
     return procedure;
 }
 

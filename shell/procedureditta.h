@@ -4,8 +4,8 @@
 
 #include <functional>
 
-// The procedures of the archive in line that the dispatcher and the accounts call, as slots that
-// the archive module fills when it registers. Until then each does nothing.
+// The procedures of the archive in line that the dispatcher and the accounts call, as slots: by
+// default the archive module's own procedures; tests put recording fakes in their place.
 namespace mDittaInLinea {
 
 struct ProcedureArchivio {
