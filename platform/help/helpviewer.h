@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTextBrowser>
 
-class QTextBrowser;
 class QWidget;
 
 // The program's help: HTML pages in a help folder (the program folder's "help/"), shown in one help
