@@ -128,6 +128,8 @@ bool Main()
         return false;
 
     passi.ConfiguraAccount();
+    if (lChiusura)
+        return false;
     const bool accesso = passi.AccessoUtente();
     if (lChiusura)
         return false;
@@ -147,6 +149,8 @@ bool Main()
     ApriCatalogo();
     mStruttureMDB::StrutturaSupporto(QStringLiteral("Supporto"));
     passi.MostraUtente(true);
+    if (lChiusura || !principale)
+        return false;
     principale->setEnabled(true);
 
     if (agganci.VerificaRisposteMsg)
