@@ -1,0 +1,140 @@
+// The real program, started headless with private settings and folders: a seeded start, a second
+// copy, the end of the session while the program runs or while start-up asks for the data folder.
+#include "core/dichiarazioni.h"
+#include "core/percorsi.h"
+#include "platform/settings/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kChiave = QStringLiteral("Software/Tavolent/Pelvora");
+
+// Waits for the condition for at most `ms` milliseconds.
+bool Attendi(const std::function<bool()>& condizione, int ms)
+{
+    QElapsedTimer tempo;
+    tempo.start();
+    while (!condizione() && tempo.elapsed() < ms)
+        QThread::msleep(50);
+    return condizione();
+}
+
+class Eseguibile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_radice.isValid());
+        for (const char* cartella : {"home", "config", "data", "cache", "tmp", "runtime"})
+            QDir().mkpath(Percorso(cartella));
+        QFile::setPermissions(Percorso("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QORegistry::ImpostaArchivio(Percorso("config") + QStringLiteral("/Tavolent/Pelvora.ini"));
+        m_temporanea = Percorso("tmp") + QStringLiteral("/pelvora-%1/").arg(::getuid());
+    }
+
+    void TearDown() override
+    {
+        qoSistema::AzzeraPercorsi();
+        for (QProcess* programma : m_programmi) {
+            if (programma->state() != QProcess::NotRunning) {
+                programma->kill();
+                programma->waitForFinished(10000);
+            }
+            delete programma;
+        }
+    }
+
+    QString Percorso(const char* nome) const { return m_radice.filePath(QString::fromLatin1(nome)); }
+
+    // A data folder with its catalogue, built here under the default database key and stored as
+    // "ArchiviPath".
+    QString SeminaDati()
+    {
+        const QString dati = Percorso("home") + QStringLiteral("/ARCHIVI.QO/Pelvora/");
+        QDir().mkpath(dati);
+        qoSistema::Percorso(2, dati);
+        mStruttureMDB::StrutturaCatalogo();
+        QORegistry(kChiave).ScriviValore(QStringLiteral("ArchiviPath"), dati);
+        return dati;
+    }
+
+    QProcess* Avvia()
+    {
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        ambiente.insert(QStringLiteral("HOME"), Percorso("home"));
+        ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), Percorso("config"));
+        ambiente.insert(QStringLiteral("XDG_DATA_HOME"), Percorso("data"));
+        ambiente.insert(QStringLiteral("XDG_CACHE_HOME"), Percorso("cache"));
+        ambiente.insert(QStringLiteral("XDG_RUNTIME_DIR"), Percorso("runtime"));
+        ambiente.insert(QStringLiteral("TMPDIR"), Percorso("tmp"));
+        auto* programma = new QProcess;
+        m_programmi << programma;
+        programma->setProcessEnvironment(ambiente);
+        programma->setProcessChannelMode(QProcess::ForwardedChannels);
+        programma->start(QStringLiteral(PELVORA_ESEGUIBILE), {});
+        EXPECT_TRUE(programma->waitForStarted(10000));
+        return programma;
+    }
+
+    // Ends the program as the desktop does at the end of a session and checks that it ended in order.
+    static void Termina(QProcess& programma)
+    {
+        programma.terminate();
+        ASSERT_TRUE(programma.waitForFinished(30000));
+        EXPECT_EQ(programma.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(programma.exitCode(), 0);
+    }
+
+    bool InAttesa() const
+    {
+        return Attendi([this] { return QFile::exists(m_temporanea + QStringLiteral("QO-Pelvora.sock")); }, 60000);
+    }
+
+    QTemporaryDir m_radice;
+    QString m_temporanea;
+    QList<QProcess*> m_programmi;
+};
+
+} // namespace
+
+TEST_F(Eseguibile, StartsOnASeededDataFolderLetsNoSecondCopyRunAndEndsInOrder)
+{
+    const QString dati = SeminaDati();
+    QProcess* primo = Avvia();
+    ASSERT_TRUE(InAttesa());
+    const QString supporto = QDir::cleanPath(dati + QStringLiteral("../Supporto/Supporto.mdb"));
+    ASSERT_TRUE(Attendi([&] { return QFile::exists(supporto); }, 60000));
+
+    QProcess* secondo = Avvia();
+    ASSERT_TRUE(secondo->waitForFinished(20000));
+    EXPECT_EQ(secondo->exitCode(), 0);
+    EXPECT_EQ(primo->state(), QProcess::Running);
+
+    Termina(*primo);
+    EXPECT_FALSE(QFile::exists(m_temporanea + QStringLiteral("QO-Pelvora.EXEC")));
+}
+
+TEST_F(Eseguibile, EndsInOrderWhileStartUpAsksForTheDataFolder)
+{
+    QProcess* programma = Avvia();
+    ASSERT_TRUE(InAttesa());
+    QThread::msleep(1500); // the main window is shown, then the question
+    Termina(*programma);
+
+    EXPECT_TRUE(QORegistry(kChiave).Valore(QStringLiteral("ArchiviPath")).isEmpty());
+    QDirIterator file(m_radice.path(), {QStringLiteral("CatalogoProtocolli.mdb")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(file.hasNext()) << file.next().toStdString();
+}
