@@ -74,12 +74,10 @@ bool PrincipaleDisabilitata()
 } // namespace
 
 frmAbout::frmAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, manutenzione::kDialogoFisso)
 {
     using manutenzione::Px;
-    setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("Informazioni su Pelvora"));
-    setFixedSize(Px(8970), Px(4755));
+    manutenzione::ImpostaDialogo(*this, QStringLiteral("frmAbout"), QStringLiteral("Informazioni su Pelvora"), 8970, 4755);
 
     // The background picture; without it the box is plain white.
     const QPixmap sfondo(SfondoAbout());

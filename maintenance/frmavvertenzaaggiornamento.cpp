@@ -67,12 +67,10 @@ QPushButton* Pulsante(QWidget* padre, const QString& nome, const QString& testo,
 } // namespace
 
 frmAvvertenzaAggiornamento::frmAvvertenzaAggiornamento(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, manutenzione::kDialogoFisso)
 {
     using manutenzione::Px;
-    setObjectName(QStringLiteral("frmAvvertenzaAggiornamento"));
-    setWindowTitle(QStringLiteral("Informazione sull' Aggiornamento Automatico del Programma"));
-    setFixedSize(Px(10350), Px(6360));
+    manutenzione::ImpostaDialogo(*this, QStringLiteral("frmAvvertenzaAggiornamento"), QStringLiteral("Informazione sull' Aggiornamento Automatico del Programma"), 10350, 6360);
     setModal(true);
 
     auto* cornice = new QFrame(this);

@@ -78,12 +78,10 @@ void frmUpgrade::ImpostaEliminatore(Eliminatore nuovo)
 }
 
 frmUpgrade::frmUpgrade(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, manutenzione::kDialogoFisso)
 {
     using manutenzione::Px;
-    setObjectName(QStringLiteral("frmUpgrade"));
-    setWindowTitle(QStringLiteral("Novità aggiornamento"));
-    setFixedSize(Px(8955), Px(5370));
+    manutenzione::ImpostaDialogo(*this, QStringLiteral("frmUpgrade"), QStringLiteral("Novità aggiornamento"), 8955, 5370);
 
     m_html = new QTextBrowser(this);
     m_html->setObjectName(QStringLiteral("html"));

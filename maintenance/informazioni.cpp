@@ -5,6 +5,7 @@
 #include "platform/settings/registry.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -73,6 +74,13 @@ QWidget* FinestraPrincipale()
 int Px(int twip)
 {
     return twips::InPixel(twip, twips::PerPixel());
+}
+
+void ImpostaDialogo(QDialog& dialogo, const QString& nome, const QString& titolo, int larghezza, int altezza)
+{
+    dialogo.setObjectName(nome);
+    dialogo.setWindowTitle(titolo);
+    dialogo.setFixedSize(Px(larghezza), Px(altezza));
 }
 
 } // namespace manutenzione

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <QFlags>
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 // What the information windows of the maintenance folder share: the version text, the program's
@@ -28,5 +30,11 @@ QWidget* FinestraPrincipale();
 
 // Pixels of a twip measure on this screen.
 int Px(int twip);
+
+// The window flags of a fixed dialog without minimise and maximise buttons.
+inline constexpr Qt::WindowFlags kDialogoFisso =
+    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+// Names a fixed dialog, captions it and gives it its size in twips.
+void ImpostaDialogo(QDialog& dialogo, const QString& nome, const QString& titolo, int larghezza, int altezza);
 
 } // namespace manutenzione
