@@ -1,5 +1,9 @@
 #include "maintenance/manutenzione.h"
 
+#include "maintenance/frmabout.h"
+#include "maintenance/frmavvertenzaaggiornamento.h"
+#include "maintenance/frmupgrade.h"
+#include "maintenance/informazioni.h"
 #include "maintenance/versioni.h"
 #include "shell/mainmodulo.h"
 
@@ -20,6 +24,13 @@ void Registra()
     agganci.VerificaAggiornamento = &qoVersioni::VerificaAggiornamento;
     agganci.ForzaVerifica = &qoVersioni::ForzaVerifica;
     agganci.VerificaLibreriaObsoleta = &qoVersioni::VerificaLibreriaObsoleta;
+    agganci.NovitaDaMostrare = &frmUpgrade::DaMostrare;
+
+    // The windows are owned by the main window (transient parent), as the start-up shows them.
+    MainModulo::RegistraFinestra(QStringLiteral("frmAvvertenzaAggiornamento"),
+        [] { return new frmAvvertenzaAggiornamento(FinestraPrincipale()); });
+    MainModulo::RegistraFinestra(QStringLiteral("frmUpgrade"), [] { return new frmUpgrade(FinestraPrincipale()); });
+    MainModulo::RegistraFinestra(QStringLiteral("frmAbout"), [] { return new frmAbout(FinestraPrincipale()); });
 }
 
 QDateTime Adesso()

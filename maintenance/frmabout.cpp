@@ -1,0 +1,193 @@
+#include "maintenance/frmabout.h"
+
+#include "core/sistema.h"
+#include "core/versione.h"
+#include "maintenance/informazioni.h"
+#include "platform/desktop/opener.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kSito = QStringLiteral("IndirizzoInternet");
+const QString kPosta = QStringLiteral("IndirizzoEMail");
+const QString kSuggerimentoSito = QStringLiteral("Clicca qui per accedere al sito Tavolent");
+
+QFont Carattere(const QString& famiglia, qreal punti, bool grassetto = false, bool corsivo = false)
+{
+    QFont carattere(famiglia);
+    carattere.setPointSizeF(punti);
+    carattere.setBold(grassetto);
+    carattere.setItalic(corsivo);
+    return carattere;
+}
+
+QLabel* Etichetta(QWidget* padre, const QString& nome, int indice, const QString& testo, const QFont& carattere,
+    const QColor& colore)
+{
+    auto* etichetta = new QLabel(testo, padre);
+    etichetta->setObjectName(nome);
+    etichetta->setProperty("index", indice);
+    etichetta->setTextFormat(Qt::PlainText);
+    etichetta->setFont(carattere);
+    QPalette colori = etichetta->palette();
+    colori.setColor(QPalette::WindowText, colore);
+    etichetta->setPalette(colori);
+    return etichetta;
+}
+
+void Posiziona(QWidget* controllo, int x, int y, int larghezza, int altezza)
+{
+    using manutenzione::Px;
+    controllo->setGeometry(Px(x), Px(y), Px(larghezza), Px(altezza));
+}
+
+// Sized to its text at the given place.
+void PosizionaAlTesto(QLabel* etichetta, int x, int y)
+{
+    etichetta->adjustSize();
+    etichetta->move(manutenzione::Px(x), manutenzione::Px(y));
+}
+
+QString SfondoAbout()
+{
+    try {
+        return qoVersioni::CartellaTemp() + QStringLiteral("SfondoAbout.bmp");
+    } catch (const std::runtime_error&) {
+        return {};
+    }
+}
+
+bool PrincipaleDisabilitata()
+{
+    const QWidget* principale = manutenzione::FinestraPrincipale();
+    return principale && !principale->isEnabled();
+}
+
+} // namespace
+
+frmAbout::frmAbout(QWidget* parent)
+    : QDialog(parent, manutenzione::kDialogoFisso)
+{
+    using manutenzione::Px;
+    manutenzione::ImpostaDialogo(*this, QStringLiteral("frmAbout"), QStringLiteral("Informazioni su Pelvora"), 8970, 4755);
+
+    // The background picture; without it the box is plain white.
+    const QPixmap sfondo(SfondoAbout());
+    QPalette colori = palette();
+    if (sfondo.isNull())
+        colori.setColor(QPalette::Window, Qt::white);
+    else
+        colori.setBrush(QPalette::Window, QBrush(sfondo.scaled(size())));
+    setPalette(colori);
+    setAutoFillBackground(true);
+
+    m_etcVersione = Etichetta(this, QStringLiteral("etcVersione"), 0, {},
+        Carattere(QStringLiteral("Arial"), 9, true, true), Qt::black);
+    m_etcVersione->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Posiziona(m_etcVersione, 2160, 120, 6705, 210);
+    const QString versione = manutenzione::TestoVersione(MainModulo::VersioneProgramma(), manutenzione::DataEseguibile());
+    if (!versione.isEmpty())
+        m_etcVersione->setText(versione);
+
+    m_etcLabel[1] = Etichetta(this, QStringLiteral("etcLabel"), 1, QStringLiteral("Pelvora"),
+        Carattere(QStringLiteral("Times New Roman"), 60, true), Qt::white);
+    m_etcLabel[1]->setAlignment(Qt::AlignCenter);
+    PosizionaAlTesto(m_etcLabel[1], 1860, 480);
+    m_etcLabel[0] = Etichetta(this, QStringLiteral("etcLabel"), 0, QStringLiteral("Archiviazione Documenti"),
+        Carattere(QStringLiteral("Sans Serif"), 24, true), QColor(0x00, 0x00, 0x80));
+    m_etcLabel[0]->setAlignment(Qt::AlignCenter);
+    Posiziona(m_etcLabel[0], 120, 1800, 8760, 720);
+
+    const QFont avviso = Carattere(QStringLiteral("Times New Roman"), 11.25);
+    m_etcTavolent[0] = Etichetta(this, QStringLiteral("etcTavolent"), 0,
+        QStringLiteral("Copyright © Tavolent. Tutti i diritti riservati."), avviso, Qt::black);
+    PosizionaAlTesto(m_etcTavolent[0], 120, 3360);
+    m_etcTavolent[1] = Etichetta(this, QStringLiteral("etcTavolent"), 1,
+        QStringLiteral("Programma concesso in licenza d'uso: ne è vietata la copia non autorizzata."), avviso, Qt::black);
+    PosizionaAlTesto(m_etcTavolent[1], 120, 3600);
+
+    QFont collegamento = Carattere(QStringLiteral("Arial"), 9.75);
+    collegamento.setUnderline(true);
+    m_etcTavolent[2] = Etichetta(this, QStringLiteral("etcTavolent"), 2,
+        QStringLiteral("Home page: ") + manutenzione::Impostazione(kSito), collegamento, Qt::white);
+    m_etcTavolent[2]->setToolTip(kSuggerimentoSito);
+    Posiziona(m_etcTavolent[2], 5430, 4110, 3435, 255);
+    m_etcTavolent[3] = Etichetta(this, QStringLiteral("etcTavolent"), 3,
+        QStringLiteral("E-mail: ") + manutenzione::Impostazione(kPosta), collegamento, Qt::white);
+    m_etcTavolent[3]->setToolTip(QStringLiteral("Clicca qui per mandare una e-mail a Tavolent"));
+    Posiziona(m_etcTavolent[3], 6300, 4395, 2565, 255);
+    for (int i : {2, 3}) {
+        m_etcTavolent[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_etcTavolent[i]->setCursor(Qt::PointingHandCursor);
+    }
+
+    // The maker's logo, as the main window shows it.
+    m_imgQOLogo = new QLabel(this);
+    m_imgQOLogo->setObjectName(QStringLiteral("imgQOLogo"));
+    m_imgQOLogo->setScaledContents(true);
+    m_imgQOLogo->setCursor(Qt::PointingHandCursor);
+    m_imgQOLogo->setToolTip(kSuggerimentoSito);
+    Posiziona(m_imgQOLogo, 120, 4080, 945, 540);
+    if (const QWidget* principale = manutenzione::FinestraPrincipale())
+        if (const auto* logo = principale->findChild<QLabel*>(QStringLiteral("imgLogo")))
+            m_imgQOLogo->setPixmap(logo->pixmap());
+
+    for (QLabel* etichetta : {m_etcLabel[0], m_etcLabel[1], m_etcTavolent[0], m_etcTavolent[1], m_etcTavolent[2],
+             m_etcTavolent[3], m_imgQOLogo})
+        etichetta->installEventFilter(this);
+}
+
+void frmAbout::Apri(const QString& indirizzo)
+{
+    // An address that is not set, or that the desktop will not open, does nothing.
+    if (!indirizzo.isEmpty())
+        apertura::ApriIndirizzo(QUrl(indirizzo));
+}
+
+bool frmAbout::eventFilter(QObject* oggetto, QEvent* evento)
+{
+    if (evento->type() != QEvent::MouseButtonRelease)
+        return QDialog::eventFilter(oggetto, evento);
+    if (oggetto == m_etcLabel[0] || oggetto == m_etcLabel[1])
+        close();
+    else if (oggetto == m_etcTavolent[2] || oggetto == m_imgQOLogo)
+        Apri(manutenzione::Impostazione(kSito));
+    else if (oggetto == m_etcTavolent[3]) {
+        const QString posta = manutenzione::Impostazione(kPosta);
+        Apri(posta.isEmpty() ? QString() : QStringLiteral("mailto:") + posta);
+    }
+    return true;
+}
+
+void frmAbout::mouseReleaseEvent(QMouseEvent*)
+{
+    close();
+}
+
+void frmAbout::keyPressEvent(QKeyEvent*)
+{
+    close();
+}
+
+void frmAbout::changeEvent(QEvent* evento)
+{
+    QDialog::changeEvent(evento);
+    if (evento->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
+        close();
+}
+
+void frmAbout::closeEvent(QCloseEvent* evento)
+{
+    if (PrincipaleDisabilitata())
+        evento->ignore();
+    else
+        QDialog::closeEvent(evento);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class QLabel;
+
+// The about box: the program's name, subtitle and version, the maker's notice and two links (the
+// settings `IndirizzoInternet` and `IndirizzoEMail`). It is the start-up splash and the window of
+// "Informazioni". A click on its background, name or subtitle, a key or the loss of the focus
+// closes it, but never while the main window is disabled, so the splash stays up for the whole
+// start-up.
+class frmAbout : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmAbout(QWidget* parent = nullptr);
+
+    QLabel* etcVersione() const { return m_etcVersione; }
+    QLabel* etcLabel(int indice) const { return m_etcLabel.at(indice); }
+    QLabel* etcTavolent(int indice) const { return m_etcTavolent.at(indice); }
+    QLabel* imgQOLogo() const { return m_imgQOLogo; }
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void mouseReleaseEvent(QMouseEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    void Apri(const QString& indirizzo);
+
+    QLabel* m_etcVersione = nullptr;
+    std::array<QLabel*, 2> m_etcLabel{};
+    std::array<QLabel*, 4> m_etcTavolent{};
+    QLabel* m_imgQOLogo = nullptr;
+};
