@@ -35,7 +35,7 @@ public:
     virtual void LeggiPercorsoArchivi(const QString& nuovoPercorso = {}) = 0;
 
     // The main window: owner of every working window and parent of the controls that are added
-    // to it at run time (found and removed again by object name).
+    // to it at run time (found and removed again by object name); nullptr while it is not loaded.
     virtual QWidget* FinestraPrincipale() const = 0;
 
     // The status bar's "ACCESSO" panel, and the status bar's height in twips.

@@ -9,10 +9,12 @@
 #include "platform/files/filesystem.h"
 #include "platform/settings/registry.h"
 #include "platform/zip/qozip.h"
+#include "shell/account.h"
 #include "shell/dittainlinea.h"
 #include "shell/frmlocalizzazionearchivi.h"
 #include "shell/frmmain.h"
 #include "shell/mainmodulo.h"
+#include "shell/uscita.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,6 +47,10 @@ shell::ServiziPercorso serviziPredefiniti()
     shell::ServiziPercorso servizi;
     servizi.ChiudiArchivio = mDittaInLinea::ChiudiArchivio;
     servizi.AggiornaBarraStato = mDittaInLinea::AggiornaBarraStato;
+    servizi.ChiudiProgramma = [] { MainModulo::ChiudiProgramma(true); };
+    servizi.ConfiguraAccount = MainModulo::ConfiguraAccount;
+    servizi.AccessoUtente = MainModulo::AccessoUtente;
+    servizi.MostraUtente = MainModulo::MostraUtente;
     return servizi;
 }
 

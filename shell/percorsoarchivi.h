@@ -37,8 +37,8 @@ namespace shell {
 void RegistraPercorsoArchivi();
 
 // What the data-folder set-up asks of the rest of the shell: the archive in line, the exit and the
-// user login. The program's own are in place by default (the exit and the login ones once they are
-// built: an empty one is skipped); tests put recorders in their place.
+// user login. The program's own are in place by default (an empty one is skipped); tests put
+// recorders in their place.
 struct ServiziPercorso
 {
     std::function<void(bool bAzzera, bool bMenu)> ChiudiArchivio;

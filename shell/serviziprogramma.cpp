@@ -32,7 +32,7 @@ void ServiziProgramma::LeggiPercorsoArchivi(const QString& nuovoPercorso)
     MainModulo::LeggiPercorsoArchivi(nuovoPercorso);
 }
 
-QWidget* ServiziProgramma::FinestraPrincipale() const { return frmMain::Istanza(); }
+QWidget* ServiziProgramma::FinestraPrincipale() const { return frmMain::Caricata(); }
 
 void ServiziProgramma::PannelloAccesso(const QString& testo, bool visibile)
 {

@@ -1,7 +1,10 @@
 // The real program, started headless with private settings and folders: a seeded start, a second
 // copy, the end of the session while the program runs or while start-up asks for the data folder.
+#include "core/database.h"
 #include "core/dichiarazioni.h"
 #include "core/percorsi.h"
+#include "platform/accounts/archivio_utenti.h"
+#include "platform/accounts/password.h"
 #include "platform/settings/registry.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +128,33 @@ TEST_F(Eseguibile, StartsOnASeededDataFolderLetsNoSecondCopyRunAndEndsInOrder)
 
     Termina(*primo);
     EXPECT_FALSE(QFile::exists(m_temporanea + QStringLiteral("QO-Pelvora.EXEC")));
+    const QORegistry programma(kChiave);
+    EXPECT_EQ(programma.Valore(QStringLiteral("ChiusuraRegolare")), QStringLiteral("True"));
+    EXPECT_EQ(programma.Valore(QStringLiteral("MRU1"), QStringLiteral("assente")), QString());
+    EXPECT_TRUE(QORegistry(kChiave + QStringLiteral("/00000")).Valore(QStringLiteral("UltimoAccesso")).startsWith(
+        QStringLiteral("Utente - ")));
+}
+
+TEST_F(Eseguibile, EndsInOrderWhileTheLoginIsAsked)
+{
+    const QString dati = SeminaDati();
+    {
+        utenti::ArchivioUtenti archivio(dati + QStringLiteral("CatalogoProtocolli.mdb"), qoGestioneTabelle::PasswordDatabase());
+        archivio.predisponi();
+        archivio.impostaAbilitato(true);
+        utenti::Utente utente;
+        utente.nome = QStringLiteral("Rossi");
+        utente.impronta = utenti::ImprontaPassword(QStringLiteral("Rossi-Segreta1"));
+        archivio.aggiungi(utente);
+    }
+    QProcess* programma = Avvia();
+    ASSERT_TRUE(InAttesa());
+    QThread::msleep(3000); // start-up reaches the login and waits in it
+    Termina(*programma);
+
+    EXPECT_EQ(QORegistry(kChiave).Valore(QStringLiteral("ChiusuraRegolare")), QStringLiteral("True"));
+    for (const QString& utente : QORegistry(kChiave).ElencaSottochiavi().value_or(QStringList()))
+        EXPECT_TRUE(QORegistry(kChiave + u'/' + utente).Valore(QStringLiteral("UltimoAccesso")).isEmpty()) << utente.toStdString();
 }
 
 TEST_F(Eseguibile, EndsInOrderWhileStartUpAsksForTheDataFolder)

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -97,9 +98,13 @@ protected:
 
     lookups::FinestraTabella* Crea(const char* nome)
     {
-        auto* finestra = dynamic_cast<lookups::FinestraTabella*>(MainModulo::CreaFinestra(QString::fromLatin1(nome)));
+        // The windows closed before are gone before the next one is built.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QPointer finestra =
+            dynamic_cast<lookups::FinestraTabella*>(MainModulo::CreaFinestra(QString::fromLatin1(nome)));
         EXPECT_NE(finestra, nullptr) << nome;
-        EXPECT_TRUE(Attendi([&] { return ProvaExplorerBar::SetupConcluso(*finestra->qoExplorerBar1); }));
+        EXPECT_TRUE(Attendi([&] { return !finestra || ProvaExplorerBar::SetupConcluso(*finestra->qoExplorerBar1); }));
+        EXPECT_NE(finestra, nullptr) << nome << " closed during its set-up";
         Scorri();
         return finestra;
     }
