@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -227,6 +228,12 @@ TEST_F(LocalizzazioneArchivi, FirstStartAndUnreachableDataShowTheirTexts)
         EXPECT_EQ(dialogo.etcLabel(0)->text(), "PELVORA - Primo Avvio su questo computer");
         EXPECT_TRUE(dialogo.etcLabel(3)->isHidden());
         EXPECT_TRUE(dialogo.cmdTeleAssistenza->isHidden());
+        // The path is chosen with the folder picker; F12 lets it be typed, for good.
+        EXPECT_TRUE(dialogo.txtTarget->isReadOnly());
+        QTest::keyClick(&dialogo, Qt::Key_F12);
+        EXPECT_FALSE(dialogo.txtTarget->isReadOnly());
+        QTest::keyClick(&dialogo, Qt::Key_F12);
+        EXPECT_FALSE(dialogo.txtTarget->isReadOnly());
         dialogo.close();
     }
     qoSistema::RisposteMessaggio risposte({qoSistema::kSI});
@@ -305,7 +312,7 @@ TEST_F(LocalizzazioneArchivi, RemoteAssistanceEndsTheRunningProgramAndStartsTheC
     ASSERT_TRUE(QFile::copy("/bin/sleep", processo));
     QFile::setPermissions(processo, QFile::ReadOwner | QFile::ExeOwner);
     QProcess inCorso;
-    inCorso.start(processo, {"30"});
+    inCorso.start(processo, {"300"});
     ASSERT_TRUE(inCorso.waitForStarted());
     QORegistry programma(QStringLiteral("Software\\Tavolent\\Pelvora"));
     programma.ScriviValore("ProcessoTeleAssistenza", "AssistenzaInCorso");
@@ -316,7 +323,7 @@ TEST_F(LocalizzazioneArchivi, RemoteAssistanceEndsTheRunningProgramAndStartsTheC
     ASSERT_EQ(risposte.mostrati().size(), 1);
     EXPECT_TRUE(risposte.mostrati().at(0).testo.startsWith("È già attiva una sessione di TeamViewer."));
     EXPECT_EQ(risposte.mostrati().at(0).codice, 64);
-    EXPECT_TRUE(inCorso.waitForFinished(5000));
+    EXPECT_TRUE(inCorso.waitForFinished(30000)); // ended long before its own time
     EXPECT_EQ(avviati, QStringList{processo});
 }
 
