@@ -54,6 +54,15 @@ shell::ServiziPercorso serviziPredefiniti()
     return servizi;
 }
 
+// Asks for the data folder through the program's hook, so that whoever filled it is the one asked.
+void chiediCartellaDati()
+{
+    if (const auto& localizza = MainModulo::Agganci().LocalizzaArchivi)
+        localizza(true);
+    else
+        MainModulo::LocalizzaArchivi(true);
+}
+
 bool catalogoPresente(const QString& cCartella)
 {
     return !cCartella.isEmpty() && !QOFileSystem::RisolviFile(cCartella, kCatalogo).isEmpty();
@@ -193,7 +202,7 @@ void LeggiPercorsoArchivi(const QString& cPercorso)
     qoSistema::Percorso(0, CartellaProgramma());
     qoSistema::Percorso(1, CartellaProgramma());
     if (d.isEmpty()) {
-        LocalizzaArchivi(true);
+        chiediCartellaDati();
         return;
     }
     qoSistema::Percorso(2, d);
@@ -209,7 +218,7 @@ void LeggiPercorsoArchivi(const QString& cPercorso)
         return;
     }
     if (!catalogoPresente(d))
-        LocalizzaArchivi(true);
+        chiediCartellaDati();
 }
 
 void LocalizzaArchivi(bool lAvvio)

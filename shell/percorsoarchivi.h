@@ -13,7 +13,7 @@ namespace MainModulo {
 // folder (D cut before its last "Pelvora", or the parent of D when it holds none, + "Supporto/").
 // Creates the support folder when D exists and, with a path given, D, "Update/" and "DIT/". With no
 // path given, a missing value or a D without "CatalogoProtocolli.mdb" (in any letter case) runs the
-// location dialog as at start-up.
+// location dialog as at start-up (through the hook Agganci().LocalizzaArchivi when it is filled).
 void LeggiPercorsoArchivi(const QString& cPercorso = {});
 
 // The location dialog and what follows a confirmed place: `lAvvio` at start-up (a cancel ends the
