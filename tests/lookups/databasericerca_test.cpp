@@ -1,10 +1,12 @@
 #include "tests/core/strutture_fixture.h"
+#include "tests/shell/prova_shell.h"
 
 #include "core/sistema.h"
 #include "core/tabelle.h"
 #include "lookups/archivioricerca.h"
 #include "lookups/creaarchivioricerca.h"
 #include "lookups/frmricerca.h"
+#include "lookups/registra.h"
 #include "platform/text/ansi.h"
 #include "shell/mainmodulo.h"
 
@@ -13,6 +15,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 namespace {
 
@@ -213,6 +216,47 @@ TEST_F(DatabaseCostruito, EveryCommandIsOfTheMenuAndIsFoundByItsWords)
     const QString indirizzi = paginaRicerca::ComponiPagina(*archivioRicerca::Cerca("indirizzi"), tutte, "indirizzi");
     EXPECT_TRUE(indirizzi.contains("<A HREF='#Indirizzi'>Rubrica ")) << indirizzi.toStdString();
     EXPECT_TRUE(indirizzi.contains("Scheda <I>Mittente / Destinatario</I>")) << indirizzi.toStdString();
+}
+
+// The main window's search box with the windows of this folder registered and the built database.
+class RicercaDalMenu : public ProvaShell
+{
+protected:
+    void SetUp() override
+    {
+        ProvaShell::SetUp();
+        qoSistema::Percorso(0, m_programma);
+        archivioRicerca::ImpostaCartellaCopia(m_cartella.filePath(QStringLiteral("Ricerca/")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PELVORA_PROGRAM_DIR "/Pelvora.mdb"), m_programma + QStringLiteral("Pelvora.mdb")));
+        lookups::Registra();
+    }
+
+    void TearDown() override
+    {
+        archivioRicerca::ImpostaCartellaCopia({});
+        qoSistema::AzzeraPercorsi();
+        ProvaShell::TearDown();
+    }
+};
+
+TEST_F(RicercaDalMenu, TheSearchBoxFindsAndRunsACommand)
+{
+    frmMain& main = Carica();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.txtRicerca()->setFocus();
+    main.txtRicerca()->setText(QStringLiteral("informazioni"));
+    QString pagina;
+    QTimer::singleShot(0, [&pagina] {
+        auto* ricerca = qobject_cast<frmRicerca*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(ricerca);
+        pagina = ricerca->webRicerca()->toPlainText();
+        emit ricerca->webRicerca()->anchorClicked(QUrl(QStringLiteral("#Informazioni")));
+    });
+    QTest::keyClick(main.txtRicerca(), Qt::Key_Return);
+    EXPECT_TRUE(pagina.contains(QStringLiteral("Informazioni su Pelvora"))) << pagina.toStdString();
+    EXPECT_EQ(Comandi(), QStringList{"Informazioni"});
+    EXPECT_FALSE(QApplication::activeModalWidget());
 }
 
 } // namespace
