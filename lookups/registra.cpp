@@ -1,6 +1,7 @@
 #include "lookups/registra.h"
 
 #include "lookups/frmchiavidiricerca.h"
+#include "lookups/frmricerca.h"
 #include "lookups/frmtabelle.h"
 #include "shell/mainmodulo.h"
 
@@ -22,6 +23,7 @@ void Registra()
     RegistraFinestra<frmChiaviDiRicerca>("frmChiaviDiRicerca");
     RegistraFinestra<frmDestinatariInterni>("frmDestinatariInterni");
     RegistraFinestra<frmDescrizioniFrequenti>("frmDescrizioniFrequenti");
+    MainModulo::RegistraFinestra(QStringLiteral("frmRicerca"), [] { return frmRicerca::Crea(); });
 }
 
 } // namespace lookups
