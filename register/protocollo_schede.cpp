@@ -29,15 +29,19 @@ namespace {
 const QString kDb = QStringLiteral("dbProtocollo");
 constexpr int kLunghezzaDescrizioneAllegato = 80; // the ProtocolloDettagli.Descrizione column
 
-// Passes a window's events to a handler; true from the handler swallows the event.
+// Passes the events of the register window's controls to a handler; true from the handler
+// swallows the event. Nothing is passed once the window is being destroyed.
 class FiltroEventi : public QObject
 {
 public:
     using Gestore = std::function<bool(QObject*, QEvent*)>;
-    FiltroEventi(QObject* genitore, Gestore gestore) : QObject(genitore), m_gestore(std::move(gestore)) {}
+    FiltroEventi(frmProtocollo* finestra, Gestore gestore) : QObject(finestra), m_gestore(std::move(gestore)) {}
 
 protected:
-    bool eventFilter(QObject* oggetto, QEvent* evento) override { return m_gestore(oggetto, evento); }
+    bool eventFilter(QObject* oggetto, QEvent* evento) override
+    {
+        return qobject_cast<frmProtocollo*>(parent()) && m_gestore(oggetto, evento);
+    }
 
 private:
     Gestore m_gestore;
