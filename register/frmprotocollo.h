@@ -131,7 +131,12 @@ private:
     // "Password errata", when it was not given right.
     bool PasswordRiservatiAccettata();
 
-    // Internal cards (register/protocollo_schede.cpp).
+    // Internal cards (register/protocollo_schede.cpp). Keys and recipients change only the grids
+    // (the entry's save writes the links); an attachment of a stored entry is stored, or deleted,
+    // with its file at once, a new entry's attachments stay pending rows. The pictures beside the
+    // links, and a press on the document column of an attachment row, deliver a mouse click
+    // (press and release) to the link label (lblDocumento, lblAcquisisci, lblImporta2,
+    // lblAcquisisci2): the links' own handlers watch their labels.
     void ImpostaSchedeInterne();
     void VisualizzaCollegamento(int nScheda, bool lModifica);
     void VisualizzaAllegato(bool lModifica);
