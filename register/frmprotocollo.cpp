@@ -327,6 +327,7 @@ void frmProtocollo::InizializzaInput(DatiScheda& aDati)
     LarghezzeColonneAllegati();
     nLarghezzaAllegati = LarghezzaDisponibile(grdInput3);
     objGrdInput3 = Avvolgi(grdInput3);
+    ImpostaSchedeInterne();
 
     etcProtocollo->hide();
     lSchedaProtocollo = false;
@@ -414,11 +415,6 @@ void frmProtocollo::CampoRicercaLostFocus()
 {
     lCampoRicercaAttivo = false;
     AggiornaDettaglio();
-}
-
-void frmProtocollo::AggiornaDettaglio()
-{
-    // The detail block of the task page is built by the list commands of the register.
 }
 
 void frmProtocollo::chkEntrata_Click()

@@ -56,6 +56,16 @@ public:
     void SchedaVisualizza(DatiScheda& aDati, std::int32_t& nTipo, std::uint8_t& nScheda) override;
     void SchedaValidate(DatiScheda& aDati, bool& Annulla, std::uint8_t& nControllo) override;
     void SelezioneValidate(std::int32_t& IDRecord, bool& Annulla, std::int32_t Operazione) override;
+    void SchedaInternaVisualizza(DatiScheda& aDati, std::uint8_t& nScheda, std::int32_t& nOperazione,
+                                 bool& Annulla) override;
+    void SchedaInternaConferma(DatiScheda& aDati, std::uint8_t& nScheda, std::int32_t& nOperazione,
+                               bool& Annulla) override;
+    void SchedaInternaElimina(DatiScheda& aDati, std::uint8_t& nScheda, bool& Annulla) override;
+    // The eight filter words of the task page ("Nominativo", "Classificazione", "Chiave",
+    // "Oggetto", "Entrata", "Uscita", "Riservati", "Tutti"); other commands go on to the task panel.
+    void MenuComando(std::int32_t& nTipo, QString& cComando, std::uint8_t& nScheda, bool& AnnullaComando) override;
+    // Print card 0: the receipt of the entry of the list's current row (or of the card).
+    void Stampa(std::uint8_t& nScheda) override;
 
     // --- Operations shared by the register's handlers ---------------------------------------------
     // Proposes the archive's highest number plus one (1 for an empty archive) in field 0.
@@ -63,8 +73,11 @@ public:
     // Records that the entry on the card has no main document (its Estensione emptied), in a
     // transaction of its own; failures roll back silently.
     void AzzeraDocumento();
-    // The detail block of the task page.
+    // The detail block of the task page (session value HTMLDettaglio): the subject of the current
+    // entry and the caption of the active filter; left alone while the search box has the focus.
     void AggiornaDettaglio();
+    // Prints the receipt of the entry held in recordset "TabRicevuta".
+    void StampaRicevuta();
     // Column widths of the three internal-card grids, fitted to the grid's available width.
     void LarghezzeColonneChiavi();
     void LarghezzeColonneNominativi();
@@ -110,6 +123,32 @@ private:
     int CaricaGriglia(GrigliaCelle* griglia, const QString& sql, const QString& alias, bool lCrea,
                        const std::function<void(int nRiga, const db::Recordset& dati)>& scrivi);
     bool EsisteNumero(long nNumero, const QString& cDuplicato);
+    // A session value, or nothing when the session does not hold it.
+    static QVariant Sessione(const QString& chiave);
+    // The archive has a reserved-documents password: reserved entries are shown only after it.
+    static bool RiservatiProtetti();
+    // Asks the reserved-documents password (DocRiservati 3 first); false, after the message
+    // "Password errata", when it was not given right.
+    bool PasswordRiservatiAccettata();
+
+    // Internal cards (register/protocollo_schede.cpp). Keys and recipients change only the grids
+    // (the entry's save writes the links); an attachment of a stored entry is stored, or deleted,
+    // with its file at once, a new entry's attachments stay pending rows. The pictures beside the
+    // links, and a press on the document column of an attachment row, deliver a mouse click
+    // (press and release) to the link label (lblDocumento, lblAcquisisci, lblImporta2,
+    // lblAcquisisci2): the links' own handlers watch their labels.
+    void ImpostaSchedeInterne();
+    void VisualizzaCollegamento(int nScheda, bool lModifica);
+    void VisualizzaAllegato(bool lModifica);
+    bool ConfermaCollegamento(int nScheda);
+    bool ConfermaAllegato();
+    bool SalvaAllegato(int nRiga, const QString& cDescrizione);
+    void EliminaRiga(int nScheda);
+    bool EliminaAllegatoArchiviato(int nRiga);
+    bool TastoGriglia(int nScheda, QObject* oggetto, QEvent* evento);
+    void PuntatoreAllegati(const QPoint& posizione);
+    // Filters (register/protocollo_filtri.cpp).
+    void EseguiFiltro(const QString& cComando);
     QString Titolo() const;
 
     static QString Chiave(const char* nome, int indice)
@@ -145,4 +184,9 @@ private:
     bool lCampoRicercaAttivo = false;
     bool lSchedaProtocollo = false;
     QString cNomeScansione, cNomeScansioneAllegato;
+    // The row being edited on an internal card.
+    bool lNuovaRigaInterna = false;
+    long nIDChiaveLink = 0, nIDNominativoLink = 0, nIDAllegato = 0, nSequenzaAllegato = 0;
+    bool lModificaAllegato = false; // the attachments card shows a row already in the grid
+    bool lPuntatoreDocumento = false; // the pointer over the document column of the attachments
 };

@@ -23,13 +23,6 @@ namespace {
 
 const QString kDb = QStringLiteral("dbProtocollo");
 
-// A session value, or nothing when the session does not hold it.
-QVariant Sessione(const QString& chiave)
-{
-    const mDittaInLinea::DatiGlobali& dati = mDittaInLinea::colDatiGlobali();
-    return dati.Contiene(chiave) ? dati.Item(chiave) : QVariant();
-}
-
 // A stored id as the card shows it: empty for Null and 0.
 QString Codice(const QVariant& valore)
 {
@@ -47,6 +40,12 @@ void Cella(GrigliaCelle* griglia, int nRiga, int nColonna, const QVariant& valor
 }
 
 } // namespace
+
+QVariant frmProtocollo::Sessione(const QString& chiave)
+{
+    const mDittaInLinea::DatiGlobali& dati = mDittaInLinea::colDatiGlobali();
+    return dati.Contiene(chiave) ? dati.Item(chiave) : QVariant();
+}
 
 // --- A new entry -------------------------------------------------------------------------------
 
@@ -166,15 +165,24 @@ void frmProtocollo::SelezioneValidate(std::int32_t& IDRecord, bool& Annulla, std
         qoExplorerBar1->RileggeDatabase();
         return;
     }
-    if (!lRiservato || Sessione(QStringLiteral("PasswordRiservati")).toString().isEmpty())
-        return;
-    // Asked at every opening, whatever an earlier answer was.
+    if (lRiservato && RiservatiProtetti())
+        Annulla = !PasswordRiservatiAccettata();
+}
+
+bool frmProtocollo::RiservatiProtetti()
+{
+    return !Sessione(QStringLiteral("PasswordRiservati")).toString().isEmpty();
+}
+
+bool frmProtocollo::PasswordRiservatiAccettata()
+{
+    // Asked every time, whatever an earlier answer was.
     mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("DocRiservati"), 3);
     ChiediPasswordRiservati(this);
-    if (Sessione(QStringLiteral("DocRiservati")).toInt() == 3) {
-        qoSistema::Messaggio(QStringLiteral("Password errata: visualizzazione non consentita!"), 16, Titolo());
-        Annulla = true;
-    }
+    if (Sessione(QStringLiteral("DocRiservati")).toInt() != 3)
+        return true;
+    qoSistema::Messaggio(QStringLiteral("Password errata: visualizzazione non consentita!"), 16, Titolo());
+    return false;
 }
 
 void frmProtocollo::SchedaCarica(DatiScheda& aDati, std::int32_t& IDRecord, QString& /*cIntestazione*/,

@@ -127,7 +127,8 @@ TEST_F(ProtocolloFinestra, LoadResetsTheRegisterFilterAndTellsWhetherReservedSub
         const mDittaInLinea::DatiGlobali& dati = mDittaInLinea::colDatiGlobali();
         EXPECT_EQ(dati.Item(QStringLiteral("Filtro")).toString(), "True");
         EXPECT_EQ(dati.Item(QStringLiteral("FiltroDettaglio")).toString(), "");
-        EXPECT_EQ(dati.Item(QStringLiteral("HTMLDettaglio")).toString(), "");
+        // The list's first view builds the detail block anew: an empty archive gives no subject.
+        EXPECT_FALSE(dati.Item(QStringLiteral("HTMLDettaglio")).toString().contains("Oggetto"));
         EXPECT_EQ(dati.Item(QStringLiteral("RiservatiProtetti")), QVariant(*password != '\0'));
         EXPECT_EQ(qoSistema::Percorso(10), qoSistema::Percorso(5) + "Allegati/");
         EXPECT_TRUE(QDir(qoSistema::Percorso(10)).exists());

@@ -34,6 +34,15 @@ struct ProvaProtocollo
         return {f.nRigheChiavi, f.nRigheNominativi, f.nRigheAllegati};
     }
     static std::int32_t IDProtocollo(const frmProtocollo& f) { return f.nIDProtocollo; }
+    static const QString& FiltroHTML(const frmProtocollo& f) { return f.cFiltroHTML; }
+    static bool ModificaAllegato(const frmProtocollo& f) { return f.lModificaAllegato; }
+    // The attachment file the import or the scan of the attachments card would leave pending.
+    static void AllegatoInAttesa(frmProtocollo& f, const QString& file, const QString& estensione, bool scansito)
+    {
+        f.cFileAllegato = file;
+        f.cEstensioneAllegato = estensione;
+        f.lAllegatoScansito = scansito;
+    }
 };
 
 // The program around the register window: an archive "PRV" built by the structure builder in a

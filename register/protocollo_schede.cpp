@@ -1,0 +1,497 @@
+// The internal cards of the entry: search keys (1), internal recipients (2) and attachments (3),
+// their grids' keys, double clicks and pointer, and the pictures that pass their clicks to the links.
+#include "register/frmprotocollo.h"
+
+#include "core/database.h"
+#include "core/messaggio.h"
+#include "core/percorsi.h"
+#include "core/tabelle.h"
+#include "framework/grigliacelle.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QUuid>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kDb = QStringLiteral("dbProtocollo");
+constexpr int kLunghezzaDescrizioneAllegato = 80; // the ProtocolloDettagli.Descrizione column
+
+// Passes the events of the register window's controls to a handler; true from the handler
+// swallows the event. Nothing is passed once the window is being destroyed.
+class FiltroEventi : public QObject
+{
+public:
+    using Gestore = std::function<bool(QObject*, QEvent*)>;
+    FiltroEventi(frmProtocollo* finestra, Gestore gestore) : QObject(finestra), m_gestore(std::move(gestore)) {}
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override
+    {
+        return qobject_cast<frmProtocollo*>(parent()) && m_gestore(oggetto, evento);
+    }
+
+private:
+    Gestore m_gestore;
+};
+
+// A click delivered to `etichetta` as if the user had clicked it.
+void Clicca(QLabel* etichetta)
+{
+    const QPointF centro = QRectF(etichetta->rect()).center();
+    for (const QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent clic(tipo, centro, etichetta->mapToGlobal(centro), Qt::LeftButton,
+                         tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(etichetta, &clic);
+    }
+}
+
+// A number cell: its text and its value.
+void CellaNumero(GrigliaCelle* griglia, int nRiga, int nColonna, qlonglong n)
+{
+    griglia->setCellText(nRiga, nColonna, QString::number(n));
+    griglia->setCellValue(nRiga, nColonna, Importo::DaDecimillesimi(n * Importo::kScala));
+}
+
+long NumeroCella(const GrigliaCelle* griglia, int nRiga, int nColonna)
+{
+    return griglia->CellText(nRiga, nColonna).trimmed().toLong();
+}
+
+// The file-name stem of stored entry nId: its number followed by its duplicate mark. Throws
+// std::runtime_error when the entry is no longer in the archive.
+QString RadiceVoce(std::int32_t nId)
+{
+    qoGestioneTabelle::GuardiaTabella tabella(QStringLiteral("rsPrefisso"));
+    if (!qoGestioneTabelle::ApriTabella(kDb, QStringLiteral("SELECT Numero, Duplicato FROM Protocollo WHERE ID=?"),
+                                        tabella.alias(), false, {nId}))
+        throw std::runtime_error("archivio non leggibile");
+    db::Recordset& riga = qoGestioneTabelle::colTabelle(tabella.alias());
+    if (riga.isEOF())
+        throw std::runtime_error("il protocollo non è più presente in archivio");
+    return (riga.value(0).toString() + riga.value(1).toString()).trimmed();
+}
+
+// Copies `cOrigine` into `cCartella` under a name of its own and checks the copy's size; the copy's
+// path. Throws std::runtime_error, leaving no copy behind.
+QString CopiaTemporanea(const QString& cOrigine, const QString& cCartella)
+{
+    const QString cCopia = cCartella + QStringLiteral("~%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128));
+    QFile origine(cOrigine);
+    if (!origine.copy(cCopia)) {
+        QFile::remove(cCopia);
+        throw std::runtime_error(QStringLiteral("copia di %1 non riuscita (%2)")
+                                     .arg(QDir::toNativeSeparators(cOrigine), origine.errorString())
+                                     .toStdString());
+    }
+    if (QFileInfo(cCopia).size() != QFileInfo(cOrigine).size()) {
+        QFile::remove(cCopia);
+        throw std::runtime_error(
+            QStringLiteral("la copia di %1 è incompleta").arg(QDir::toNativeSeparators(cOrigine)).toStdString());
+    }
+    return cCopia;
+}
+
+} // namespace
+
+// --- Set-up ----------------------------------------------------------------------------------
+
+void frmProtocollo::ImpostaSchedeInterne()
+{
+    qoExplorerBar1->ImpostaValidate(11);
+    qoExplorerBar1->ImpostaValidate(12);
+
+    auto* filtro = new FiltroEventi(this, [this](QObject* oggetto, QEvent* evento) {
+        for (int n = 1; n <= 3; ++n)
+            if (TastoGriglia(n, oggetto, evento))
+                return true;
+        if (oggetto == grdInput3->viewport()) {
+            if (evento->type() == QEvent::MouseMove)
+                PuntatoreAllegati(static_cast<QMouseEvent*>(evento)->position().toPoint());
+            else if (evento->type() == QEvent::MouseButtonPress && lPuntatoreDocumento) {
+                const QModelIndex cella = grdInput3->indexAt(static_cast<QMouseEvent*>(evento)->position().toPoint());
+                if (cella.isValid() && cella.column() == 6) {
+                    grdInput3->setSelectedRow(cella.row() + 1);
+                    lModificaAllegato = true;
+                    Clicca(Controllo<QLabel>("lblImporta2"));
+                    return true;
+                }
+            }
+        }
+        if (evento->type() == QEvent::KeyPress && (oggetto == txtChiave || oggetto == txtNominativo)) {
+            const int tasto = static_cast<QKeyEvent*>(evento)->key();
+            if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+                // The description of the code typed shows at once; the outcome is the OK's business.
+                const bool lChiave = oggetto == txtChiave;
+                Controllo<QLabel>("etcLabel", lChiave ? 10 : 11)->hide();
+                bool Cancel = false;
+                qoExplorerBar1->ValidaCampo(Cancel, lChiave ? 11 : 12);
+            }
+        }
+        if (evento->type() == QEvent::MouseButtonRelease) {
+            // A picture beside a link works as the link.
+            static const std::pair<const char*, const char*> kImmagini[] = {
+                {"pctApri", "lblDocumento"},     {"pctImporta", "lblDocumento"},  {"pctAcquisisci", "lblAcquisisci"},
+                {"pctApri2", "lblImporta2"},     {"pctImporta2", "lblImporta2"}, {"pctAcquisisci2", "lblAcquisisci2"}};
+            for (const auto& [immagine, collegamento] : kImmagini)
+                if (oggetto == Controllo<QWidget>(immagine)) {
+                    Clicca(Controllo<QLabel>(collegamento));
+                    return true;
+                }
+        }
+        return false;
+    });
+    for (GrigliaCelle* griglia : {grdInput1, grdInput2, grdInput3}) {
+        griglia->installEventFilter(filtro);
+        griglia->viewport()->installEventFilter(filtro);
+    }
+    grdInput3->viewport()->setMouseTracking(true);
+    for (QWidget* controllo : {static_cast<QWidget*>(txtChiave), static_cast<QWidget*>(txtNominativo)})
+        controllo->installEventFilter(filtro);
+    for (const char* immagine : {"pctApri", "pctImporta", "pctAcquisisci", "pctApri2", "pctImporta2", "pctAcquisisci2"})
+        Controllo<QWidget>(immagine)->installEventFilter(filtro);
+}
+
+// Enter or a double click on the grid of card n opens its selected row, while the card's row
+// area is closed; true when the event was used.
+bool frmProtocollo::TastoGriglia(int nScheda, QObject* oggetto, QEvent* evento)
+{
+    GrigliaCelle* griglia = nScheda == 1 ? grdInput1 : nScheda == 2 ? grdInput2 : grdInput3;
+    bool lApri = false;
+    if (oggetto == griglia && evento->type() == QEvent::KeyPress) {
+        const int tasto = static_cast<QKeyEvent*>(evento)->key();
+        lApri = tasto == Qt::Key_Return || tasto == Qt::Key_Enter;
+    } else if (oggetto == griglia->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
+        lApri = true;
+    }
+    if (!lApri || !Controllo<QWidget>("corScheda", nScheda)->isHidden())
+        return false;
+    qoExplorerBar1->ModificaSchedaInterna();
+    return true;
+}
+
+// The document column of a row shows the pointing hand and the hint "APRI DOCUMENTO".
+void frmProtocollo::PuntatoreAllegati(const QPoint& posizione)
+{
+    const QModelIndex cella = grdInput3->indexAt(posizione);
+    lPuntatoreDocumento = cella.isValid() && cella.column() == 6;
+    if (lPuntatoreDocumento) {
+        grdInput3->viewport()->setCursor(Qt::PointingHandCursor);
+        grdInput3->setToolTip(QStringLiteral("APRI DOCUMENTO"));
+    } else {
+        grdInput3->viewport()->unsetCursor();
+        grdInput3->setToolTip(QString());
+    }
+}
+
+// --- Opening the row area --------------------------------------------------------------------
+
+void frmProtocollo::SchedaInternaVisualizza(DatiScheda& /*aDati*/, std::uint8_t& nScheda, std::int32_t& nOperazione,
+                                            bool& /*Annulla*/)
+{
+    Controllo<QLabel>("etcLabel", 13)->hide();
+    if (nScheda == 1 || nScheda == 2)
+        VisualizzaCollegamento(nScheda, nOperazione == 2);
+    else if (nScheda == 3)
+        VisualizzaAllegato(nOperazione == 2);
+}
+
+void frmProtocollo::VisualizzaCollegamento(int nScheda, bool lModifica)
+{
+    const bool lChiavi = nScheda == 1;
+    GrigliaCelle* griglia = lChiavi ? grdInput1 : grdInput2;
+    DatoScheda& dato = *qoExplorerBar1->aDati(lChiavi ? 11 : 12);
+    QLabel* descrizione = Controllo<QLabel>("etcLabel", lChiavi ? 10 : 11);
+    long& nIDLink = lChiavi ? nIDChiaveLink : nIDNominativoLink;
+    const int r = griglia->SelectedRow();
+    if (!lModifica || r < 1) {
+        lNuovaRigaInterna = true;
+        nIDLink = 0;
+        dato.setValore(QString());
+        descrizione->hide();
+        return;
+    }
+    lNuovaRigaInterna = false;
+    (lChiavi ? nRigheChiavi : nRigheNominativi) = r;
+    nIDLink = NumeroCella(griglia, r, 3);
+    const QString cCodice = griglia->CellText(r, 1).trimmed();
+    dato.setValore(cCodice);
+    descrizione->hide();
+    if (cCodice.isEmpty())
+        return;
+    qoGestioneTabelle::GuardiaTabella tabella(lChiavi ? QStringLiteral("TabChiave") : QStringLiteral("TabNominativo"));
+    const QString sql = lChiavi ? QStringLiteral("SELECT Descrizione FROM Chiavi WHERE ID=?")
+                                : QStringLiteral("SELECT Nominativo FROM Nominativi WHERE ID=?");
+    if (!qoGestioneTabelle::ApriTabella(kDb, sql, tabella.alias(), false, {cCodice.toLongLong()}))
+        return;
+    db::Recordset& riga = qoGestioneTabelle::colTabelle(tabella.alias());
+    if (riga.isEOF())
+        return;
+    QPalette tavolozza = descrizione->palette();
+    tavolozza.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    descrizione->setPalette(tavolozza);
+    descrizione->setAutoFillBackground(true);
+    descrizione->setText(riga.value(0).toString());
+    descrizione->show();
+}
+
+void frmProtocollo::VisualizzaAllegato(bool lModifica)
+{
+    QLabel* lblImporta2 = Controllo<QLabel>("lblImporta2");
+    const int r = grdInput3->SelectedRow();
+    if (!lModifica || r < 1) {
+        lAllegatoScansito = false;
+        const int nUltima = grdInput3->Rows();
+        nSequenzaAllegato = nUltima > 0 ? NumeroCella(grdInput3, nUltima, 1) + 1 : 1;
+        nIDAllegato = 0;
+        cFileAllegato.clear();
+        cEstensioneAllegato.clear();
+        lblImporta2->setText(QStringLiteral("Importa documento da file"));
+        Controllo<QWidget>("pctApri2")->hide();
+        for (const char* nome : {"pctAcquisisci2", "lblAcquisisci2", "pctImporta2", "lblImporta2"})
+            Controllo<QWidget>(nome)->show();
+        lModificaAllegato = false;
+        qoExplorerBar1->aDati(13)->setValore(QString());
+        lNuovaRigaInterna = true;
+        return;
+    }
+    // Only the description of a row changes: its file stays the one stored.
+    lblImporta2->setText(QStringLiteral("Visualizza documento"));
+    Controllo<QWidget>("pctApri2")->setVisible(!lNuovoProtocollo);
+    lblImporta2->setVisible(!lNuovoProtocollo);
+    for (const char* nome : {"pctAcquisisci2", "lblAcquisisci2", "pctImporta2"})
+        Controllo<QWidget>(nome)->hide();
+    lModificaAllegato = true;
+    nSequenzaAllegato = NumeroCella(grdInput3, r, 1);
+    qoExplorerBar1->aDati(13)->setValore(grdInput3->CellText(r, 2));
+    nIDAllegato = NumeroCella(grdInput3, r, 5);
+    cEstensioneAllegato = grdInput3->CellText(r, 3);
+    cFileAllegato = grdInput3->CellText(r, 6);
+    nRigheAllegati = r;
+    lNuovaRigaInterna = false;
+}
+
+// --- Confirming the row ----------------------------------------------------------------------
+
+void frmProtocollo::SchedaInternaConferma(DatiScheda& /*aDati*/, std::uint8_t& nScheda, std::int32_t& /*nOperazione*/,
+                                          bool& Annulla)
+{
+    if (nScheda == 1 || nScheda == 2)
+        Annulla = !ConfermaCollegamento(nScheda);
+    else if (nScheda == 3)
+        Annulla = !ConfermaAllegato();
+}
+
+bool frmProtocollo::ConfermaCollegamento(int nScheda)
+{
+    const bool lChiavi = nScheda == 1;
+    GrigliaCelle* griglia = lChiavi ? grdInput1 : grdInput2;
+    const std::uint8_t nDato = lChiavi ? 11 : 12;
+    QLineEdit* campo = lChiavi ? txtChiave : txtNominativo;
+    int& nRiga = lChiavi ? nRigheChiavi : nRigheNominativi;
+    DatoScheda& dato = *qoExplorerBar1->aDati(nDato);
+
+    int nParametro1 = 0, nParametro2 = 0;
+    if (!dato.Verifica(nParametro1, nParametro2)) {
+        campo->setFocus();
+        return false;
+    }
+    const long nCodice = dato.Valore().toString().trimmed().toLong();
+    if (lNuovaRigaInterna || nCodice != NumeroCella(griglia, nRiga, 1)) {
+        for (int r = 1; r <= griglia->Rows(); ++r) {
+            if (NumeroCella(griglia, r, 1) == nCodice) {
+                qoSistema::Messaggio(lChiavi ? QStringLiteral("Chiave di ricerca già esistente!")
+                                             : QStringLiteral("Nominativo già esistente!"),
+                                     16, Titolo());
+                campo->setFocus();
+                return false;
+            }
+        }
+    }
+    bool Annulla = false;
+    qoExplorerBar1->ValidaCampo(Annulla, nDato);
+    if (Annulla) {
+        campo->setFocus();
+        return false;
+    }
+
+    griglia->setRedraw(false);
+    if (lNuovaRigaInterna) {
+        griglia->AddRow();
+        nRiga = griglia->Rows();
+        lNuovaRigaInterna = false;
+    }
+    CellaNumero(griglia, nRiga, 1, nCodice);
+    griglia->setCellText(nRiga, 2, Controllo<QLabel>("etcLabel", lChiavi ? 10 : 11)->text());
+    CellaNumero(griglia, nRiga, 3, lChiavi ? nIDChiaveLink : nIDNominativoLink);
+    griglia->AutoHeightRow(nRiga);
+    griglia->setSelectedRow(nRiga);
+    griglia->setRedraw(true);
+    lChiavi ? LarghezzeColonneChiavi() : LarghezzeColonneNominativi();
+    return true;
+}
+
+bool frmProtocollo::ConfermaAllegato()
+{
+    if (lNuovaRigaInterna && cFileAllegato.isEmpty()) {
+        qoSistema::Messaggio(QStringLiteral("Nessun file selezionato!"), 16, Titolo());
+        return false;
+    }
+    const QString cDescrizione = qoExplorerBar1->aDati(13)->Valore().toString();
+    if (cDescrizione.size() > kLunghezzaDescrizioneAllegato) {
+        qoSistema::Messaggio(QStringLiteral("La descrizione dell'allegato non può superare 80 caratteri!"), 48, Titolo());
+        txtNomeFile->setFocus();
+        return false;
+    }
+    // A stored entry stores the row and its file at once; the grid shows the row once it is stored.
+    const int nRiga = lNuovaRigaInterna ? 0 : nRigheAllegati;
+    if (!lNuovoProtocollo && nIDProtocollo != 0 && !SalvaAllegato(nRiga, cDescrizione))
+        return false;
+
+    grdInput3->setRedraw(false);
+    if (lNuovaRigaInterna) {
+        grdInput3->AddRow();
+        nRigheAllegati = grdInput3->Rows();
+        grdInput3->setItem(nRigheAllegati - 1, 6,
+                           new QTableWidgetItem(QApplication::style()->standardIcon(QStyle::SP_FileIcon), QString()));
+    }
+    CellaNumero(grdInput3, nRigheAllegati, 1, nSequenzaAllegato);
+    grdInput3->setCellTextFormat(nRigheAllegati, 1, 1);
+    grdInput3->setCellText(nRigheAllegati, 2, cDescrizione);
+    grdInput3->setCellText(nRigheAllegati, 3, cEstensioneAllegato);
+    grdInput3->setCellTextFormat(nRigheAllegati, 3, 1);
+    CellaNumero(grdInput3, nRigheAllegati, 4, nIDProtocollo);
+    CellaNumero(grdInput3, nRigheAllegati, 5, nIDAllegato);
+    grdInput3->setCellText(nRigheAllegati, 6, lNuovoProtocollo ? cFileAllegato : QString());
+    grdInput3->AutoHeightRow(nRigheAllegati);
+    grdInput3->setSelectedRow(nRigheAllegati);
+    grdInput3->setRedraw(true);
+    LarghezzeColonneAllegati();
+    return true;
+}
+
+// Stores the attachment of grid row nRiga (0: a new one) of the stored entry: a new row takes the
+// entry's next sequence number as the archive has it now, and its file is copied under the
+// entry's stem, that number and no extension, in the same transaction. False, after telling the
+// user why, when nothing was stored.
+bool frmProtocollo::SalvaAllegato(int nRiga, const QString& cDescrizione)
+{
+    const QString cCartella = qoSistema::Percorso(10);
+    QString cCopia, cFinale;
+    try {
+        if (nRiga > 0) {
+            if (nIDAllegato > 0)
+                qoGestioneTabelle::ScriviRecord(kDb, QStringLiteral("ProtocolloDettagli"), static_cast<int>(nIDAllegato),
+                                                QStringLiteral("TabAllegati"), [&](db::Recordset& riga) {
+                                                    riga.setValue(QStringLiteral("Descrizione"), cDescrizione);
+                                                });
+            return true;
+        }
+        const QString cRadice = RadiceVoce(nIDProtocollo);
+        cCopia = CopiaTemporanea(cFileAllegato, cCartella);
+        qoGestioneTabelle::GuardiaTransazione transazione(kDb);
+        const QVariant nMassimo =
+            db::Recordset::open(qoGestioneTabelle::colDatabase(kDb),
+                                QStringLiteral("SELECT Max(Sequenza) FROM ProtocolloDettagli WHERE IDProtocollo=?"),
+                                {nIDProtocollo})
+                .value(0);
+        const long nSequenza = nMassimo.isNull() ? 1 : static_cast<long>(nMassimo.toLongLong()) + 1;
+        const int nId = qoGestioneTabelle::ScriviRecord(
+            kDb, QStringLiteral("ProtocolloDettagli"), 0, QStringLiteral("TabAllegati"), [&](db::Recordset& riga) {
+                riga.setValue(QStringLiteral("IDProtocollo"), nIDProtocollo);
+                riga.setValue(QStringLiteral("Sequenza"), static_cast<qlonglong>(nSequenza));
+                riga.setValue(QStringLiteral("Estensione"), cEstensioneAllegato);
+                riga.setValue(QStringLiteral("Descrizione"), cDescrizione);
+            });
+        // A file left under this name by an earlier row of the same number belongs to no row now.
+        const QString cNome = cCartella + cRadice + QLatin1Char('-') + QString::number(nSequenza);
+        QFile::remove(cNome);
+        if (!QFile::rename(cCopia, cNome))
+            throw std::runtime_error(
+                QStringLiteral("il file %1 non può essere creato").arg(QDir::toNativeSeparators(cNome)).toStdString());
+        cCopia.clear();
+        cFinale = cNome;
+        transazione.Conferma();
+        cFinale.clear();
+        nSequenzaAllegato = nSequenza;
+        nIDAllegato = nId;
+    } catch (const std::exception& errore) {
+        for (const QString& cFile : {cCopia, cFinale})
+            if (!cFile.isEmpty())
+                QFile::remove(cFile);
+        qoSistema::Messaggio(QStringLiteral("L'allegato non è stato salvato:\r\n") + QString::fromUtf8(errore.what()), 16,
+                             Titolo());
+        return false;
+    }
+    // A scanned page is the program's own copy; an imported file is the user's.
+    if (!lAllegatoScansito && qoSistema::Messaggio(QStringLiteral("Vuoi eliminare il file originale?"), 292, Titolo()) ==
+                                  qoSistema::kSI)
+        QFile::remove(cFileAllegato);
+    return true;
+}
+
+// --- Deleting the selected row ---------------------------------------------------------------
+
+void frmProtocollo::SchedaInternaElimina(DatiScheda& /*aDati*/, std::uint8_t& nScheda, bool& /*Annulla*/)
+{
+    if (nScheda >= 1 && nScheda <= 3)
+        EliminaRiga(nScheda);
+}
+
+void frmProtocollo::EliminaRiga(int nScheda)
+{
+    GrigliaCelle* griglia = nScheda == 1 ? grdInput1 : nScheda == 2 ? grdInput2 : grdInput3;
+    const int r = griglia->SelectedRow();
+    if (r < 1)
+        return;
+    static const char* const kDomande[] = {"Confermi l'eliminazione della chiave di ricerca",
+                                           "Confermi l'eliminazione del nominativo",
+                                           "Confermi l'eliminazione dell'allegato"};
+    const QString cRiga =
+        (griglia->CellText(r, 1) + (nScheda == 3 ? QStringLiteral("-") : QStringLiteral(" - ")) + griglia->CellText(r, 2))
+            .trimmed();
+    if (qoSistema::Messaggio(QString::fromUtf8(kDomande[nScheda - 1]) + QStringLiteral("\r\n") + cRiga +
+                                 QLatin1Char('?'),
+                             292, Titolo()) != qoSistema::kSI)
+        return;
+    // Links go with the entry's save; a stored attachment goes at once.
+    if (nScheda == 3 && NumeroCella(griglia, r, 5) > 0 && !EliminaAllegatoArchiviato(r))
+        return;
+    griglia->RemoveRow(r);
+    if (griglia->SelectedRow() > 1)
+        griglia->setSelectedRow(griglia->SelectedRow() - 1);
+    nScheda == 1 ? LarghezzeColonneChiavi() : nScheda == 2 ? LarghezzeColonneNominativi() : LarghezzeColonneAllegati();
+}
+
+// Deletes the stored attachment of row nRiga, then its file; false, after telling the user why,
+// when the row stays stored.
+bool frmProtocollo::EliminaAllegatoArchiviato(int nRiga)
+{
+    QString cFile;
+    try {
+        cFile = qoSistema::Percorso(10) + RadiceVoce(nIDProtocollo) + QLatin1Char('-') +
+                QString::number(NumeroCella(grdInput3, nRiga, 1));
+        qoGestioneTabelle::GuardiaTransazione transazione(kDb);
+        qoGestioneTabelle::colDatabase(kDb).execute(QStringLiteral("DELETE FROM ProtocolloDettagli WHERE ID=?"),
+                                                    {static_cast<qlonglong>(NumeroCella(grdInput3, nRiga, 5))});
+        transazione.Conferma();
+    } catch (const std::exception& errore) {
+        qoSistema::Messaggio(QStringLiteral("L'allegato non è stato eliminato:\r\n") + QString::fromUtf8(errore.what()),
+                             16, Titolo());
+        return false;
+    }
+    QFile::remove(cFile); // a file already gone is no fault here
+    return true;
+}

@@ -1,0 +1,448 @@
+// The internal cards of the entry: search keys, recipients and attachments, with their grids' keys,
+// double clicks and pointer.
+#include "protocollo_fixture.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+
+namespace {
+
+class ProtocolloSchedeInterne : public ProtocolloDiProva
+{
+protected:
+    void SetUp() override
+    {
+        ProtocolloDiProva::SetUp();
+        db().execute(QStringLiteral("INSERT INTO Chiavi (Descrizione) VALUES ('Fatture'), ('Contratti'), ('Ordini')"));
+        db().execute(QStringLiteral("INSERT INTO Nominativi (Nominativo) VALUES ('Rossi'), ('Verdi'), ('Neri')"));
+    }
+
+    static GrigliaCelle* Griglia(frmProtocollo& f, int n) { return f.Controllo<GrigliaCelle>("grdInput", n); }
+
+    // Opens the row area of card n (add, or modify of row `riga`; 0 no row selected), types
+    // `valore` and presses OK; true when the area closed (the row was taken).
+    static bool Riga(frmProtocollo& f, int n, bool modifica, int riga, const QString& valore)
+    {
+        qoExplorerBar& barra = *f.qoExplorerBar1;
+        barra.setSchedaInput(static_cast<std::uint8_t>(n));
+        Griglia(f, n)->setSelectedRow(riga);
+        barra.cmdGrid_Click(modifica ? 1 : 0);
+        barra.aDati(static_cast<std::uint8_t>(n == 3 ? 13 : 10 + n))->setValore(valore);
+        barra.ButtonOK()->click();
+        const bool chiusa = ProvaExplorerBar::OperazioneInterna(barra) == 0;
+        if (!chiusa)
+            barra.ButtonANNULLA()->click();
+        return chiusa;
+    }
+
+    static QStringList Colonna(frmProtocollo& f, int n, int colonna)
+    {
+        QStringList valori;
+        for (int r = 1; r <= Griglia(f, n)->Rows(); ++r)
+            valori << Griglia(f, n)->CellText(r, colonna);
+        return valori;
+    }
+
+    // A file of the tests' folder with its content.
+    QString File(const QString& nome, const QByteArray& contenuto = "contenuto")
+    {
+        const QString percorso = m_cartella.filePath(nome);
+        QFile file(percorso);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contenuto);
+        return percorso;
+    }
+
+    static QByteArray Contenuto(const QString& percorso)
+    {
+        QFile file(percorso);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QStringList Archiviati(int nId)
+    {
+        QStringList righe;
+        for (db::Recordset r = db::Recordset::open(db(),
+                                                   QStringLiteral("SELECT Sequenza, Descrizione, Estensione FROM "
+                                                                  "ProtocolloDettagli WHERE IDProtocollo=? ORDER BY Sequenza"),
+                                                   {nId});
+             !r.isEOF(); r.moveNext())
+            righe << QStringLiteral("%1 %2 %3").arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString());
+        return righe;
+    }
+
+    // A stored entry number 7 with attachments of sequence 1 and 2 and their files; its id.
+    int VoceConAllegati()
+    {
+        const int nId = Inserisci({7});
+        db().execute(QStringLiteral("INSERT INTO ProtocolloDettagli (IDProtocollo, Descrizione, Estensione, Sequenza) "
+                                    "VALUES (?, 'Prima', '.txt', 1), (?, 'Seconda', '.pdf', 2)"),
+                     {nId, nId});
+        QDir().mkpath(qoSistema::Percorso(5) + QStringLiteral("Allegati"));
+        for (const char* nome : {"7-1", "7-2"}) {
+            QFile file(qoSistema::Percorso(5) + QStringLiteral("Allegati/") + QLatin1String(nome));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        return nId;
+    }
+
+    static qlonglong Conta(const QString& sql) { return db::Recordset::open(db(), sql).value(0).toLongLong(); }
+};
+
+} // namespace
+
+TEST_F(ProtocolloSchedeInterne, KeysAndRecipientsAreAddedModifiedAndRefusedWhenRepeated)
+{
+    const int nId = Inserisci({1});
+    db().execute(QStringLiteral("INSERT INTO ChiaviLink (IDChiave, IDProtocollo) VALUES (1, ?), (2, ?)"), {nId, nId});
+    db().execute(QStringLiteral("INSERT INTO NominativiLink (IDNominativo, IDProtocollo) VALUES (1, ?), (2, ?)"),
+                 {nId, nId});
+    struct Caso
+    {
+        const char* nome;
+        bool modifica;
+        int riga;
+        const char* valore;
+        bool presa;
+        QStringList codici;
+    };
+    const Caso casi[] = {
+        {"an add", false, 0, "3", true, {"1", "2", "3"}},
+        {"a modify of another row", true, 1, "3", true, {"3", "2"}},
+        {"a modify keeping its own code", true, 2, "2", true, {"1", "2"}},
+        {"an add repeating a row", false, 0, "2", false, {"1", "2"}},
+        {"a modify repeating another row", true, 1, "2", false, {"1", "2"}},
+        {"a modify with no row selected adds", true, 0, "3", true, {"1", "2", "3"}},
+    };
+    frmProtocollo& f = Apri();
+    for (int n : {1, 2}) {
+        for (const Caso& caso : casi) {
+            SCOPED_TRACE(QStringLiteral("card %1, %2").arg(n).arg(QLatin1String(caso.nome)).toStdString());
+            ASSERT_TRUE(ApriScheda(f, nId));
+            qoSistema::RisposteMessaggio mostrati;
+            EXPECT_EQ(Riga(f, n, caso.modifica, caso.riga, QString::fromLatin1(caso.valore)), caso.presa);
+            EXPECT_EQ(Colonna(f, n, 1), caso.codici);
+            if (caso.presa) {
+                const int scritta = static_cast<int>(caso.codici.indexOf(QString::fromLatin1(caso.valore))) + 1;
+                EXPECT_EQ(Griglia(f, n)->SelectedRow(), scritta);
+                const char* descrizioni[] = {"Fatture", "Contratti", "Ordini", "Rossi", "Verdi", "Neri"};
+                EXPECT_EQ(Griglia(f, n)->CellText(scritta, 2),
+                          descrizioni[(n - 1) * 3 + QString::fromLatin1(caso.valore).toInt() - 1]);
+                EXPECT_TRUE(mostrati.mostrati().isEmpty());
+            } else {
+                ASSERT_EQ(mostrati.mostrati().size(), 1);
+                EXPECT_EQ(mostrati.mostrati().at(0).testo,
+                          n == 1 ? "Chiave di ricerca già esistente!" : "Nominativo già esistente!");
+                EXPECT_EQ(mostrati.mostrati().at(0).codice, 16);
+            }
+            Chiudi(f);
+        }
+    }
+    // Nothing reaches the archive before the entry is saved.
+    EXPECT_EQ(Conta(QStringLiteral("SELECT Count(*) FROM ChiaviLink")), 2);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT Count(*) FROM NominativiLink")), 2);
+}
+
+TEST_F(ProtocolloSchedeInterne, ARepeatedKeyIsFoundAmongThreeHundredRows)
+{
+    const int nId = Inserisci({1});
+    {
+        qoGestioneTabelle::GuardiaTransazione transazione(QStringLiteral("dbProtocollo"));
+        for (int k = 4; k <= 301; ++k)
+            db().execute(QStringLiteral("INSERT INTO Chiavi (Descrizione) VALUES (?)"), {QStringLiteral("Chiave %1").arg(k)});
+        for (int k = 1; k <= 300; ++k)
+            db().execute(QStringLiteral("INSERT INTO ChiaviLink (IDChiave, IDProtocollo) VALUES (?, ?)"), {k, nId});
+        transazione.Conferma();
+    }
+    frmProtocollo& f = Apri();
+    ASSERT_TRUE(ApriScheda(f, nId));
+    EXPECT_FALSE(Riga(f, 1, false, 0, QStringLiteral("300")));
+    EXPECT_EQ(risposte.mostrati().at(0).testo, "Chiave di ricerca già esistente!");
+    EXPECT_TRUE(Riga(f, 1, false, 0, QStringLiteral("301")));
+    EXPECT_EQ(Griglia(f, 1)->Rows(), 301);
+}
+
+TEST_F(ProtocolloSchedeInterne, DeletingAKeyAsksAndLeavesTheArchiveToTheSave)
+{
+    const int nId = Inserisci({1});
+    db().execute(QStringLiteral("INSERT INTO ChiaviLink (IDChiave, IDProtocollo) VALUES (1, ?), (2, ?)"), {nId, nId});
+    frmProtocollo& f = Apri();
+    ASSERT_TRUE(ApriScheda(f, nId));
+    qoExplorerBar& barra = *f.qoExplorerBar1;
+    barra.setSchedaInput(1);
+    // No row selected: nothing is asked.
+    Griglia(f, 1)->setSelectedRow(0);
+    barra.cmdGrid_Click(2);
+    EXPECT_TRUE(risposte.mostrati().isEmpty());
+
+    qoSistema::RisposteMessaggio si({qoSistema::kNO, qoSistema::kSI});
+    for (int volta = 0; volta < 2; ++volta) {
+        Griglia(f, 1)->setSelectedRow(2);
+        barra.cmdGrid_Click(2);
+    }
+    ASSERT_EQ(si.mostrati().size(), 2);
+    EXPECT_EQ(si.mostrati().at(0).testo, "Confermi l'eliminazione della chiave di ricerca\r\n2 - Contratti?");
+    EXPECT_EQ(si.mostrati().at(0).codice, 292);
+    EXPECT_EQ(Colonna(f, 1, 1), QStringList{"1"});
+    EXPECT_EQ(Griglia(f, 1)->SelectedRow(), 1);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT Count(*) FROM ChiaviLink")), 2);
+}
+
+TEST_F(ProtocolloSchedeInterne, ANewEntryNumbersItsPendingAttachmentsAndTouchesNoFile)
+{
+    frmProtocollo& f = Apri();
+    f.qoExplorerBar1->AggiungiScheda();
+    // Without a file nothing is taken.
+    EXPECT_FALSE(Riga(f, 3, false, 0, QStringLiteral("Nessuno")));
+    ASSERT_EQ(risposte.mostrati().size(), 1);
+    EXPECT_EQ(risposte.mostrati().at(0).testo, "Nessun file selezionato!");
+
+    const QString primo = File(QStringLiteral("a.pdf"));
+    const auto aggiungi = [&](const QString& descrizione) {
+        f.qoExplorerBar1->setSchedaInput(3);
+        f.qoExplorerBar1->cmdGrid_Click(0);
+        ProvaProtocollo::AllegatoInAttesa(f, primo, QStringLiteral(".pdf"), true);
+        f.qoExplorerBar1->aDati(13)->setValore(descrizione);
+        f.qoExplorerBar1->ButtonOK()->click();
+    };
+    aggiungi(QStringLiteral("Primo"));
+    aggiungi(QStringLiteral("Secondo"));
+    EXPECT_EQ(Colonna(f, 3, 1), (QStringList{"1", "2"}));
+    EXPECT_EQ(Colonna(f, 3, 6), (QStringList{primo, primo}));
+    EXPECT_EQ(Colonna(f, 3, 5), (QStringList{"0", "0"}));
+    // The last one deleted: its number is given again.
+    qoSistema::RisposteMessaggio si({qoSistema::kSI});
+    f.qoExplorerBar1->cmdGrid_Click(2);
+    EXPECT_EQ(si.mostrati().at(0).testo, "Confermi l'eliminazione dell'allegato\r\n2-Secondo?");
+    aggiungi(QStringLiteral("Terzo"));
+    EXPECT_EQ(Colonna(f, 3, 1), (QStringList{"1", "2"}));
+    EXPECT_EQ(Colonna(f, 3, 2), (QStringList{"Primo", "Terzo"}));
+    EXPECT_EQ(Conta(QStringLiteral("SELECT Count(*) FROM ProtocolloDettagli")), 0);
+    EXPECT_TRUE(QDir(qoSistema::Percorso(10)).isEmpty());
+    EXPECT_TRUE(QFile::exists(primo));
+}
+
+TEST_F(ProtocolloSchedeInterne, AStoredEntryStoresANewAttachmentAtOnceUnderTheNextNumberOfTheArchive)
+{
+    const int nId = VoceConAllegati();
+    frmProtocollo& f = Apri();
+    ASSERT_TRUE(ApriScheda(f, nId));
+    // Meanwhile another workstation adds number 3.
+    db::Connection altra =
+        db::Connection::open(db().path(), qoGestioneTabelle::PasswordDatabase(), db::OpenMode::Existing);
+    altra.execute(QStringLiteral("INSERT INTO ProtocolloDettagli (IDProtocollo, Descrizione, Estensione, Sequenza) "
+                                 "VALUES (?, 'Altrove', '.txt', 3)"),
+                  {nId});
+    const QString origine = File(QStringLiteral("fattura.odt"), "la fattura");
+    qoSistema::RisposteMessaggio si({qoSistema::kSI});
+    f.qoExplorerBar1->setSchedaInput(3);
+    f.qoExplorerBar1->cmdGrid_Click(0);
+    ProvaProtocollo::AllegatoInAttesa(f, origine, QStringLiteral(".odt"), false);
+    f.qoExplorerBar1->aDati(13)->setValore(QStringLiteral("Fattura"));
+    f.qoExplorerBar1->ButtonOK()->click();
+
+    EXPECT_EQ(Colonna(f, 3, 1), (QStringList{"1", "2", "4"}));
+    EXPECT_EQ(Griglia(f, 3)->CellText(3, 5), QString::number(Conta(QStringLiteral("SELECT Max(ID) FROM ProtocolloDettagli"))));
+    EXPECT_EQ(Archiviati(nId).last(), "4 Fattura .odt");
+    EXPECT_EQ(Contenuto(qoSistema::Percorso(10) + QStringLiteral("7-4")), "la fattura");
+    ASSERT_EQ(si.mostrati().size(), 1);
+    EXPECT_EQ(si.mostrati().at(0).testo, "Vuoi eliminare il file originale?");
+    EXPECT_FALSE(QFile::exists(origine));
+    // Leaving the card without saving it keeps the attachment.
+    Chiudi(f);
+    EXPECT_EQ(Archiviati(nId).size(), 4);
+    EXPECT_TRUE(QFile::exists(qoSistema::Percorso(10) + QStringLiteral("7-4")));
+    EXPECT_EQ(QDir(qoSistema::Percorso(10)).entryList(QDir::Files).size(), 3); // no copy left behind
+}
+
+TEST_F(ProtocolloSchedeInterne, AnAttachmentThatCannotBeStoredIsReportedAndLeavesTheGridAsItWas)
+{
+    const int nId = VoceConAllegati();
+    frmProtocollo& f = Apri();
+    ASSERT_TRUE(ApriScheda(f, nId));
+    // The attachments folder is a plain file now.
+    const QString cartella = qoSistema::Percorso(10);
+    ASSERT_TRUE(QDir(cartella).removeRecursively());
+    QFile ostacolo(cartella.chopped(1));
+    ASSERT_TRUE(ostacolo.open(QIODevice::WriteOnly));
+    ostacolo.close();
+    const QString origine = File(QStringLiteral("fattura.odt"));
+    f.qoExplorerBar1->setSchedaInput(3);
+    f.qoExplorerBar1->cmdGrid_Click(0);
+    ProvaProtocollo::AllegatoInAttesa(f, origine, QStringLiteral(".odt"), false);
+    f.qoExplorerBar1->ButtonOK()->click();
+
+    ASSERT_EQ(risposte.mostrati().size(), 1);
+    EXPECT_TRUE(risposte.mostrati().at(0).testo.startsWith("L'allegato non è stato salvato:\r\n"));
+    EXPECT_EQ(risposte.mostrati().at(0).codice, 16);
+    EXPECT_NE(ProvaExplorerBar::OperazioneInterna(*f.qoExplorerBar1), 0);
+    EXPECT_EQ(Colonna(f, 3, 1), (QStringList{"1", "2"}));
+    EXPECT_EQ(Archiviati(nId).size(), 2);
+    EXPECT_TRUE(QDir(qoSistema::Percorso(5)).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QFile::exists(origine));
+}
+
+TEST_F(ProtocolloSchedeInterne, ADescriptionLongerThanTheArchiveKeepsIsRefused)
+{
+    const int nId = VoceConAllegati();
+    frmProtocollo& f = Apri();
+    const QString origine = File(QStringLiteral("a.txt"));
+    for (const bool nuova : {true, false}) {
+        SCOPED_TRACE(nuova ? "new entry" : "stored entry");
+        if (nuova)
+            f.qoExplorerBar1->AggiungiScheda();
+        else
+            ASSERT_TRUE(ApriScheda(f, nId));
+        qoSistema::RisposteMessaggio mostrati;
+        const int righe = Griglia(f, 3)->Rows();
+        f.qoExplorerBar1->setSchedaInput(3);
+        f.qoExplorerBar1->cmdGrid_Click(0);
+        ProvaProtocollo::AllegatoInAttesa(f, origine, QStringLiteral(".txt"), false);
+        f.qoExplorerBar1->aDati(13)->setValore(QString(81, QLatin1Char('x')));
+        f.qoExplorerBar1->ButtonOK()->click();
+        ASSERT_EQ(mostrati.mostrati().size(), 1);
+        EXPECT_EQ(mostrati.mostrati().at(0).testo, "La descrizione dell'allegato non può superare 80 caratteri!");
+        EXPECT_EQ(mostrati.mostrati().at(0).codice, 48);
+        EXPECT_NE(ProvaExplorerBar::OperazioneInterna(*f.qoExplorerBar1), 0);
+        EXPECT_EQ(Griglia(f, 3)->Rows(), righe);
+        f.qoExplorerBar1->ButtonANNULLA()->click();
+        Chiudi(f);
+    }
+    EXPECT_EQ(Archiviati(nId).size(), 2);
+}
+
+TEST_F(ProtocolloSchedeInterne, AStoredAttachmentIsDeletedWithItsFileOrKeptWhenTheArchiveRefuses)
+{
+    const int nId = VoceConAllegati();
+    frmProtocollo& f = Apri();
+    ASSERT_TRUE(ApriScheda(f, nId));
+    qoExplorerBar& barra = *f.qoExplorerBar1;
+    barra.setSchedaInput(3);
+    const QString file = qoSistema::Percorso(10) + QStringLiteral("7-2");
+
+    // Another workstation holds the archive's write lock: the row and its file stay.
+    db::Connection altra =
+        db::Connection::open(db().path(), qoGestioneTabelle::PasswordDatabase(), db::OpenMode::Existing);
+    altra.beginTrans();
+    db().setBusyTimeout(100);
+    {
+        qoSistema::RisposteMessaggio si({qoSistema::kSI});
+        Griglia(f, 3)->setSelectedRow(2);
+        barra.cmdGrid_Click(2);
+        ASSERT_EQ(si.mostrati().size(), 2);
+        EXPECT_TRUE(si.mostrati().at(1).testo.startsWith("L'allegato non è stato eliminato:\r\n"));
+        EXPECT_EQ(si.mostrati().at(1).codice, 16);
+    }
+    altra.rollbackTrans();
+    EXPECT_EQ(Colonna(f, 3, 1), (QStringList{"1", "2"}));
+    EXPECT_EQ(Archiviati(nId).size(), 2);
+    EXPECT_TRUE(QFile::exists(file));
+
+    qoSistema::RisposteMessaggio si({qoSistema::kSI});
+    barra.cmdGrid_Click(2);
+    EXPECT_EQ(Colonna(f, 3, 1), QStringList{"1"});
+    EXPECT_EQ(Archiviati(nId), QStringList{"1 Prima .txt"});
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(QFile::exists(qoSistema::Percorso(10) + QStringLiteral("7-1")));
+}
+
+TEST_F(ProtocolloSchedeInterne, OnlyTheDocumentColumnShowsTheHandAndItsClickOpensTheAttachment)
+{
+    const int nId = VoceConAllegati();
+    frmProtocollo& f = Apri();
+    f.show();
+    ASSERT_TRUE(ApriScheda(f, nId));
+    f.qoExplorerBar1->setSchedaInput(3);
+    GrigliaCelle* griglia = Griglia(f, 3);
+    QLabel* collegamento = f.Controllo<QLabel>("lblImporta2");
+    int clic = 0;
+    struct Contatore : QObject
+    {
+        int& n;
+        explicit Contatore(int& conta) : n(conta) {}
+        bool eventFilter(QObject*, QEvent* evento) override
+        {
+            n += evento->type() == QEvent::MouseButtonRelease;
+            return false;
+        }
+    } contatore(clic);
+    collegamento->installEventFilter(&contatore);
+
+    const auto muovi = [&](QPoint punto) {
+        QMouseEvent moto(QEvent::MouseMove, punto, griglia->viewport()->mapToGlobal(punto), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(griglia->viewport(), &moto);
+    };
+    const auto premi = [&](QPoint punto) {
+        QMouseEvent premuto(QEvent::MouseButtonPress, punto, griglia->viewport()->mapToGlobal(punto), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(griglia->viewport(), &premuto);
+    };
+    const QPoint documento = griglia->visualRect(griglia->model()->index(1, 6)).center();
+    struct Punto
+    {
+        const char* nome;
+        QPoint punto;
+        bool mano;
+    };
+    const Punto punti[] = {
+        {"document column of a row", documento, true},
+        {"description of a row", griglia->visualRect(griglia->model()->index(1, 1)).center(), false},
+        {"below the rows", QPoint(documento.x(), griglia->viewport()->height() - 2), false},
+    };
+    for (const Punto& p : punti) {
+        SCOPED_TRACE(p.nome);
+        clic = 0;
+        muovi(p.punto);
+        EXPECT_EQ(griglia->viewport()->cursor().shape(), p.mano ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        EXPECT_EQ(griglia->toolTip(), p.mano ? "APRI DOCUMENTO" : "");
+        premi(p.punto);
+        EXPECT_EQ(clic, p.mano ? 1 : 0);
+    }
+    // The press chose the row under the pointer for viewing.
+    muovi(documento);
+    griglia->setSelectedRow(1);
+    premi(documento);
+    EXPECT_EQ(griglia->SelectedRow(), 2);
+    EXPECT_TRUE(ProvaProtocollo::ModificaAllegato(f));
+}
+
+TEST_F(ProtocolloSchedeInterne, EnterAndADoubleClickOpenTheSelectedRowOnlyWhileItsAreaIsClosed)
+{
+    const int nId = VoceConAllegati();
+    db().execute(QStringLiteral("INSERT INTO ChiaviLink (IDChiave, IDProtocollo) VALUES (1, ?)"), {nId});
+    db().execute(QStringLiteral("INSERT INTO NominativiLink (IDNominativo, IDProtocollo) VALUES (2, ?)"), {nId});
+    frmProtocollo& f = Apri();
+    ASSERT_TRUE(ApriScheda(f, nId));
+    qoExplorerBar& barra = *f.qoExplorerBar1;
+    const char* attesi[] = {"1", "2", "Prima"};
+    for (int n = 1; n <= 3; ++n) {
+        GrigliaCelle* griglia = Griglia(f, n);
+        const std::uint8_t nDato = static_cast<std::uint8_t>(n == 3 ? 13 : 10 + n);
+        for (const bool doppio : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("card %1, %2").arg(n).arg(doppio ? "double click" : "Enter").toStdString());
+            barra.setSchedaInput(static_cast<std::uint8_t>(n));
+            griglia->setSelectedRow(1);
+            const auto agisci = [&] {
+                if (doppio) {
+                    const QPoint punto = griglia->visualRect(griglia->model()->index(0, 1)).center();
+                    QMouseEvent clic(QEvent::MouseButtonDblClick, punto, griglia->viewport()->mapToGlobal(punto),
+                                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                    QCoreApplication::sendEvent(griglia->viewport(), &clic);
+                } else {
+                    QKeyEvent invio(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QCoreApplication::sendEvent(griglia, &invio);
+                }
+            };
+            agisci();
+            EXPECT_EQ(ProvaExplorerBar::OperazioneInterna(barra), 2);
+            EXPECT_EQ(barra.aDati(nDato)->Valore().toString(), attesi[n - 1]);
+            // With the area open the row is not taken again.
+            barra.aDati(nDato)->setValore(QStringLiteral("3"));
+            agisci();
+            EXPECT_EQ(barra.aDati(nDato)->Valore().toString(), "3");
+            barra.ButtonANNULLA()->click();
+        }
+    }
+}
