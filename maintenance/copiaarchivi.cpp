@@ -4,6 +4,7 @@
 #include "core/dichiarazioni.h"
 #include "core/messaggio.h"
 #include "core/percorsi.h"
+#include "core/servizishell.h"
 #include "core/stringhe.h"
 #include "core/tabelle.h"
 #include "maintenance/manutenzione.h"
@@ -11,7 +12,6 @@
 #include "platform/db/compaction.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "shell/comandi.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -242,7 +242,7 @@ bool PromemoriaCopiaArchivi()
                                 "Proprietà.");
     if (qoSistema::Messaggio(domanda, 292, QStringLiteral("Copia Archivi.QO")) != qoSistema::kSI)
         return false;
-    MainModulo::EseguiOpzione(QStringLiteral("CopiaArchiviQo"));
+    shell::servizi().EseguiOpzione(QStringLiteral("CopiaArchiviQo"));
     return true;
 }
 
