@@ -3,10 +3,10 @@
 #include "core/messaggio.h"
 #include "core/percorsi.h"
 #include "maintenance/abilitazione.h"
+#include "maintenance/cartelladestinazione.h"
 #include "maintenance/informazioni.h"
 #include "maintenance/manutenzione.h"
 #include "platform/desktop/opener.h"
-#include "platform/dialogs/filedialogs.h"
 #include "platform/dialogs/pulsanti.h"
 #include "platform/files/filesystem.h"
 #include "platform/settings/registry.h"
@@ -129,12 +129,9 @@ void frmCopiaArchiviQo::MostraUltimaCopia()
 
 void frmCopiaArchiviQo::Sfoglia()
 {
-    QString cartella = QOFolderBrowser{this, m_txtTarget->text(), QStringLiteral("Selezionare la cartella destinazione")}
-                           .Sfoglia();
+    const QString cartella = manutenzione::ScegliCartellaDestinazione(this, m_txtTarget->text());
     if (cartella.isEmpty())
         return;
-    if (!cartella.endsWith(u'/'))
-        cartella += u'/';
     m_txtTarget->setText(cartella);
     m_etcLabel[0]->setToolTip(cartella);
 }

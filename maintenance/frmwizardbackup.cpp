@@ -5,9 +5,9 @@
 #include "core/tabelle.h"
 #include "maintenance/abilitazione.h"
 #include "maintenance/archivioinlinea.h"
+#include "maintenance/cartelladestinazione.h"
 #include "maintenance/informazioni.h"
 #include "platform/db/recordset.h"
-#include "platform/dialogs/filedialogs.h"
 #include "platform/files/filesystem.h"
 #include "platform/settings/registry.h"
 
@@ -377,13 +377,9 @@ bool frmWizardBackup::DestinazioneValida()
 
 void frmWizardBackup::Sfoglia()
 {
-    QString cartella = QOFolderBrowser{this, m_txtTarget->text(), QStringLiteral("Selezionare la cartella destinazione")}
-                           .Sfoglia();
-    if (cartella.isEmpty())
-        return;
-    if (!cartella.endsWith(u'/'))
-        cartella += u'/';
-    m_txtTarget->setText(cartella);
+    const QString cartella = manutenzione::ScegliCartellaDestinazione(this, m_txtTarget->text());
+    if (!cartella.isEmpty())
+        m_txtTarget->setText(cartella);
 }
 
 void frmWizardBackup::CommentoCambiato()

@@ -1,5 +1,6 @@
 #include "tests/maintenance/prova_backup.h"
 
+#include "core/diritti.h"
 #include "core/sistema.h"
 #include "maintenance/backuprestore.h"
 #include "platform/backup/qobackup.h"
@@ -264,6 +265,19 @@ TEST_F(BackupRestoreTest, AFailedSwapWithInterrompiPutsTheArchiveFolderBackAndSt
     ASSERT_EQ(comando.mostrati().size(), 2);
     EXPECT_TRUE(comando.mostrati().at(0).testo.startsWith(QStringLiteral("Errore durante il ripristino dell'Archivio B:")));
     EXPECT_EQ(comando.mostrati().at(1).testo, QStringLiteral("Ripristino copie interrotto!"));
+}
+
+TEST_F(BackupRestoreTest, ARestoreWithoutTheRightIsRefusedBeforeTheArchiveIsClosed)
+{
+    qoGestioneAccessoMenu::ImpostaFonteDiritti([] { return QByteArray(255, '\0'); });
+    m_codice = QStringLiteral("A");
+    qoSistema::RisposteMessaggio risposte;
+    Ripristina(Pacchetto());
+    qoGestioneAccessoMenu::ImpostaFonteDiritti({});
+    ASSERT_EQ(risposte.mostrati().size(), 1);
+    EXPECT_EQ(risposte.mostrati().at(0).testo,
+              QStringLiteral("Utente non abilitato ad eseguire questa operazione. Contattare l'amministratore !"));
+    EXPECT_TRUE(m_azioni.isEmpty());
 }
 
 } // namespace
