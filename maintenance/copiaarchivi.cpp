@@ -43,7 +43,8 @@ public:
         : m_giaAperto(qoGestioneTabelle::DatabaseAperto(kSupporto))
     {
         m_aperto = m_giaAperto
-                   || qoGestioneTabelle::ApriDatabase(9, mStruttureMDB::kMdbSupporto, kSupporto);
+                   || (!qoSistema::Percorso(9).isEmpty()
+                       && qoGestioneTabelle::ApriDatabase(9, mStruttureMDB::kMdbSupporto, kSupporto));
     }
     ~SupportoAperto()
     {

@@ -146,6 +146,7 @@ QWidget* frmWizardBackup::CreaPassaggio(int passo)
         m_lswElenco->setRootIsDecorated(false);
         m_lswElenco->setSelectionMode(QAbstractItemView::MultiSelection);
         m_lswElenco->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_lswElenco->setFocusPolicy(Qt::ClickFocus);
         m_lswElenco->setColumnWidth(0, manutenzione::Px(350));
         connect(m_lswElenco, &QTreeWidget::itemChanged, this, [this] { m_txtNote->clear(); });
         connect(m_lswElenco, &QTreeWidget::itemClicked, this, [this] { m_txtNote->clear(); });
