@@ -1,8 +1,12 @@
 #include "maintenance/manutenzione.h"
 
+#include "maintenance/backuprestore.h"
+#include "maintenance/copiaarchivi.h"
 #include "maintenance/frmabout.h"
 #include "maintenance/frmavvertenzaaggiornamento.h"
+#include "maintenance/frmcopiaarchiviqo.h"
 #include "maintenance/frmupgrade.h"
+#include "maintenance/frmwizardbackup.h"
 #include "maintenance/informazioni.h"
 #include "maintenance/versioni.h"
 #include "shell/mainmodulo.h"
@@ -25,12 +29,17 @@ void Registra()
     agganci.ForzaVerifica = &qoVersioni::ForzaVerifica;
     agganci.VerificaLibreriaObsoleta = &qoVersioni::VerificaLibreriaObsoleta;
     agganci.NovitaDaMostrare = &frmUpgrade::DaMostrare;
+    agganci.PromemoriaCopiaArchivi = &qoGestioneStringheProgrammi::PromemoriaCopiaArchivi;
+    agganci.EseguiRipristino = &mBackupRestore::EseguiRipristino;
 
     // The windows are owned by the main window (transient parent), as the start-up shows them.
     MainModulo::RegistraFinestra(QStringLiteral("frmAvvertenzaAggiornamento"),
         [] { return new frmAvvertenzaAggiornamento(FinestraPrincipale()); });
     MainModulo::RegistraFinestra(QStringLiteral("frmUpgrade"), [] { return new frmUpgrade(FinestraPrincipale()); });
     MainModulo::RegistraFinestra(QStringLiteral("frmAbout"), [] { return new frmAbout(FinestraPrincipale()); });
+    // Dialogs: the dispatcher shows them modal, owned by the main window.
+    MainModulo::RegistraFinestra(QStringLiteral("frmWizardBackup"), [] { return new frmWizardBackup(); });
+    MainModulo::RegistraFinestra(QStringLiteral("frmCopiaArchiviQo"), [] { return new frmCopiaArchiviQo(); });
 }
 
 QDateTime Adesso()

@@ -1,0 +1,417 @@
+#include "maintenance/backuprestore.h"
+
+#include "core/database.h"
+#include "core/messaggio.h"
+#include "core/percorsi.h"
+#include "core/sistema.h"
+#include "core/stringhe.h"
+#include "core/tabelle.h"
+#include "core/versione.h"
+#include "maintenance/archivioinlinea.h"
+#include "maintenance/abilitazione.h"
+#include "maintenance/informazioni.h"
+#include "platform/backup/qobackup.h"
+#include "platform/db/compaction.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/files/filesystem.h"
+#include "platform/text/ansi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <exception>
+
+namespace mBackupRestore {
+namespace {
+
+const QString kProgramma = QStringLiteral("Pelvora");
+const QString kDescrizioneProgramma = QStringLiteral("Archiviazione Documenti");
+const QString kStaging = QStringLiteral("{ARCHIVIO}");
+const QString kDescrizione = QStringLiteral("{DESCRIZIONE}");
+const QString kAllegati = QStringLiteral("{ALLEGATI}");
+const QString kTitoloFine = QStringLiteral("Fine");
+const QString kTitoloAvvertimento = QStringLiteral("Avvertimento");
+const QString kCatalogo = QStringLiteral("dbCatalogoProtocolli");
+
+// A failure that ends the backup or the restore with its message.
+struct Interruzione {};
+
+// "{ARCHIVIO}{<key>}".
+QString Prefisso(const QString& chiave)
+{
+    return kStaging + u'{' + chiave + u'}';
+}
+
+// An archive key becomes a folder name and a catalogue code: 1 to 10 characters A-Z, 0-9.
+bool ChiaveValida(const QString& chiave)
+{
+    if (chiave.isEmpty() || chiave.size() > 10)
+        return false;
+    for (const QChar c : chiave)
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    return true;
+}
+
+QString CartellaArchivi()
+{
+    return qoSistema::Percorso(4);
+}
+
+// The staged files of a folder (those whose names begin with `prefisso`, without regard to case),
+// in name order.
+QStringList FileStaging(const QString& cartella, const QString& prefisso)
+{
+    QStringList nomi;
+    const QStringList tutti = QDir(cartella).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& nome : tutti)
+        if (nome.startsWith(prefisso, Qt::CaseInsensitive))
+            nomi << nome;
+    return nomi;
+}
+
+void EliminaStaging(const QString& cartella)
+{
+    for (const QString& nome : FileStaging(cartella, kStaging))
+        QFile::remove(cartella + nome);
+}
+
+// The subfolder of `cartella` whose name is `nome` without regard to case; empty when none.
+QString Sottocartella(const QString& cartella, const QString& nome)
+{
+    const QStringList cartelle = QDir(cartella).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& trovata : cartelle)
+        if (trovata.compare(nome, Qt::CaseInsensitive) == 0)
+            return cartella + trovata + u'/';
+    return {};
+}
+
+void ScriviDescrizione(const QString& percorso, const QString& descrizione)
+{
+    QSaveFile file(percorso);
+    if (!file.open(QIODevice::WriteOnly) || file.write(ansi::codifica(descrizione + QStringLiteral("\r\n"))) < 0
+        || !file.commit())
+        throw Interruzione{};
+}
+
+// The first line of the description file, without its line end; the file is deleted.
+QString LeggiDescrizione(const QString& percorso)
+{
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Interruzione{};
+    QByteArray riga = file.readLine();
+    file.close();
+    QFile::remove(percorso);
+    while (riga.endsWith('\n') || riga.endsWith('\r'))
+        riga.chop(1);
+    return ansi::decodifica(riga);
+}
+
+// A database file copied consistently, whatever another connection is doing: the copy goes to a
+// name outside the staging pattern and takes the staged name once it is whole.
+bool CopiaDatabase(const QString& origine, const QString& destinazione)
+{
+    const QFileInfo info(destinazione);
+    const QString temporaneo = info.absolutePath() + QStringLiteral("/~copia-") + info.fileName();
+    QFile::remove(temporaneo);
+    try {
+        db::compactCopy(origine, temporaneo, qoGestioneTabelle::PasswordDatabase());
+    } catch (const std::exception&) {
+        QFile::remove(temporaneo);
+        return false;
+    }
+    QFile::remove(destinazione);
+    if (QFile::rename(temporaneo, destinazione))
+        return true;
+    QFile::remove(temporaneo);
+    return false;
+}
+
+bool CopiaFile(const QString& origine, const QString& destinazione)
+{
+    QFile::remove(destinazione);
+    return QFile::copy(origine, destinazione);
+}
+
+QString DomandaCopia(const QString& cTipo, const QString& cCodice)
+{
+    if (cTipo == u"Archivio")
+        return QStringLiteral("Errore durante il backup dell'archivio ") + cCodice
+               + QStringLiteral(": se si lavora in ambiente di rete verificare che nessun altro utente utilizzi lo "
+                                "studio specificato.\r\n\r\nSe si desidera ritentare il backup selezionare RIPROVA, "
+                                "per ignorare il backup dello studio ")
+               + cCodice
+               + QStringLiteral(" selezionare IGNORA, altrimenti selezionare INTERROMPI per annullare completamente "
+                                "l'operazione di copia di sicurezza.");
+    return QStringLiteral("Errore durante il backup di un allegato dell'archivio ") + cCodice
+           + QStringLiteral(": se si lavora in ambiente di rete verificare che nessun altro utente utilizzi il "
+                            "documento specificato.\r\n\r\nSe si desidera ritentare il backup selezionare RIPROVA, per "
+                            "ignorare il backup del documento selezionare IGNORA, altrimenti selezionare INTERROMPI "
+                            "per annullare completamente l'operazione di copia di sicurezza.");
+}
+
+// Interrompi, Riprova, Ignora (exclamation): kInterrompi, kIgnora, or 0 to try again.
+int Chiedi(const QString& domanda)
+{
+    const std::uint8_t risposta = qoSistema::Messaggio(domanda, 50, kTitoloAvvertimento);
+    if (risposta == qoSistema::kInterrompi)
+        return kInterrompi;
+    if (risposta == qoSistema::kIgnora)
+        return kIgnora;
+    return 0;
+}
+
+// Stages one archive. Returns false when its database was left out (Ignora or no database at all);
+// adds what was left out to `omessi`. Throws Interruzione on Interrompi.
+bool StagingArchivio(const ArchivioDaCopiare& archivio, const QString& prefisso, QStringList& omessi)
+{
+    const QString cartella = CartellaArchivi() + archivio.Codice + u'/';
+    ScriviDescrizione(prefisso + kDescrizione, archivio.Descrizione);
+
+    bool staged = false;
+    const QStringList database = QDir(cartella).entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name);
+    for (const QString& nome : database) {
+        const int esito = CompattaOCopiaFile(QStringLiteral("Archivio"), archivio.Codice, cartella + nome, prefisso + nome);
+        if (esito == kInterrompi)
+            throw Interruzione{};
+        if (esito == kIgnora) {
+            omessi << QStringLiteral("archivio ") + archivio.Codice;
+            return false;
+        }
+        staged = true;
+    }
+    if (!staged)
+        return false;
+
+    const QString allegati = Sottocartella(cartella, QStringLiteral("Allegati"));
+    const QStringList documenti = allegati.isEmpty() ? QStringList() : QDir(allegati).entryList(QDir::Files, QDir::Name);
+    for (const QString& nome : documenti) {
+        const int esito = CompattaOCopiaFile(QStringLiteral("Allegati"), archivio.Codice, allegati + nome,
+                                             prefisso + kAllegati + nome);
+        if (esito == kInterrompi)
+            throw Interruzione{};
+        if (esito == kIgnora)
+            omessi << QStringLiteral("allegato ") + nome + QStringLiteral(" dell'archivio ") + archivio.Codice;
+    }
+    return true;
+}
+
+// The keys of the staged databases of `cartella`, in name order, each once; keys that cannot be a
+// folder name and a catalogue code are left out.
+QStringList ChiaviRipristinate(const QString& cartella)
+{
+    QStringList chiavi;
+    for (const QString& nome : FileStaging(cartella, kStaging)) {
+        if (!nome.toUpper().contains(QStringLiteral(".MDB")))
+            continue;
+        const qsizetype inizio = kStaging.size() + 1;
+        const qsizetype fine = nome.indexOf(u'}', inizio);
+        if (nome.at(kStaging.size()) != u'{' || fine < 0)
+            continue;
+        const QString chiave = nome.mid(inizio, fine - inizio);
+        if (ChiaveValida(chiave) && !chiavi.contains(chiave))
+            chiavi << chiave;
+    }
+    return chiavi;
+}
+
+// A staged name reduced to the archive's own file name must stay one plain name.
+bool NomeSemplice(const QString& nome)
+{
+    return !nome.isEmpty() && nome != u"." && nome != u".." && !nome.contains(u'/') && !nome.contains(u'\\');
+}
+
+// Rebuilds the archive `chiave` in "__<key>" from the staged files of `staging`; gives its description.
+QString RicostruisciArchivio(const QString& staging, const QString& chiave)
+{
+    const QString ricostruzione = CartellaArchivi() + QStringLiteral("__") + chiave + u'/';
+    // The whole folder, attachments included: a leftover of an aborted restore must not join this one.
+    QDir(ricostruzione).removeRecursively();
+    if (!QOFileSystem::CreaCartella(ricostruzione + QStringLiteral("Allegati")))
+        throw Interruzione{};
+
+    const QString prefisso = Prefisso(chiave);
+    const QString descrizione = LeggiDescrizione(staging + prefisso + kDescrizione);
+    for (const QString& nome : FileStaging(staging, prefisso)) {
+        QString resto = nome.mid(prefisso.size());
+        QString destinazione = ricostruzione;
+        if (resto.startsWith(kAllegati, Qt::CaseInsensitive)) {
+            resto = resto.mid(kAllegati.size());
+            destinazione += QStringLiteral("Allegati/");
+        }
+        if (NomeSemplice(resto) && !QFile::copy(staging + nome, destinazione + resto))
+            throw Interruzione{};
+    }
+    return descrizione;
+}
+
+QString DomandaRipristino(const QString& cCodice)
+{
+    return QStringLiteral("Errore durante il ripristino dell'Archivio ") + cCodice
+           + QStringLiteral(": se si lavora in ambiente di rete verificare che nessun altro utente utilizzi lo studio "
+                            "specificato.\r\n\r\nSe si desidera ritentare il ripristino selezionare RIPROVA, per "
+                            "ignorare il ripristino dello studio ")
+           + cCodice
+           + QStringLiteral(" selezionare IGNORA, altrimenti selezionare INTERROMPI per annullare completamente "
+                            "l'operazione di ripristino copie.");
+}
+
+bool Rinomina(const QString& da, const QString& a)
+{
+    return QDir().rename(da, a);
+}
+
+void ScriviCatalogo(const QString& cCodice, const QString& cDescrizione)
+{
+    int id = 0;
+    {
+        auto righe = db::Recordset::open(qoGestioneTabelle::colDatabase(kCatalogo),
+                                         QStringLiteral("SELECT ID FROM ElencoProtocolli WHERE Codice = ?"), {cCodice});
+        if (!righe.isEOF())
+            id = righe.value(0).toInt();
+    }
+    qoGestioneTabelle::ScriviRecord(kCatalogo, QStringLiteral("ElencoProtocolli"), id, QStringLiteral("rsElenco"),
+                                    [&](db::Recordset& riga) {
+                                        riga.setValue(QStringLiteral("Codice"), cCodice);
+                                        riga.setValue(QStringLiteral("Descrizione"), cDescrizione);
+                                        riga.setValue(QStringLiteral("Chiave"),
+                                                      qoGestioneStringhe::SoloAlfanumerici(cDescrizione, true));
+                                    });
+}
+
+} // namespace
+
+bool EseguiCopiaSicurezza(const QString& cTitolo, const QString& cDestinazione, const QString& cCommento,
+    const QList<ArchivioDaCopiare>& archivi, QWidget* proprietario)
+{
+    QString staging;
+    try {
+        QOBackup motore;
+        motore.Programma = kProgramma;
+        motore.DescrizioneProgramma =
+            kDescrizioneProgramma + QStringLiteral(" (") + MainModulo::VersioneProgramma() + u')';
+        motore.Titolo = cTitolo;
+        motore.Versione.clear();
+        motore.Cartella = cDestinazione;
+        motore.Commento = QString(cCommento).replace(QStringLiteral("\r\n"), QStringLiteral("; "));
+        if (proprietario)
+            motore.FinestraPadre = proprietario;
+        motore.Modalita = 0;
+
+        staging = qoVersioni::CartellaTemp();
+        EliminaStaging(staging);
+        QStringList omessi;
+        for (const ArchivioDaCopiare& archivio : archivi) {
+            if (!ChiaveValida(archivio.Codice))
+                throw Interruzione{};
+            const QString prefisso = staging + Prefisso(archivio.Codice);
+            if (StagingArchivio(archivio, prefisso, omessi))
+                motore.AggiungiFile(prefisso + QStringLiteral("*.*"),
+                                    QStringLiteral("Archivio ") + archivio.Codice + u' ' + archivio.Descrizione);
+        }
+        motore.CreaPacchetto();
+        EliminaStaging(staging);
+        if (!omessi.isEmpty())
+            qoSistema::Messaggio(QStringLiteral("Copia di sicurezza eseguita senza: ") + omessi.join(QStringLiteral(", ")),
+                                 48, kTitoloFine);
+        return true;
+    } catch (const Interruzione&) {
+    } catch (const std::exception&) {
+    }
+    if (!staging.isEmpty())
+        EliminaStaging(staging);
+    qoSistema::Messaggio(QStringLiteral("Copia di sicurezza interrotta!"), 48, kTitoloFine);
+    return false;
+}
+
+int CompattaOCopiaFile(const QString& cTipo, const QString& cCodice, const QString& cOrigine,
+    const QString& cDestinazione)
+{
+    const bool database = cTipo == u"Archivio";
+    for (;;) {
+        if (database ? CopiaDatabase(cOrigine, cDestinazione) : CopiaFile(cOrigine, cDestinazione))
+            return kCopiato;
+        if (const int risposta = Chiedi(DomandaCopia(cTipo, cCodice)))
+            return risposta;
+    }
+}
+
+void EseguiRipristino()
+{
+    if (!manutenzione::Consentito(10000020))
+        return;
+    const QString codice = manutenzione::ArchivioInLinea::Codice();
+    const QString descrizione = manutenzione::ArchivioInLinea::Descrizione();
+    manutenzione::ArchivioInLinea::Chiudi();
+
+    bool interrotto = false;
+    try {
+        const QString staging = qoVersioni::CartellaTemp() + QStringLiteral("QOtmp");
+        qoSistema::Percorso(7, staging);
+        QDir(staging).removeRecursively();
+        if (!QOFileSystem::CreaCartella(staging))
+            throw Interruzione{};
+
+        QOBackup motore;
+        motore.Programma = kProgramma;
+        motore.DescrizioneProgramma = kDescrizioneProgramma;
+        motore.Versione = MainModulo::VersioneProgramma();
+        motore.Cartella = staging;
+        motore.Modalita = 0;
+        motore.FinestraPadre = manutenzione::FinestraPrincipale();
+        motore.Ripristina();
+
+        const QString cartella = staging + u'/';
+        for (const QString& chiave : ChiaviRipristinate(cartella)) {
+            const QString descrizioneArchivio = RicostruisciArchivio(cartella, chiave);
+            if (!InstallaArchivioRipristinato(chiave, descrizioneArchivio)) {
+                interrotto = true;
+                break;
+            }
+        }
+    } catch (const Interruzione&) {
+        interrotto = true;
+    } catch (const std::exception&) {
+        interrotto = true;
+    }
+    if (interrotto)
+        qoSistema::Messaggio(QStringLiteral("Ripristino copie interrotto!"), 48, kTitoloFine);
+    if (!codice.isEmpty())
+        manutenzione::ArchivioInLinea::Riapri(codice, descrizione);
+}
+
+bool InstallaArchivioRipristinato(const QString& cCodice, const QString& cDescrizione)
+{
+    const QString cartella = CartellaArchivi() + cCodice;
+    const QString copia = cartella + QStringLiteral(".BAK");
+    const QString ricostruzione = CartellaArchivi() + QStringLiteral("__") + cCodice;
+    bool spostata = false;  // the archive's folder is now "<key>.BAK"
+    for (;;) {
+        bool errore = false;
+        if (QOFileSystem::EsisteCartella(cartella)) {
+            // The older kept copy goes only now, when the current folder is about to take its name.
+            QDir(copia).removeRecursively();
+            spostata = Rinomina(cartella, copia);
+            errore = !spostata;
+        }
+        if (!errore)
+            errore = !Rinomina(ricostruzione, cartella);
+        if (!errore)
+            break;
+        const int risposta = Chiedi(DomandaRipristino(cCodice));
+        if (risposta == 0)
+            continue;
+        // The archive never stays without its folder.
+        if (spostata && !QOFileSystem::EsisteCartella(cartella))
+            Rinomina(copia, cartella);
+        return risposta == kIgnora;
+    }
+    ScriviCatalogo(cCodice, cDescrizione);
+    return true;
+}
+
+} // namespace mBackupRestore

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// Backup of archives into a package of the packing engine (QOBackup) and restore from one. Every
+// file of an archive is staged flat under "{ARCHIVIO}{<key>}..." in a temporary folder, where
+// <key> is the archive code (1 to 10 characters A-Z and 0-9): "{ARCHIVIO}{<key>}{DESCRIZIONE}"
+// holds the description (cp1252, one line ending in CR LF), "{ARCHIVIO}{<key>}<name>.mdb" a
+// database file and "{ARCHIVIO}{<key>}{ALLEGATI}<name>" an attachment. The package is
+// "<destination>/Pelvora.QOB". User-interface thread only.
+namespace mBackupRestore {
+
+// One archive to copy: its catalogue code and description.
+struct ArchivioDaCopiare {
+    QString Codice;
+    QString Descrizione;
+};
+
+// Answers of CompattaOCopiaFile.
+inline constexpr int kCopiato = 1, kInterrompi = 3, kIgnora = 5;
+
+// Stages the archives, in the order given, and writes the package "<cDestinazione>/Pelvora.QOB"
+// with the title and the comment (its line ends become "; "). An archive whose database cannot be
+// copied is asked about (Interrompi / Riprova / Ignora); Ignora leaves it out, and a package that
+// left something out says so after it is written. True when the package was written; false, after
+// "Copia di sicurezza interrotta!", on Interrompi, on any error, and for a code that is not a key.
+// `proprietario` (may be nullptr) owns the engine's dialogs. The caller closes the archive in line
+// first when it is among the archives.
+bool EseguiCopiaSicurezza(const QString& cTitolo, const QString& cDestinazione, const QString& cCommento,
+    const QList<ArchivioDaCopiare>& archivi, QWidget* proprietario);
+
+// Copies one file for a backup: a database ("Archivio") through a consistent copy with the
+// program's key, an attachment ("Allegati") byte for byte. On failure asks, naming `cCodice`:
+// kInterrompi, kIgnora, or Riprova which tries again. `cDestinazione` is replaced.
+int CompattaOCopiaFile(const QString& cTipo, const QString& cCodice, const QString& cOrigine,
+    const QString& cDestinazione);
+
+// The restore command: closes the archive in line, lets the engine ask for a package, rebuilds
+// every archive found in it and swaps it into place, then opens the archive in line again.
+// Stops with "Ripristino copie interrotto!" on an error or Interrompi.
+void EseguiRipristino();
+
+// Swaps the rebuilt folder "__<cCodice>" of the archives folder into place (the old folder kept
+// as "<cCodice>.BAK") and writes the archive's catalogue row. True when done or when the user
+// chose Ignora after a failed rename; false on Interrompi.
+bool InstallaArchivioRipristinato(const QString& cCodice, const QString& cDescrizione);
+
+} // namespace mBackupRestore

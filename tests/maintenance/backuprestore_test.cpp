@@ -1,0 +1,283 @@
+#include "tests/maintenance/prova_backup.h"
+
+#include "core/diritti.h"
+#include "core/sistema.h"
+#include "maintenance/backuprestore.h"
+#include "platform/backup/qobackup.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/text/ansi.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+using mBackupRestore::ArchivioDaCopiare;
+
+// The restore's questions answered: this package (empty: cancel) and every entry of it.
+class SceltaPacchetto : public platform::PackageChooser
+{
+public:
+    explicit SceltaPacchetto(QString pacchetto) : m_pacchetto(std::move(pacchetto)) {}
+    QString choosePackage(QWidget*, const QString&) override { return m_pacchetto; }
+    QStringList chooseEntries(QWidget*, const platform::PackageContents& contenuto) override
+    {
+        QStringList nomi;
+        for (const auto& voce : contenuto.entries)
+            nomi << voce.name;
+        return nomi;
+    }
+
+private:
+    QString m_pacchetto;
+};
+
+const QString kDescrizioneA = QStringLiteral("  Rossi, \"Mario\" & C. àè");
+
+class BackupRestoreTest : public ProvaBackup
+{
+protected:
+    void TearDown() override
+    {
+        QOBackup::ImpostaScelta(nullptr);
+        ProvaBackup::TearDown();
+    }
+
+    QString Destinazione() const { return m_radice.filePath(QStringLiteral("copie")); }
+    QString Pacchetto() const { return Destinazione() + QStringLiteral("/Pelvora.QOB"); }
+
+    // Archive A (database, an attachment, an empty attachment, a logo) and archive B (database only).
+    void DueArchivi()
+    {
+        CreaArchivio(QStringLiteral("A"), kDescrizioneA, {});
+        CreaArchivio(QStringLiteral("B"), QStringLiteral("Beta"), {});
+        Scrivi(archivi() + QStringLiteral("A/Allegati/doc.pdf"), "documento");
+        Scrivi(archivi() + QStringLiteral("A/Allegati/vuoto.txt"), {});
+        Scrivi(archivi() + QStringLiteral("A/LOGO.IMG"), "logo");
+        QDir().mkpath(Destinazione());
+    }
+
+    bool Copia(const QList<ArchivioDaCopiare>& archivi, const QString& commento = {})
+    {
+        return mBackupRestore::EseguiCopiaSicurezza(QStringLiteral("Backup Archivio Protocollo"), Destinazione(),
+                                                    commento, archivi, nullptr);
+    }
+
+    void Ripristina(const QString& pacchetto)
+    {
+        QOBackup::ImpostaScelta(std::make_shared<SceltaPacchetto>(pacchetto));
+        mBackupRestore::EseguiRipristino();
+    }
+
+    static QString Descrizione(const QString& codice)
+    {
+        auto rs = db::Recordset::open(qoGestioneTabelle::colDatabase(QStringLiteral("dbCatalogoProtocolli")),
+                                      QStringLiteral("SELECT Descrizione, Chiave FROM ElencoProtocolli WHERE Codice = ?"),
+                                      {codice});
+        return rs.isEOF() ? QStringLiteral("<nessuna>") : rs.value(0).toString() + u'|' + rs.value(1).toString();
+    }
+};
+
+TEST_F(BackupRestoreTest, APackageHoldsTheArchivesWithADatabaseTheirAttachmentsAndTheDescriptionExactly)
+{
+    DueArchivi();
+    QDir(archivi() + QStringLiteral("B")).remove(QStringLiteral("Protocollo.mdb"));
+    qoSistema::RisposteMessaggio risposte;
+
+    ASSERT_TRUE(Copia({{QStringLiteral("A"), kDescrizioneA}, {QStringLiteral("B"), QStringLiteral("Beta")}},
+                      QStringLiteral("prima riga\r\nseconda riga")));
+
+    EXPECT_TRUE(risposte.mostrati().isEmpty());  // the attachments needed no question
+    EXPECT_EQ(Voci(Pacchetto()), (QStringList{QStringLiteral("{ARCHIVIO}{A}Protocollo.mdb"),
+                                              QStringLiteral("{ARCHIVIO}{A}{ALLEGATI}doc.pdf"),
+                                              QStringLiteral("{ARCHIVIO}{A}{ALLEGATI}vuoto.txt"),
+                                              QStringLiteral("{ARCHIVIO}{A}{DESCRIZIONE}")}));
+    QOZip zip;
+    zip.Archivio = Pacchetto();
+    zip.CartellaDestinazione = m_radice.filePath(QStringLiteral("estratti"));
+    ASSERT_TRUE(zip.Apri() && zip.Estrai());
+    EXPECT_EQ(Leggi(zip.CartellaDestinazione + QStringLiteral("/{ARCHIVIO}{A}{DESCRIZIONE}")),
+              ansi::codifica(kDescrizioneA) + "\r\n");
+    const QJsonObject impostazioni = QJsonDocument::fromJson(zip.Commento().toUtf8()).object();
+    EXPECT_EQ(impostazioni.value(QStringLiteral("Commento")).toString(), QStringLiteral("prima riga; seconda riga"));
+    EXPECT_EQ(impostazioni.value(QStringLiteral("Titolo")).toString(), QStringLiteral("Backup Archivio Protocollo"));
+    // Nothing staged is left in the temporary folder.
+    EXPECT_TRUE(QDir(qoVersioni::CartellaTemp()).entryList({QStringLiteral("{ARCHIVIO}*")}, QDir::Files).isEmpty());
+}
+
+TEST_F(BackupRestoreTest, ADatabaseThatCannotBeCopiedIsAskedAboutAndIgnoraLeavesItsArchiveOut)
+{
+    struct Caso {
+        std::uint8_t risposta;
+        bool esito;
+        QStringList voci;
+        QString ultimo;
+    };
+    const QList<Caso> casi = {
+        {qoSistema::kIgnora, true,
+         {QStringLiteral("{ARCHIVIO}{B}Protocollo.mdb"), QStringLiteral("{ARCHIVIO}{B}{DESCRIZIONE}")},
+         QStringLiteral("Copia di sicurezza eseguita senza: archivio A")},
+        {qoSistema::kInterrompi, false, {}, QStringLiteral("Copia di sicurezza interrotta!")},
+    };
+    DueArchivi();
+    Scrivi(archivi() + QStringLiteral("A/Protocollo.mdb"), "non un database");
+    for (const Caso& caso : casi) {
+        QFile::remove(Pacchetto());
+        qoSistema::RisposteMessaggio risposte({caso.risposta});
+        EXPECT_EQ(Copia({{QStringLiteral("A"), kDescrizioneA}, {QStringLiteral("B"), QStringLiteral("Beta")}}),
+                  caso.esito);
+        EXPECT_EQ(Voci(Pacchetto()), caso.voci);
+        ASSERT_EQ(risposte.mostrati().size(), 2);
+        EXPECT_TRUE(risposte.mostrati().at(0).testo.startsWith(QStringLiteral("Errore durante il backup dell'archivio A:")));
+        EXPECT_EQ(risposte.mostrati().at(0).codice, 50);
+        EXPECT_EQ(risposte.mostrati().at(1).testo, caso.ultimo);
+        EXPECT_EQ(risposte.mostrati().at(1).titolo, QStringLiteral("Fine"));
+    }
+}
+
+TEST_F(BackupRestoreTest, ADatabaseWithAnotherConnectionsWriteUnderWayIsCopiedWithItsCommittedRows)
+{
+    DueArchivi();
+    auto altra = db::Connection::open(archivi() + QStringLiteral("A/Protocollo.mdb"), qoGestioneTabelle::PasswordDatabase());
+    altra.beginTrans();
+    altra.execute(QStringLiteral("INSERT INTO Configurazione (Sigla, Descrizione) VALUES ('X', 'in corso')"));
+
+    ASSERT_TRUE(Copia({{QStringLiteral("A"), kDescrizioneA}}));
+    altra.rollbackTrans();
+
+    QOZip zip;
+    zip.Archivio = Pacchetto();
+    zip.CartellaDestinazione = m_radice.filePath(QStringLiteral("estratti"));
+    ASSERT_TRUE(zip.Apri() && zip.Estrai());
+    auto copia = db::Connection::open(zip.CartellaDestinazione + QStringLiteral("/{ARCHIVIO}{A}Protocollo.mdb"),
+                                      qoGestioneTabelle::PasswordDatabase());
+    auto righe = db::Recordset::open(copia, QStringLiteral("SELECT Sigla FROM Configurazione"));
+    ASSERT_FALSE(righe.isEOF());
+    EXPECT_EQ(righe.value(0).toString(), QStringLiteral("A"));
+    righe.moveNext();
+    EXPECT_TRUE(righe.isEOF());
+}
+
+TEST_F(BackupRestoreTest, ACodeThatIsNotAnArchiveKeyStopsTheBackup)
+{
+    QDir().mkpath(Destinazione());
+    for (const QString& codice : {QStringLiteral("../A"), QString(), QStringLiteral("ABCDEFGHIJK")}) {
+        qoSistema::RisposteMessaggio risposte;
+        EXPECT_FALSE(Copia({{codice, QStringLiteral("x")}}));
+        ASSERT_EQ(risposte.mostrati().size(), 1);
+        EXPECT_EQ(risposte.mostrati().at(0).testo, QStringLiteral("Copia di sicurezza interrotta!"));
+        EXPECT_FALSE(QFile::exists(Pacchetto()));
+    }
+}
+
+TEST_F(BackupRestoreTest, ARestoreSwapsEachArchiveInKeepsTheOldFolderAndRecordsTheCatalogue)
+{
+    DueArchivi();
+    ASSERT_TRUE(Copia({{QStringLiteral("A"), kDescrizioneA}, {QStringLiteral("B"), QStringLiteral("Beta")}}));
+    // Since the backup: A changed, an older kept copy and a stale rebuild; B gone from disk and catalogue.
+    qoGestioneTabelle::colDatabase(QStringLiteral("dbCatalogoProtocolli"))
+        .execute(QStringLiteral("UPDATE ElencoProtocolli SET Descrizione = 'Cambiata' WHERE Codice = 'A'"));
+    qoGestioneTabelle::colDatabase(QStringLiteral("dbCatalogoProtocolli"))
+        .execute(QStringLiteral("DELETE FROM ElencoProtocolli WHERE Codice = 'B'"));
+    QDir(archivi() + QStringLiteral("B")).removeRecursively();
+    Scrivi(archivi() + QStringLiteral("A/nuovo.txt"), "dopo la copia");
+    Scrivi(archivi() + QStringLiteral("A.BAK/vecchio.txt"), "copia precedente");
+    Scrivi(archivi() + QStringLiteral("__A/Allegati/stantio.txt"), "ripristino interrotto");
+    m_codice = QStringLiteral("A");
+    m_descrizione = QStringLiteral("Cambiata");
+    qoSistema::RisposteMessaggio risposte;
+
+    Ripristina(Pacchetto());
+
+    EXPECT_TRUE(risposte.mostrati().isEmpty());
+    EXPECT_EQ(m_azioni, (QStringList{QStringLiteral("chiudi"), QStringLiteral("riapri A Cambiata")}));
+    const QString a = archivi() + QStringLiteral("A/");
+    EXPECT_TRUE(QFile::exists(a + QStringLiteral("Protocollo.mdb")));
+    EXPECT_EQ(Leggi(a + QStringLiteral("Allegati/doc.pdf")), "documento");
+    EXPECT_EQ(Leggi(a + QStringLiteral("Allegati/vuoto.txt")), QByteArray());
+    EXPECT_FALSE(QFile::exists(a + QStringLiteral("Allegati/stantio.txt")));
+    EXPECT_FALSE(QFile::exists(a + QStringLiteral("LOGO.IMG")));
+    EXPECT_EQ(Leggi(archivi() + QStringLiteral("A.BAK/nuovo.txt")), "dopo la copia");
+    EXPECT_TRUE(QFile::exists(archivi() + QStringLiteral("A.BAK/LOGO.IMG")));
+    EXPECT_FALSE(QFile::exists(archivi() + QStringLiteral("A.BAK/vecchio.txt")));
+    EXPECT_FALSE(QFileInfo::exists(archivi() + QStringLiteral("__A")));
+    EXPECT_EQ(Descrizione(QStringLiteral("A")), kDescrizioneA + QStringLiteral("|ROSSIMARIOC"));
+    EXPECT_EQ(Descrizione(QStringLiteral("B")), QStringLiteral("Beta|BETA"));
+    EXPECT_TRUE(QFile::exists(archivi() + QStringLiteral("B/Protocollo.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(archivi() + QStringLiteral("B.BAK")));
+}
+
+TEST_F(BackupRestoreTest, ACancelledRestoreChangesNothingSaysNothingAndReopensTheArchive)
+{
+    DueArchivi();
+    m_codice = QStringLiteral("A");
+    m_descrizione = kDescrizioneA;
+    qoSistema::RisposteMessaggio risposte;
+
+    Ripristina({});
+
+    EXPECT_TRUE(risposte.mostrati().isEmpty());
+    EXPECT_EQ(m_azioni, (QStringList{QStringLiteral("chiudi"), QStringLiteral("riapri A ") + kDescrizioneA}));
+    EXPECT_EQ(QDir(archivi()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+TEST_F(BackupRestoreTest, StagedKeysThatCannotBeAFolderNameAreNotRestored)
+{
+    const QString pezzi = m_radice.filePath(QStringLiteral("pezzi/"));
+    for (const QString& chiave : {QStringLiteral("A.B"), QString(), QStringLiteral("ABCDEFGHIJK")}) {
+        Scrivi(pezzi + QStringLiteral("{ARCHIVIO}{") + chiave + QStringLiteral("}Protocollo.mdb"), "db");
+        Scrivi(pezzi + QStringLiteral("{ARCHIVIO}{") + chiave + QStringLiteral("}{DESCRIZIONE}"), "x\r\n");
+    }
+    QDir().mkpath(Destinazione());
+    QOBackup motore;
+    motore.Programma = QStringLiteral("Pelvora");
+    motore.Cartella = Destinazione();
+    motore.AggiungiFile(pezzi + QStringLiteral("{ARCHIVIO}*.*"), QStringLiteral("Archivi"));
+    motore.CreaPacchetto();
+    qoSistema::RisposteMessaggio risposte;
+
+    Ripristina(Pacchetto());
+
+    EXPECT_TRUE(risposte.mostrati().isEmpty());
+    EXPECT_TRUE(QDir(archivi()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(Catalogo(), QStringList());
+}
+
+TEST_F(BackupRestoreTest, AFailedSwapWithInterrompiPutsTheArchiveFolderBackAndStopsTheRestore)
+{
+    DueArchivi();
+    // No rebuilt folder "__A": the second rename fails after the first one moved "A" aside.
+    qoSistema::RisposteMessaggio risposte({qoSistema::kRiprova, qoSistema::kInterrompi});
+    EXPECT_FALSE(mBackupRestore::InstallaArchivioRipristinato(QStringLiteral("A"), QStringLiteral("Alfa")));
+    EXPECT_EQ(risposte.mostrati().size(), 2);
+    EXPECT_TRUE(QFile::exists(archivi() + QStringLiteral("A/Protocollo.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(archivi() + QStringLiteral("A.BAK")));
+    EXPECT_EQ(Descrizione(QStringLiteral("A")), kDescrizioneA + u'|' + QStringLiteral("A"));
+
+    // Through the command: a plain file named like the archive blocks the swap.
+    ASSERT_TRUE(Copia({{QStringLiteral("B"), QStringLiteral("Beta")}}));
+    QDir(archivi() + QStringLiteral("B")).removeRecursively();
+    Scrivi(archivi() + QStringLiteral("B"), "un file");
+    qoSistema::RisposteMessaggio comando({qoSistema::kInterrompi});
+    Ripristina(Pacchetto());
+    ASSERT_EQ(comando.mostrati().size(), 2);
+    EXPECT_TRUE(comando.mostrati().at(0).testo.startsWith(QStringLiteral("Errore durante il ripristino dell'Archivio B:")));
+    EXPECT_EQ(comando.mostrati().at(1).testo, QStringLiteral("Ripristino copie interrotto!"));
+}
+
+TEST_F(BackupRestoreTest, ARestoreWithoutTheRightIsRefusedBeforeTheArchiveIsClosed)
+{
+    qoGestioneAccessoMenu::ImpostaFonteDiritti([] { return QByteArray(255, '\0'); });
+    m_codice = QStringLiteral("A");
+    qoSistema::RisposteMessaggio risposte;
+    Ripristina(Pacchetto());
+    qoGestioneAccessoMenu::ImpostaFonteDiritti({});
+    ASSERT_EQ(risposte.mostrati().size(), 1);
+    EXPECT_EQ(risposte.mostrati().at(0).testo,
+              QStringLiteral("Utente non abilitato ad eseguire questa operazione. Contattare l'amministratore !"));
+    EXPECT_TRUE(m_azioni.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include "tests/maintenance/prova_backup.h"
+
+#include "maintenance/frmwizardbackup.h"
+#include "platform/dialogs/filedialogs.h"
+#include "platform/settings/registry.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+class WizardBackupTest : public ProvaBackup
+{
+protected:
+    void SetUp() override
+    {
+        ProvaBackup::SetUp();
+        CreaArchivio(QStringLiteral("C"), QStringLiteral("Gamma"), {});
+        CreaArchivio(QStringLiteral("A"), QStringLiteral("Alfa & figli"), {});
+        CreaArchivio(QStringLiteral("B"), QStringLiteral("Beta"), {});
+        m_codice = QStringLiteral("B");
+        m_descrizione = QStringLiteral("Beta");
+    }
+
+    static QString Backup() { return QORegistry(QStringLiteral("Software/Tavolent/Pelvora")).Valore(QStringLiteral("Backup")); }
+
+    void Avanti(frmWizardBackup& wizard) { wizard.cmdNav(3)->click(); }
+    void Spunta(frmWizardBackup& wizard, int riga, bool spuntata)
+    {
+        wizard.lswElenco()->topLevelItem(riga)->setCheckState(0, spuntata ? Qt::Checked : Qt::Unchecked);
+    }
+    // From step 1 to step 3 with the destination `destinazione` (an existing folder).
+    void AlCommento(frmWizardBackup& wizard, const QString& destinazione)
+    {
+        Avanti(wizard);
+        ASSERT_EQ(wizard.Passaggio(), 2);
+        wizard.txtTarget()->setText(destinazione);
+        Avanti(wizard);
+        ASSERT_EQ(wizard.Passaggio(), 3);
+    }
+};
+
+TEST_F(WizardBackupTest, TheArchiveListShowsTheCatalogueInCodeOrderWithTheArchiveInLineTicked)
+{
+    frmWizardBackup wizard;
+    Avanti(wizard);
+    QStringList righe;
+    for (int i = 0; i < wizard.lswElenco()->topLevelItemCount(); ++i) {
+        const auto* riga = wizard.lswElenco()->topLevelItem(i);
+        righe << riga->text(1) + u' ' + riga->text(2) + (riga->checkState(0) == Qt::Checked ? " x" : "");
+    }
+    EXPECT_EQ(righe, (QStringList{"A Alfa & figli", "B Beta x", "C Gamma"}));
+    EXPECT_EQ(wizard.lswElenco()->headerItem()->text(1), QStringLiteral("Sigla"));
+    EXPECT_EQ(wizard.lswElenco()->headerItem()->text(2), QStringLiteral("Denominazione"));
+}
+
+TEST_F(WizardBackupTest, EachStepCheckStopsOnItsFaultAndSaysSo)
+{
+    const QString mancante = m_radice.filePath(QStringLiteral("nuova/copie"));
+    struct Caso {
+        const char* nome;
+        QString destinazione;
+        QList<std::uint8_t> risposte;
+        int passaggio;
+        QStringList messaggi;
+        int sceltePicker;
+    };
+    const QList<Caso> casi = {
+        {"no tick", {}, {}, 1, {"E' obbligatorio selezionare almeno un Archivio !"}, 0},
+        {"empty destination", QStringLiteral("   "), {}, 2, {"Occorre inserire un percorso destinazione valido!"}, 1},
+        {"missing folder, NO", mancante, {qoSistema::kNO}, 2,
+         {"La cartella destinazione specificata '" + mancante + "' non esiste! Si desidera crearla ?",
+          "Occorre inserire un percorso destinazione valido!"}, 1},
+        {"missing folder, SI", mancante, {qoSistema::kSI}, 3,
+         {"La cartella destinazione specificata '" + mancante + "' non esiste! Si desidera crearla ?"}, 0},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        m_codice = caso.passaggio == 1 ? QString() : QStringLiteral("B");
+        frmWizardBackup wizard;
+        Avanti(wizard);
+        dialoghi::RisposteProgrammate picker({QString()});
+        qoSistema::RisposteMessaggio risposte(caso.risposte);
+        Avanti(wizard);
+        if (caso.passaggio > 1) {
+            wizard.txtTarget()->setText(caso.destinazione);
+            Avanti(wizard);
+        }
+        EXPECT_EQ(wizard.Passaggio(), caso.passaggio);
+        QStringList messaggi;
+        for (const auto& m : risposte.mostrati())
+            messaggi << m.testo;
+        EXPECT_EQ(messaggi, caso.messaggi);
+        ASSERT_EQ(picker.richieste().size(), caso.sceltePicker);
+        if (caso.sceltePicker) {
+            EXPECT_EQ(picker.richieste().at(0).titolo, QStringLiteral("Selezionare la cartella destinazione"));
+        }
+    }
+    EXPECT_TRUE(QFileInfo(mancante).isDir());
+}
+
+TEST_F(WizardBackupTest, TheCommentIsComposedFromTheTicksKeptWhileTheyStayAndCutAt256)
+{
+    frmWizardBackup wizard;
+    Avanti(wizard);
+    Spunta(wizard, 0, true);
+    AlCommento(wizard, m_radice.path());
+    EXPECT_EQ(wizard.Commento(), QStringLiteral("Archivio A Alfa & figli\r\nArchivio B Beta\r\n"));
+
+    wizard.txtNote()->setPlainText(QStringLiteral("scritto a mano"));
+    wizard.cmdNav(2)->click();
+    Avanti(wizard);
+    EXPECT_EQ(wizard.Commento(), QStringLiteral("scritto a mano"));
+    EXPECT_EQ(wizard.etcCaratteri()->text(), QStringLiteral("(caratteri disponibili: 242)"));
+
+    wizard.cmdNav(2)->click();
+    wizard.cmdNav(2)->click();
+    Spunta(wizard, 0, false);
+    Avanti(wizard);
+    Avanti(wizard);
+    EXPECT_EQ(wizard.Commento(), QStringLiteral("Archivio B Beta\r\n"));
+
+    wizard.txtNote()->setPlainText(QString(300, u'x'));
+    EXPECT_EQ(wizard.txtNote()->toPlainText(), QString(256, u'x'));
+    EXPECT_EQ(wizard.etcCaratteri()->text(), QStringLiteral("(caratteri disponibili: 0)"));
+}
+
+TEST_F(WizardBackupTest, TheSummaryDoublesTheAmpersandThatTheCopyGetsSingle)
+{
+    frmWizardBackup wizard;
+    Avanti(wizard);
+    AlCommento(wizard, m_radice.path());
+    wizard.txtNote()->setPlainText(QStringLiteral("Rossi & C."));
+    Avanti(wizard);
+    EXPECT_EQ(wizard.etcInfo(0)->text(), QStringLiteral("Backup Archivio Protocollo"));
+    EXPECT_EQ(wizard.etcInfo(1)->text(), QStringLiteral("Disco fisso, disco rimovibile o altro tipo di supporto"));
+    EXPECT_EQ(wizard.etcInfo(2)->text(), m_radice.path());
+    EXPECT_EQ(wizard.etcInfo(3)->text(), QStringLiteral("Rossi && C."));
+    EXPECT_EQ(wizard.Commento(), QStringLiteral("Rossi & C."));
+    EXPECT_TRUE(wizard.cmdNav(4)->isEnabled());
+    EXPECT_FALSE(wizard.cmdNav(3)->isEnabled());
+}
+
+TEST_F(WizardBackupTest, FineSavesTheDestinationClosesTheArchiveCopiesAndReopensIt)
+{
+    const QString destinazione = m_radice.filePath(QStringLiteral("copie"));
+    QDir().mkpath(destinazione);
+    QORegistry(QStringLiteral("Software/Tavolent/Pelvora")).ScriviValore(QStringLiteral("Backup"), destinazione);
+    manutenzione::ArchivioInLinea::Installa({
+        [this] { return m_codice; },
+        [this] { return m_descrizione; },
+        [this] {
+            m_azioni << QStringLiteral("chiudi, registro ") + Backup();
+            m_codice.clear();
+        },
+        [this, destinazione](const QString& codice, const QString&) {
+            m_azioni << QStringLiteral("riapri ") + codice + QStringLiteral(", pacchetto ")
+                            + Voci(destinazione + QStringLiteral("/Pelvora.QOB")).join(u' ');
+        },
+    });
+    frmWizardBackup wizard;
+    Avanti(wizard);
+    Avanti(wizard);
+    EXPECT_EQ(wizard.txtTarget()->text(), destinazione);
+    Avanti(wizard);
+    Avanti(wizard);
+    qoSistema::RisposteMessaggio risposte;
+    wizard.cmdNav(4)->click();
+
+    EXPECT_EQ(wizard.result(), QDialog::Accepted);
+    EXPECT_EQ(m_azioni, (QStringList{"chiudi, registro " + destinazione,
+                                     "riapri B, pacchetto {ARCHIVIO}{B}Protocollo.mdb {ARCHIVIO}{B}{DESCRIZIONE}"}));
+    EXPECT_TRUE(risposte.mostrati().isEmpty());
+}
+
+TEST_F(WizardBackupTest, AnnullaClosesWithoutWritingOrTouchingTheArchiveInLine)
+{
+    frmWizardBackup wizard;
+    Avanti(wizard);
+    Avanti(wizard);
+    wizard.txtTarget()->setText(m_radice.path());
+    wizard.cmdNav(1)->click();
+    EXPECT_EQ(wizard.result(), QDialog::Rejected);
+    EXPECT_EQ(Backup(), QString());
+    EXPECT_TRUE(m_azioni.isEmpty());
+}
+
+} // namespace
