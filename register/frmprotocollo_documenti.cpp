@@ -178,10 +178,9 @@ bool frmProtocollo::Acquisisci(const QString& cNome)
     QPointer<QWidget> attiva = QApplication::activeWindow();
     if (attiva)
         attiva->setEnabled(false);
-    if (!objScanner) {
+    if (!objScanner)
         objScanner = std::make_unique<QOScanner>();
-        objScanner->Dispositivo = QORegistry(kChiaveProgramma).Valore(QStringLiteral("DispositivoScanner")).trimmed();
-    }
+    objScanner->Dispositivo = QORegistry(kChiaveProgramma).Valore(QStringLiteral("DispositivoScanner")).trimmed();
     int nErrore = QOScanner::Nessuno;
     objScanner->Acquisisci(this, qoVersioni::CartellaTemp() + cNome + QStringLiteral(".bmp"), nErrore);
     const bool lAcquisito = nErrore == QOScanner::Nessuno && ScansioneInPDF(cNome);
