@@ -85,7 +85,7 @@ std::int32_t ReclamaNumero(db::Connection& connessione, Voce& voce, long& numero
             Rifiuta(QStringLiteral("nessun numero di protocollo libero dopo %1 tentativi").arg(kTentativiNumero));
         if (numeroRichiesto == 0)
             numeroRichiesto = voce.numero;
-        voce.duplicato.clear();
+        voce.duplicato = QStringLiteral("");
         voce.numero = ProssimoNumero(connessione);
     }
 }
@@ -95,7 +95,7 @@ void ScriviCampi(db::Connection& connessione, const Voce& voce)
     QString sql = QStringLiteral("UPDATE Protocollo SET Numero=?, Duplicato=?, Data=?, Entrata=?, Riservato=?, Oggetto=?, "
                                  "DataDocumento=?, Note=?");
     QVariantList valori{static_cast<qlonglong>(voce.numero),
-                        voce.duplicato.isNull() ? QString(QLatin1String("")) : voce.duplicato,
+                        voce.duplicato,
                         voce.data,
                         voce.entrata,
                         voce.riservato,
@@ -148,6 +148,8 @@ Esito Salva(db::Connection& connessione, Voce& voce, const QString& cartella)
 {
     Esito esito;
     Voce scritta = voce;
+    if (scritta.duplicato.isNull())
+        scritta.duplicato = QStringLiteral(""); // an empty mark is stored as such, never as Null
     const bool lNuova = voce.id == 0;
     std::vector<std::unique_ptr<FileArchiviato>> copie;
     esito.causa = Esegui([&] {
