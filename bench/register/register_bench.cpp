@@ -69,6 +69,7 @@ struct Tempi {
     double apertura = 1e9;
     double scheda = 1e9;
     double salvataggio = 1e9;
+    double conferma = 1e9;
 };
 
 // Opens the window until the list shows its last row, then loads the card of entry nId.
@@ -90,30 +91,39 @@ void Misura(int nId, Tempi& tempi)
     delete f;
 }
 
-// Saves a new entry with two recipients and the three attachments `allegati` through the card's OK.
+// Saves a new entry with two recipients and the three attachments `allegati` through the card's OK,
+// then another through the window's save alone (without the list reread that follows the OK).
 void MisuraSalvataggio(const QStringList& allegati, Tempi& tempi)
 {
     QPointer<frmProtocollo> f = frmProtocollo::Crea(false);
     while (f->qoExplorerBar1->Visualizza() != 3)
         QCoreApplication::processEvents();
-    f->qoExplorerBar1->AggiungiScheda();
-    f->Controllo<QLineEdit>("txtMittente")->setText(QStringLiteral("1"));
-    f->Controllo<QLineEdit>("txtClassificazione")->setText(QStringLiteral("1"));
     const auto riga = [](GrigliaCelle* griglia, const QStringList& celle) {
         griglia->AddRow();
         for (int c = 0; c < celle.size(); ++c)
             griglia->setCellText(griglia->Rows(), c + 1, celle.at(c));
     };
-    for (const char* nominativo : {"1", "2"})
-        riga(f->Controllo<GrigliaCelle>("grdInput", 2), {QLatin1String(nominativo), QString(), QStringLiteral("0")});
-    for (int i = 0; i < allegati.size(); ++i)
-        riga(f->Controllo<GrigliaCelle>("grdInput", 3),
-             {QString::number(i + 1), QStringLiteral("Allegato"), QStringLiteral(".pdf"), QString(), QStringLiteral("0"),
-              allegati.at(i)});
+    const auto compila = [&] {
+        f->qoExplorerBar1->AggiungiScheda();
+        f->Controllo<QLineEdit>("txtMittente")->setText(QStringLiteral("1"));
+        f->Controllo<QLineEdit>("txtClassificazione")->setText(QStringLiteral("1"));
+        for (const char* nominativo : {"1", "2"})
+            riga(f->Controllo<GrigliaCelle>("grdInput", 2), {QLatin1String(nominativo), QString(), QStringLiteral("0")});
+        for (int i = 0; i < allegati.size(); ++i)
+            riga(f->Controllo<GrigliaCelle>("grdInput", 3),
+                 {QString::number(i + 1), QStringLiteral("Allegato"), QStringLiteral(".pdf"), QString(),
+                  QStringLiteral("0"), allegati.at(i)});
+    };
+    compila();
     QElapsedTimer tempo;
     tempo.start();
     f->qoExplorerBar1->ButtonOK()->click();
     tempi.salvataggio = std::min(tempi.salvataggio, double(tempo.nsecsElapsed()) / 1e6);
+    compila();
+    std::int32_t id = 0;
+    tempo.restart();
+    f->SchedaConferma(f->qoExplorerBar1->aDatis(), id);
+    tempi.conferma = std::min(tempi.conferma, double(tempo.nsecsElapsed()) / 1e6);
     delete f;
 }
 
@@ -173,6 +183,8 @@ int main(int argc, char** argv)
     std::printf("new entry saved with 3 attachments of 200 KB and 2 recipients, 100,000 entries: %.1f ms (ratio %.2f, "
                 "at most 1.5)\n",
                 grande.salvataggio, grande.salvataggio / piccolo.salvataggio);
+    std::printf("of which the save itself: %.1f ms on 1,000 entries, %.1f ms on 100,000 (ratio %.2f)\n",
+                piccolo.conferma, grande.conferma, grande.conferma / piccolo.conferma);
     shell::ImpostaServiziShell(nullptr);
     QORegistry::ImpostaArchivio({});
     return 0;
