@@ -62,6 +62,9 @@ void qoExplorerBar::DatiValidate(bool& Cancel, std::uint8_t nControllo, bool lAn
                 (!lAncheSeDisabilitato && controllo->testAttribute(Qt::WA_ForceDisabled)) ||
                 contenitore->objectName().isEmpty() || !contenitori.contains(contenitore->objectName()))
                 continue;
+            // The row frame of an internal card counts only while a row is being entered there.
+            if (contenitore->objectName() == QLatin1String("corScheda") && contenitore->isHidden())
+                continue;
             int nParametro1 = 0, nParametro2 = 0;
             if (!campo->Verifica(nParametro1, nParametro2)) {
                 Cancel = true;

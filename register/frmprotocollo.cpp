@@ -9,6 +9,7 @@
 #include "framework/grigliacelle.h"
 #include "framework/twips.h"
 #include "platform/files/filesystem.h"
+#include "platform/scanner/qoscanner.h"
 #include "register/disposizioneprotocollo.h"
 #include "register/numeroprotocollo.h"
 #include "shell/dittainlinea.h"
@@ -191,6 +192,7 @@ frmProtocollo::frmProtocollo(bool l800, QWidget* parent)
     Form_Load();
     qoExplorerBar1 = new qoExplorerBar(this, *this);
     qoExplorerBar1->setObjectName(QStringLiteral("qoExplorerBar1"));
+    CollegaDocumenti();
     // F12 reaches the window whatever control has the focus.
     auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
     f12->setContext(Qt::WindowShortcut);
@@ -439,12 +441,6 @@ bool frmProtocollo::F12Attivo() const
     return lSchedaProtocollo && !lNuovoProtocollo && !cEstensioneArchiviata.isEmpty();
 }
 
-void frmProtocollo::Form_KeyDown(int KeyCode)
-{
-    if (KeyCode != 123 || !F12Attivo())
-        return;
-    // The deletion of the stored main document that F12 offers comes with the document files.
-}
 
 // --- Internal-card grids ---------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/qoexplorerbar.h"
+#include "register/filearchiviato.h"
 
 #include <QHash>
 #include <QPointer>
@@ -18,6 +19,7 @@ class QPlainTextEdit;
 class QTableView;
 class GrigliaCelle;
 class cDataGrid;
+class QOScanner;
 namespace db {
 class Recordset;
 }
@@ -66,6 +68,8 @@ public:
     void MenuComando(std::int32_t& nTipo, QString& cComando, std::uint8_t& nScheda, bool& AnnullaComando) override;
     // Print card 0: the receipt of the entry of the list's current row (or of the card).
     void Stampa(std::uint8_t& nScheda) override;
+    void SchedaConferma(DatiScheda& aDati, std::int32_t& IDRecord) override;
+    void SchedaElimina(DatiScheda& aDati, std::int32_t& IDRecord, bool& Annulla) override;
 
     // --- Operations shared by the register's handlers ---------------------------------------------
     // Proposes the archive's highest number plus one (1 for an empty archive) in field 0.
@@ -83,7 +87,31 @@ public:
     void LarghezzeColonneNominativi();
     void LarghezzeColonneAllegati();
 
-    // The window's key handler: F12 (123) on card 0 of a saved entry with a main document.
+    // --- Document files (frmprotocollo_documenti.cpp) -------------------------------------------
+    // The stem of the entry on the card: the card's number and mark for a new entry, the stored
+    // ones otherwise (empty when the row is gone).
+    QString RadiceNomeFile();
+    // After a save: stores the pending main document of the entry on the card (its own
+    // transaction), then offers to delete an imported source; a new entry without one is told so.
+    void MemorizzaDocumento();
+    // Records that the attachment selected in grdInput3 has no stored file.
+    void AzzeraAllegati();
+    // The main document: views the stored one, or imports a pending one from disk.
+    void lblDocumento_Click();
+    // Scans the main document / the attachment being edited into a pending PDF.
+    void lblAcquisisci_Click();
+    void lblAcquisisci2_Click();
+    // Imports a file for the attachment being edited; its name becomes the proposed description.
+    void SfogliaFileAllegato();
+    // Opens a private copy of the stored file of the attachment selected in grdInput3.
+    void VisualizzaAllegato();
+    // Turns the bitmap cNome + ".bmp" of the temporary folder into the one-page PDF cNome; false
+    // when the bitmap is refused or the PDF not written (the earlier PDF then stays).
+    bool ScansioneInPDF(const QString& cNome);
+    void etcAllegati_Click();
+
+    // The window's key handler: F12 (123) on card 0 of a saved entry with a main document, for a
+    // user with the delete right, deletes that document.
     void Form_KeyDown(int KeyCode);
     // True while F12 acts: card 0 on screen, a saved entry, with a stored main document.
     bool F12Attivo() const;
@@ -139,7 +167,7 @@ private:
     // lblAcquisisci2): the links' own handlers watch their labels.
     void ImpostaSchedeInterne();
     void VisualizzaCollegamento(int nScheda, bool lModifica);
-    void VisualizzaAllegato(bool lModifica);
+    void VisualizzaSchedaAllegato(bool lModifica);
     bool ConfermaCollegamento(int nScheda);
     bool ConfermaAllegato();
     bool SalvaAllegato(int nRiga, const QString& cDescrizione);
@@ -149,6 +177,20 @@ private:
     void PuntatoreAllegati(const QPoint& posizione);
     // Filters (register/protocollo_filtri.cpp).
     void EseguiFiltro(const QString& cComando);
+    // Click and caption-change wiring of the document controls.
+    void CollegaDocumenti();
+    // The open-file dialog of an import, in the remembered folder, which a choice updates. `file`
+    // is empty when the user cancelled or chose a file without a usable extension (told).
+    struct FileScelto {
+        QString file, estensione, titolo;
+        bool annullato = true;
+    };
+    FileScelto ScegliFile();
+    // One page from the scanner into the PDF cNome of the temporary folder; false (told) on failure.
+    bool Acquisisci(const QString& cNome);
+    // Opens a private copy of the stored file `cSorgente`, named cPrefisso + digits + cEstensione;
+    // false when the file is missing.
+    bool ApriCopia(const QString& cSorgente, const QString& cPrefisso, const QString& cEstensione, QLabel* attesa);
     QString Titolo() const;
 
     static QString Chiave(const char* nome, int indice)
@@ -189,4 +231,9 @@ private:
     long nIDChiaveLink = 0, nIDNominativoLink = 0, nIDAllegato = 0, nSequenzaAllegato = 0;
     bool lModificaAllegato = false; // the attachments card shows a row already in the grid
     bool lPuntatoreDocumento = false; // the pointer over the document column of the attachments
+    std::unique_ptr<QOScanner> objScanner;
+    bool lDirittoElimina = true;
+    // Files of this window in the temporary folder, removed when it closes: the viewing copies and
+    // the copies that keep each scanned attachment until the save.
+    FileTemporanei m_fileTemporanei;
 };

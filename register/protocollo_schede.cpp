@@ -205,7 +205,7 @@ void frmProtocollo::SchedaInternaVisualizza(DatiScheda& /*aDati*/, std::uint8_t&
     if (nScheda == 1 || nScheda == 2)
         VisualizzaCollegamento(nScheda, nOperazione == 2);
     else if (nScheda == 3)
-        VisualizzaAllegato(nOperazione == 2);
+        VisualizzaSchedaAllegato(nOperazione == 2);
 }
 
 void frmProtocollo::VisualizzaCollegamento(int nScheda, bool lModifica)
@@ -247,7 +247,7 @@ void frmProtocollo::VisualizzaCollegamento(int nScheda, bool lModifica)
     descrizione->show();
 }
 
-void frmProtocollo::VisualizzaAllegato(bool lModifica)
+void frmProtocollo::VisualizzaSchedaAllegato(bool lModifica)
 {
     QLabel* lblImporta2 = Controllo<QLabel>("lblImporta2");
     const int r = grdInput3->SelectedRow();

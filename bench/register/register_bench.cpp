@@ -1,7 +1,9 @@
 #include "core/database.h"
 #include "core/datiglobali.h"
 #include "core/dichiarazioni.h"
+#include "core/messaggio.h"
 #include "core/percorsi.h"
+#include "framework/grigliacelle.h"
 #include "framework/finestre.h"
 #include "platform/db/connection.h"
 #include "platform/settings/registry.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -35,6 +38,8 @@ int CreaArchivio(const QString& sigla, int voci)
     db.execute(QStringLiteral("INSERT INTO Configurazione (Sigla) VALUES (?)"), {sigla});
     db.execute(QStringLiteral("INSERT INTO Chiavi (Descrizione) VALUES ('Fatture'), ('Contratti'), ('Varie')"));
     db.execute(QStringLiteral("INSERT INTO Nominativi (Nominativo) VALUES ('Rossi'), ('Bianchi'), ('Verdi')"));
+    db.execute(QStringLiteral("INSERT INTO Indirizzi (DescrizioneUtente) VALUES ('Comune')"));
+    db.execute(QStringLiteral("INSERT INTO Classificazioni (Descrizione) VALUES ('Circolari')"));
     for (int i = 1; i <= voci; ++i) {
         db.execute(QStringLiteral("INSERT INTO Protocollo (IDConfigurazione, IDIndirizzo, IDClassificazione, Data, "
                                   "Numero, Entrata, Oggetto) VALUES (1, 0, 0, '2026-01-02 00:00:00', ?, True, ?)"),
@@ -63,6 +68,8 @@ int CreaArchivio(const QString& sigla, int voci)
 struct Tempi {
     double apertura = 1e9;
     double scheda = 1e9;
+    double salvataggio = 1e9;
+    double conferma = 1e9;
 };
 
 // Opens the window until the list shows its last row, then loads the card of entry nId.
@@ -84,12 +91,57 @@ void Misura(int nId, Tempi& tempi)
     delete f;
 }
 
+// Saves a new entry with two recipients and the three attachments `allegati` through the card's OK,
+// then another through the window's save alone (without the list reread that follows the OK).
+void MisuraSalvataggio(const QStringList& allegati, Tempi& tempi)
+{
+    QPointer<frmProtocollo> f = frmProtocollo::Crea(false);
+    while (f->qoExplorerBar1->Visualizza() != 3)
+        QCoreApplication::processEvents();
+    const auto riga = [](GrigliaCelle* griglia, const QStringList& celle) {
+        griglia->AddRow();
+        for (int c = 0; c < celle.size(); ++c)
+            griglia->setCellText(griglia->Rows(), c + 1, celle.at(c));
+    };
+    const auto compila = [&] {
+        f->qoExplorerBar1->AggiungiScheda();
+        f->Controllo<QLineEdit>("txtMittente")->setText(QStringLiteral("1"));
+        f->Controllo<QLineEdit>("txtClassificazione")->setText(QStringLiteral("1"));
+        for (const char* nominativo : {"1", "2"})
+            riga(f->Controllo<GrigliaCelle>("grdInput", 2), {QLatin1String(nominativo), QString(), QStringLiteral("0")});
+        for (int i = 0; i < allegati.size(); ++i)
+            riga(f->Controllo<GrigliaCelle>("grdInput", 3),
+                 {QString::number(i + 1), QStringLiteral("Allegato"), QStringLiteral(".pdf"), QString(),
+                  QStringLiteral("0"), allegati.at(i)});
+    };
+    compila();
+    QElapsedTimer tempo;
+    tempo.start();
+    f->qoExplorerBar1->ButtonOK()->click();
+    tempi.salvataggio = std::min(tempi.salvataggio, double(tempo.nsecsElapsed()) / 1e6);
+    compila();
+    std::int32_t id = 0;
+    tempo.restart();
+    f->SchedaConferma(f->qoExplorerBar1->aDatis(), id);
+    tempi.conferma = std::min(tempi.conferma, double(tempo.nsecsElapsed()) / 1e6);
+    delete f;
+}
+
 Tempi MisuraArchivio(const QString& sigla, int voci)
 {
     const int nId = CreaArchivio(sigla, voci);
     Tempi tempi;
     for (int giro = 0; giro < 5; ++giro)
         Misura(nId, tempi);
+    QStringList allegati;
+    for (int i = 1; i <= 3; ++i) {
+        allegati << qoSistema::Percorso(4) + QStringLiteral("allegato%1.pdf").arg(i);
+        QFile file(allegati.last());
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(200 * 1024, char('0' + i)));
+    }
+    for (int giro = 0; giro < 5; ++giro)
+        MisuraSalvataggio(allegati, tempi);
     qoGestioneTabelle::ChiudiDatabase(kDb);
     return tempi;
 }
@@ -116,6 +168,7 @@ int main(int argc, char** argv)
     shell.principale = &principale;
     shell::ImpostaServiziShell(&shell);
     finestre::Carica(&principale);
+    qoSistema::RisposteMessaggio risposte; // the notice of a save without a main document
 
     const Tempi piccolo = MisuraArchivio(QStringLiteral("PICCOLO"), 1000);
     const Tempi grande = MisuraArchivio(QStringLiteral("GRANDE"), 100000);
@@ -125,6 +178,13 @@ int main(int argc, char** argv)
     std::printf("card loaded, 2,000 link rows: %.1f ms\n", piccolo.scheda);
     std::printf("card loaded, 200,000 link rows: %.1f ms (ratio %.2f, at most 2)\n", grande.scheda,
                 grande.scheda / piccolo.scheda);
+    std::printf("new entry saved with 3 attachments of 200 KB and 2 recipients, 1,000 entries: %.1f ms\n",
+                piccolo.salvataggio);
+    std::printf("new entry saved with 3 attachments of 200 KB and 2 recipients, 100,000 entries: %.1f ms (ratio %.2f, "
+                "at most 1.5)\n",
+                grande.salvataggio, grande.salvataggio / piccolo.salvataggio);
+    std::printf("of which the save itself: %.1f ms on 1,000 entries, %.1f ms on 100,000 (ratio %.2f)\n",
+                piccolo.conferma, grande.conferma, grande.conferma / piccolo.conferma);
     shell::ImpostaServiziShell(nullptr);
     QORegistry::ImpostaArchivio({});
     return 0;

@@ -43,6 +43,21 @@ struct ProvaProtocollo
         f.cEstensioneAllegato = estensione;
         f.lAllegatoScansito = scansito;
     }
+    // The pending main document and attachment.
+    static void ImpostaDocumento(frmProtocollo& f, const QString& file, const QString& estensione, bool scansito)
+    {
+        f.cFileDocumento = file;
+        f.cEstensioneDocumento = estensione;
+        f.lDocumentoScansito = scansito;
+    }
+    static std::tuple<QString, QString, bool> Documento(const frmProtocollo& f)
+    {
+        return {f.cFileDocumento, f.cEstensioneDocumento, f.lDocumentoScansito};
+    }
+    static std::tuple<QString, QString, bool> Allegato(const frmProtocollo& f)
+    {
+        return {f.cFileAllegato, f.cEstensioneAllegato, f.lAllegatoScansito};
+    }
 };
 
 // The program around the register window: an archive "PRV" built by the structure builder in a

@@ -1,0 +1,333 @@
+// The document files of the entry card: importing a file or scanning a page as the pending main
+// document or attachment, storing the pending main document after a save, viewing stored files
+// through private copies, and the reset of an attachment whose file is missing.
+#include "register/frmprotocollo.h"
+
+#include "core/database.h"
+#include "core/diritti.h"
+#include "core/messaggio.h"
+#include "core/percorsi.h"
+#include "core/sistema.h"
+#include "core/stringhe.h"
+#include "framework/grigliacelle.h"
+#include "pdf/pdfcreator.h"
+#include "platform/db/recordset.h"
+#include "platform/desktop/opener.h"
+#include "platform/dialogs/filedialogs.h"
+#include "platform/files/filesystem.h"
+#include "platform/scanner/qoscanner.h"
+#include "platform/settings/registry.h"
+#include "register/salvataggio.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QTime>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const QString kChiaveProgramma = QStringLiteral("Software\\Tavolent\\Pelvora");
+const QString kMancante = QStringLiteral("Il documento non esiste o è stato eliminato");
+
+db::Connection& Archivio()
+{
+    return qoGestioneTabelle::colDatabase(QStringLiteral("dbProtocollo"));
+}
+
+// Runs `azione` when the widget is clicked with any button.
+class Clic : public QObject
+{
+public:
+    Clic(QWidget* controllo, std::function<void()> azione)
+        : QObject(controllo)
+        , m_azione(std::move(azione))
+    {
+        controllo->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* /*oggetto*/, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::MouseButtonRelease)
+            m_azione();
+        return false;
+    }
+
+private:
+    std::function<void()> m_azione;
+};
+
+// An extension the archive can hold: a dot and 1 to 4 letters or digits.
+bool EstensioneValida(const QString& cEstensione)
+{
+    static const QRegularExpression valida(QStringLiteral("^\\.[A-Za-z0-9]{1,4}$"));
+    return valida.match(cEstensione).hasMatch();
+}
+
+} // namespace
+
+void frmProtocollo::CollegaDocumenti()
+{
+    lDirittoElimina = qoGestioneAccessoMenu::DirittoOperazione(3);
+    const std::pair<const char*, void (frmProtocollo::*)()> clic[] = {
+        {"lblDocumento", &frmProtocollo::lblDocumento_Click},   {"pctImporta", &frmProtocollo::lblDocumento_Click},
+        {"pctApri", &frmProtocollo::lblDocumento_Click},        {"lblAcquisisci", &frmProtocollo::lblAcquisisci_Click},
+        {"pctAcquisisci", &frmProtocollo::lblAcquisisci_Click}, {"lblAcquisisci2", &frmProtocollo::lblAcquisisci2_Click},
+        {"pctAcquisisci2", &frmProtocollo::lblAcquisisci2_Click}, {"etcAllegati", &frmProtocollo::etcAllegati_Click},
+    };
+    for (const auto& [nome, gestore] : clic)
+        if (QWidget* controllo = Controllo<QWidget>(nome))
+            new Clic(controllo, [this, gestore = gestore] { (this->*gestore)(); });
+}
+
+QString frmProtocollo::RadiceNomeFile()
+{
+    if (lNuovoProtocollo)
+        return (qoExplorerBar1->aDati(0)->Valore().toString() + qoExplorerBar1->aDati(1)->Valore().toString()).trimmed();
+    const salvataggioProtocollo::FileVoce file = salvataggioProtocollo::LeggiFileVoce(Archivio(), qoExplorerBar1->IDRecord());
+    return file.radice;
+}
+
+// --- Importing and scanning ----------------------------------------------------------------------
+
+frmProtocollo::FileScelto frmProtocollo::ScegliFile()
+{
+    QORegistry registro(kChiaveProgramma);
+    DialogoApriFile dialogo;
+    dialogo.Proprietario = this;
+    dialogo.InitDir = registro.Valore(QStringLiteral("Scanner"), QDir::homePath() + QStringLiteral("/"));
+    dialogo.Filter = QStringLiteral("Tutti i file (*.*)|*.*");
+    dialogo.DialogTitle = QStringLiteral("Sfoglia");
+    FileScelto scelto;
+    const QString cFile = dialogo.ShowOpen();
+    if (cFile.isEmpty())
+        return scelto;
+    scelto.annullato = false;
+    const QFileInfo file(cFile);
+    const QString cNome = file.fileName();
+    const qsizetype punto = cNome.lastIndexOf(QLatin1Char('.'));
+    const QString cEstensione = punto < 0 ? QString() : cNome.mid(punto);
+    if (!EstensioneValida(cEstensione)) {
+        qoSistema::Messaggio(QStringLiteral("Il file scelto non ha un'estensione valida (un punto seguito da 1 a 4 lettere "
+                                            "o cifre): impossibile archiviarlo."),
+                             48, Titolo());
+        return scelto;
+    }
+    registro.ScriviValore(QStringLiteral("Scanner"), file.absolutePath() + QStringLiteral("/"));
+    scelto.file = file.absoluteFilePath();
+    scelto.estensione = cEstensione;
+    scelto.titolo = cNome;
+    return scelto;
+}
+
+void frmProtocollo::SfogliaFileAllegato()
+{
+    const FileScelto scelto = ScegliFile();
+    if (scelto.annullato) {
+        cFileAllegato.clear();
+        qoExplorerBar1->aDati(13)->setValore(QString());
+    }
+    if (scelto.file.isEmpty())
+        return;
+    cFileAllegato = scelto.file;
+    cEstensioneAllegato = scelto.estensione;
+    qoExplorerBar1->aDati(13)->setValore(scelto.titolo.left(scelto.titolo.size() - scelto.estensione.size()).left(80));
+}
+
+void frmProtocollo::lblAcquisisci_Click()
+{
+    if (!Acquisisci(cNomeScansione))
+        return;
+    cFileDocumento = qoVersioni::CartellaTemp() + cNomeScansione;
+    cEstensioneDocumento = QStringLiteral(".pdf");
+    lDocumentoScansito = true;
+}
+
+void frmProtocollo::lblAcquisisci2_Click()
+{
+    if (!Acquisisci(cNomeScansioneAllegato))
+        return;
+    // Each scanned attachment keeps its own copy until the entry is saved: the next scan writes
+    // the scan file again.
+    const QString cartella = qoVersioni::CartellaTemp();
+    QTemporaryFile copia(cartella + cNomeScansioneAllegato + QStringLiteral("-XXXXXX"));
+    copia.setAutoRemove(false);
+    QFile scansione(cartella + cNomeScansioneAllegato);
+    if (!copia.open() || !scansione.open(QIODevice::ReadOnly) || copia.write(scansione.readAll()) != scansione.size() ||
+        !copia.flush()) {
+        copia.remove();
+        qoSistema::Messaggio(QStringLiteral("Impossibile conservare la pagina acquisita nella cartella temporanea."), 16,
+                             Titolo());
+        return;
+    }
+    m_fileTemporanei.Aggiungi(copia.fileName());
+    cFileAllegato = copia.fileName();
+    cEstensioneAllegato = QStringLiteral(".pdf");
+    lAllegatoScansito = true;
+}
+
+bool frmProtocollo::Acquisisci(const QString& cNome)
+{
+    QPointer<QWidget> attiva = QApplication::activeWindow();
+    if (attiva)
+        attiva->setEnabled(false);
+    if (!objScanner)
+        objScanner = std::make_unique<QOScanner>();
+    objScanner->Dispositivo = QORegistry(kChiaveProgramma).Valore(QStringLiteral("DispositivoScanner")).trimmed();
+    int nErrore = QOScanner::Nessuno;
+    objScanner->Acquisisci(this, qoVersioni::CartellaTemp() + cNome + QStringLiteral(".bmp"), nErrore);
+    const bool lAcquisito = nErrore == QOScanner::Nessuno && ScansioneInPDF(cNome);
+    if (attiva)
+        attiva->setEnabled(true);
+    if (!lAcquisito)
+        qoSistema::Messaggio(QStringLiteral("Si è verificato un errore durante l'acquisizione: verificare che lo scanner "
+                                            "sia connesso e acceso !"),
+                             16);
+    return lAcquisito;
+}
+
+bool frmProtocollo::ScansioneInPDF(const QString& cNome)
+{
+    const QString cartella = qoVersioni::CartellaTemp();
+    // Written under a name of its own and put in place only when complete.
+    QTemporaryFile provvisorio(cartella + cNome + QStringLiteral("-XXXXXX.tmp"));
+    if (!provvisorio.open())
+        return false;
+    provvisorio.close();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool lScritto = false;
+    try {
+        clsPDFCreator pdf;
+        pdf.Title("");
+        pdf.ScaleMode(3);
+        pdf.PaperSize(0);
+        pdf.Margin(0);
+        pdf.Orientation(0);
+        pdf.InitPDFFile(provvisorio.fileName().toStdString());
+        std::int32_t nLarghezza = 0, nAltezza = 0;
+        if (pdf.LoadImgFromBMPFile("Img1", (cartella + cNome + QStringLiteral(".bmp")).toStdString(), nLarghezza, nAltezza,
+                                   0)) {
+            pdf.BeginPage();
+            pdf.DrawImg("Img1", 0, 29, static_cast<float>(nLarghezza) / 56, static_cast<float>(nAltezza) / 56);
+            pdf.EndPage();
+            pdf.ClosePDFFile();
+            std::error_code errore;
+            std::filesystem::rename(provvisorio.fileName().toStdString(), (cartella + cNome).toStdString(), errore);
+            lScritto = !errore;
+        }
+    } catch (const std::exception&) {
+        lScritto = false;
+    }
+    QApplication::restoreOverrideCursor();
+    return lScritto;
+}
+
+// --- Storing and viewing ---------------------------------------------------------------------------
+
+void frmProtocollo::MemorizzaDocumento()
+{
+    if (cFileDocumento.isEmpty()) {
+        if (lNuovoProtocollo)
+            qoSistema::Messaggio(QStringLiteral("Non sono stati acquisiti documenti!"), 64, Titolo());
+        return;
+    }
+    const QString causa = salvataggioProtocollo::ArchiviaDocumento(Archivio(), qoExplorerBar1->IDRecord(), cFileDocumento,
+                                                                  cEstensioneDocumento, qoSistema::Percorso(10));
+    Controllo<QLabel>("etcLabel", 54)->hide();
+    if (!causa.isEmpty()) {
+        qoSistema::Messaggio(QStringLiteral("Il protocollo è stato salvato, ma il documento non è stato archiviato:\r\n") +
+                                 causa,
+                             48, Titolo());
+        return;
+    }
+    if (!lDocumentoScansito &&
+        qoSistema::Messaggio(QStringLiteral("Vuoi eliminare il file originale?"), 292, Titolo()) == qoSistema::kSI)
+        QFile::remove(cFileDocumento);
+}
+
+void frmProtocollo::lblDocumento_Click()
+{
+    if (!lDocumentoPresente) {
+        const FileScelto scelto = ScegliFile();
+        if (!scelto.file.isEmpty()) {
+            cFileDocumento = scelto.file;
+            cEstensioneDocumento = scelto.estensione;
+        }
+        return;
+    }
+    const salvataggioProtocollo::FileVoce file = salvataggioProtocollo::LeggiFileVoce(Archivio(), qoExplorerBar1->IDRecord());
+    if (!file.trovata)
+        return;
+    const QString cartella = qoSistema::Percorso(10);
+    const QString cNome = QOFileSystem::RisolviFile(cartella, file.radice);
+    ApriCopia(cNome.isEmpty() ? QString() : cartella + cNome, QStringLiteral("Protocollo"), cEstensioneArchiviata,
+              Controllo<QLabel>("etcLabel", 54));
+}
+
+void frmProtocollo::VisualizzaAllegato()
+{
+    const int nRiga = grdInput3->SelectedRow();
+    if (nRiga < 1)
+        return;
+    const QString cartella = qoSistema::Percorso(10);
+    const QString cNome = QOFileSystem::RisolviFile(cartella, RadiceNomeFile() + QStringLiteral("-") +
+                                                                   grdInput3->CellText(nRiga, 1));
+    if (cNome.isEmpty())
+        AzzeraAllegati();
+    ApriCopia(cNome.isEmpty() ? QString() : cartella + cNome, QStringLiteral("QOTemp"), grdInput3->CellText(nRiga, 3),
+              Controllo<QLabel>("etcLabel", 13));
+}
+
+bool frmProtocollo::ApriCopia(const QString& cSorgente, const QString& cPrefisso, const QString& cEstensione,
+                              QLabel* attesa)
+{
+    if (cSorgente.isEmpty() || !QFileInfo(cSorgente).isFile()) {
+        qoSistema::Messaggio(kMancante, 16);
+        return false;
+    }
+    attesa->show();
+    QApplication::processEvents();
+    // Earlier copies of this kind go, when their program has let them go; nothing else is touched.
+    const QString cartella = qoVersioni::CartellaTemp();
+    const QRegularExpression copie(QStringLiteral("^%1\\d+(\\.[A-Za-z0-9]{1,4})?$").arg(cPrefisso));
+    for (const QString& cNome : QDir(cartella).entryList(QDir::Files))
+        if (copie.match(cNome).hasMatch())
+            QFile::remove(cartella + cNome);
+    QApplication::processEvents();
+    const QString cifre = qoGestioneStringhe::SoloAlfanumerici(
+        QString::number(QTime::currentTime().msecsSinceStartOfDay() / 1000.0, 'f', 2), true);
+    const QString cCopia = cartella + cPrefisso + cifre + cEstensione;
+    const bool lCopiato = QFile::copy(cSorgente, cCopia) &&
+                          QFile::setPermissions(cCopia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (lCopiato) {
+        m_fileTemporanei.Aggiungi(cCopia);
+        QApplication::processEvents();
+        apertura::ApriDocumento(cCopia);
+    }
+    attesa->hide();
+    if (!lCopiato)
+        qoSistema::Messaggio(kMancante, 16);
+    return lCopiato;
+}
+
+void frmProtocollo::AzzeraAllegati()
+{
+    const int nRiga = grdInput3->SelectedRow();
+    if (nRiga < 1)
+        return;
+    const auto nId = grdInput3->CellText(nRiga, 5).toInt();
+    if (nId != 0 && salvataggioProtocollo::AzzeraEstensione(Archivio(), QStringLiteral("ProtocolloDettagli"), nId))
+        grdInput3->setCellText(nRiga, 3, QString());
+}
+
+void frmProtocollo::etcAllegati_Click()
+{
+    qoExplorerBar1->setSchedaInput(3);
+}

@@ -1,0 +1,148 @@
+// The entry card's confirm and the deletion of an entry: the card's values are handed to the save
+// module (register/salvataggio.h); the window asks, tells and updates the card around it.
+#include "register/frmprotocollo.h"
+
+#include "core/database.h"
+#include "core/diritti.h"
+#include "core/messaggio.h"
+#include "core/percorsi.h"
+#include "framework/grigliacelle.h"
+#include "platform/accounts/qouseraccounts.h"
+#include "register/salvataggio.h"
+#include "shell/mainmodulo.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QTableView>
+
+namespace {
+
+db::Connection& Archivio()
+{
+    return qoGestioneTabelle::colDatabase(QStringLiteral("dbProtocollo"));
+}
+
+QDate Data(const QVariant& testo)
+{
+    return QDate::fromString(testo.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+// The links of a key or recipient grid: column 1 the linked id, column 3 the link row's id.
+std::vector<salvataggioProtocollo::Collegamento> Collegamenti(const GrigliaCelle* griglia)
+{
+    std::vector<salvataggioProtocollo::Collegamento> collegamenti;
+    for (int r = 1; r <= griglia->Rows(); ++r)
+        collegamenti.push_back({griglia->CellText(r, 1).toLongLong(), griglia->CellText(r, 3).toLongLong()});
+    return collegamenti;
+}
+
+// The new link ids back into column 3 of the grid.
+void ScriviCollegamenti(GrigliaCelle* griglia, const std::vector<salvataggioProtocollo::Collegamento>& collegamenti)
+{
+    for (std::size_t i = 0; i < collegamenti.size(); ++i) {
+        const int r = static_cast<int>(i) + 1;
+        griglia->setCellText(r, 3, QString::number(collegamenti[i].idLink));
+        griglia->setCellValue(r, 3, Importo::DaDecimillesimi(collegamenti[i].idLink * Importo::kScala));
+    }
+}
+
+} // namespace
+
+void frmProtocollo::SchedaConferma(DatiScheda& aDati, std::int32_t& IDRecord)
+{
+    salvataggioProtocollo::Voce voce;
+    voce.id = lNuovoProtocollo ? 0 : IDRecord;
+    voce.numero = aDati.at(0)->Valore().toString().toLong();
+    voce.duplicato = aDati.at(1)->Valore().toString();
+    voce.data = Data(aDati.at(2)->Valore());
+    voce.idIndirizzo = aDati.at(5)->Valore();
+    voce.dataDocumento = Data(aDati.at(6)->Valore());
+    voce.oggetto = aDati.at(7)->Valore().toString();
+    voce.idClassificazione = aDati.at(8)->Valore();
+    voce.note = aDati.at(9)->Valore().toString();
+    voce.entrata = chkEntrata->isChecked();
+    voce.riservato = chkRiservato->isChecked();
+    voce.chiavi = Collegamenti(grdInput1);
+    voce.nominativi = Collegamenti(grdInput2);
+    if (lNuovoProtocollo)
+        for (int r = 1; r <= grdInput3->Rows(); ++r)
+            voce.allegati.push_back({grdInput3->CellText(r, 1).toInt(), grdInput3->CellText(r, 2),
+                                     grdInput3->CellText(r, 3), grdInput3->CellText(r, 6)});
+
+    const salvataggioProtocollo::Esito esito = salvataggioProtocollo::Salva(Archivio(), voce, qoSistema::Percorso(10));
+    if (!esito.salvato) {
+        qoSistema::Messaggio(QStringLiteral("Il protocollo non è stato salvato:\r\n") + esito.causa, 16, Titolo());
+        qoExplorerBar1->ConfermaFallita = true;
+        return;
+    }
+    IDRecord = voce.id;
+    aDati.at(0)->setValore(static_cast<qlonglong>(voce.numero));
+    aDati.at(1)->setValore(voce.duplicato);
+    ScriviCollegamenti(grdInput1, voce.chiavi);
+    ScriviCollegamenti(grdInput2, voce.nominativi);
+    if (esito.numeroRichiesto != 0)
+        qoSistema::Messaggio(QStringLiteral("Numero di protocollo duplicato !\r\n\r\nIl numero di protocollo %1 verrà "
+                                            "modificato in %2")
+                                 .arg(esito.numeroRichiesto)
+                                 .arg(voce.numero),
+                             64, Titolo());
+    for (const int sequenza : esito.allegatiNonArchiviati)
+        qoSistema::Messaggio(QStringLiteral("L'allegato n. %1 non è stato archiviato: il file %2 non può essere scritto "
+                                            "nella cartella degli allegati.")
+                                 .arg(sequenza)
+                                 .arg(salvataggioProtocollo::RadiceNomeFile(voce.numero, voce.duplicato) +
+                                      QStringLiteral("-%1").arg(sequenza)),
+                             48, Titolo());
+    if (!lDocumentoPresente)
+        MemorizzaDocumento();
+}
+
+void frmProtocollo::SchedaElimina(DatiScheda& /*aDati*/, std::int32_t& IDRecord, bool& Annulla)
+{
+    QString cVoce;
+    if (auto* elenco = Controllo<QTableView>("dbgElenco"); elenco && elenco->model() && elenco->currentIndex().isValid())
+        cVoce = elenco->model()->index(elenco->currentIndex().row(), 0).data().toString().trimmed();
+    salvataggioProtocollo::FileVoce file;
+    try {
+        file = salvataggioProtocollo::LeggiFileVoce(Archivio(), IDRecord);
+    } catch (const std::exception&) {
+        // An unreadable row deletes no file; the delete itself tells what went wrong.
+    }
+    if (qoSistema::Messaggio(QStringLiteral("Confermi l'eliminazione del protocollo\r\n") + cVoce + QStringLiteral("?"),
+                             292, Titolo()) != qoSistema::kSI) {
+        Annulla = true;
+        return;
+    }
+    const QString causa = salvataggioProtocollo::Elimina(Archivio(), IDRecord, file, qoSistema::Percorso(10));
+    if (!causa.isEmpty()) {
+        qoSistema::Messaggio(QStringLiteral("Il protocollo non è stato eliminato:\r\n") + causa, 16, Titolo());
+        Annulla = true;
+        return;
+    }
+    Annulla = false;
+    try {
+        MainModulo::Account().RegistraAttivita(QStringLiteral("Eliminazione protocollo n. ") + file.radice, 0);
+    } catch (const std::exception& errore) {
+        qoSistema::Messaggio(QStringLiteral("Il protocollo è stato eliminato, ma l'operazione non è stata registrata "
+                                            "nel registro delle attività:\r\n") +
+                                 QString::fromStdString(errore.what()),
+                             48, Titolo());
+    }
+}
+
+void frmProtocollo::Form_KeyDown(int KeyCode)
+{
+    if (KeyCode != 123 || !F12Attivo() || !lDirittoElimina)
+        return;
+    if (qoSistema::Messaggio(QStringLiteral("Verrà eliminato il file ") + cEstensioneArchiviata +
+                                 QStringLiteral(" associato.\r\nIl protocollo non verrà eliminato.\r\nConfermi "
+                                                "l'eliminazione?"),
+                             292, QStringLiteral("Avvertenza")) != qoSistema::kSI)
+        return;
+    QFile::remove(cFileArchiviato);
+    AzzeraDocumento();
+    qoExplorerBar1->RileggeDatabase();
+    qoExplorerBar1->KeyPress(27);
+}

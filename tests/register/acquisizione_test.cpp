@@ -1,0 +1,165 @@
+// Collecting a pending document: a file chosen on disk for the main document or an attachment, or
+// a page read by the scanner (SANE's test back-end) and written as a one-page PDF.
+#include "prova_documenti.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+class ProtocolloAcquisizione : public ProtocolloConDocumenti
+{
+protected:
+    void SetUp() override
+    {
+        ProtocolloConDocumenti::SetUp();
+        QFile config(m_sane.filePath("dll.conf"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("test\n");
+        config.close();
+        qputenv("SANE_CONFIG_DIR", QFile::encodeName(m_sane.path()));
+        Dispositivo(QStringLiteral("test:0"));
+    }
+    void TearDown() override
+    {
+        qunsetenv("SANE_CONFIG_DIR");
+        ProtocolloConDocumenti::TearDown();
+    }
+    static void Dispositivo(const QString& nome)
+    {
+        QORegistry(QStringLiteral("Software\\Tavolent\\Pelvora")).ScriviValore(QStringLiteral("DispositivoScanner"), nome);
+    }
+    static QString Ricordata()
+    {
+        return QORegistry(QStringLiteral("Software\\Tavolent\\Pelvora")).Valore(QStringLiteral("Scanner"));
+    }
+    QTemporaryDir m_sane;
+};
+
+} // namespace
+
+TEST_F(ProtocolloAcquisizione, AnImportTakesAFileWithAUsableExtensionAndRemembersItsFolder)
+{
+    QDir().mkpath(Sorgenti() + "a.b");
+    const QString lettera = Scrivi(Sorgenti() + "lettera.pdf", "x");
+    frmProtocollo& f = Apri();
+    f.qoExplorerBar1->AggiungiScheda();
+    using Pendente = std::tuple<QString, QString, bool>;
+    const QString estensioneMsg = "Il file scelto non ha un'estensione valida (un punto seguito da 1 a 4 lettere o cifre): "
+                                  "impossibile archiviarlo.";
+    struct Caso
+    {
+        const char* nome;
+        QString scelta;        // empty: cancelled
+        QString cartella;      // where the dialog opens
+        Pendente pendente;     // afterwards
+        const char* messaggio; // nullptr: none
+    };
+    const Caso casi[] = {
+        {"first import opens in the home folder", lettera, QDir::homePath() + "/", {lettera, ".pdf", false}, nullptr},
+        {"the next opens where the last file was", Scrivi(Sorgenti() + "a.b/nota.TXT", "x"), Sorgenti(),
+         {Sorgenti() + "a.b/nota.TXT", ".TXT", false}, nullptr},
+        {"a dotted folder gives no extension", Scrivi(Sorgenti() + "a.b/lettera", "x"), Sorgenti() + "a.b/",
+         {Sorgenti() + "a.b/nota.TXT", ".TXT", false}, "x"},
+        {"an extension longer than four", Scrivi(Sorgenti() + "foto.jpeg2", "x"), Sorgenti() + "a.b/",
+         {Sorgenti() + "a.b/nota.TXT", ".TXT", false}, "x"},
+        {"a cancel keeps the file chosen before", {}, Sorgenti() + "a.b/", {Sorgenti() + "a.b/nota.TXT", ".TXT", false},
+         nullptr},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        qoSistema::RisposteMessaggio mostrati;
+        dialoghi::RisposteProgrammate scelta({caso.scelta});
+        f.lblDocumento_Click();
+        ASSERT_EQ(scelta.richieste().size(), 1);
+        EXPECT_EQ(scelta.richieste().at(0).cartellaIniziale, caso.cartella);
+        EXPECT_EQ(scelta.richieste().at(0).titolo, "Sfoglia");
+        EXPECT_EQ(ProvaProtocollo::Documento(f), caso.pendente);
+        ASSERT_EQ(mostrati.mostrati().size(), caso.messaggio ? 1 : 0);
+        if (caso.messaggio) {
+            EXPECT_EQ(mostrati.mostrati().at(0).testo, estensioneMsg);
+            EXPECT_EQ(mostrati.mostrati().at(0).codice, 48);
+        }
+    }
+    EXPECT_EQ(Ricordata(), Sorgenti() + "a.b/");
+}
+
+TEST_F(ProtocolloAcquisizione, AnAttachmentImportProposesItsNameAndACancelLeavesNothingPending)
+{
+    frmProtocollo& f = Apri();
+    f.qoExplorerBar1->AggiungiScheda();
+    QPlainTextEdit* descrizione = f.Controllo<QPlainTextEdit>("txtNomeFile");
+    const QString lungo = QString(90, QLatin1Char('n'));
+    struct Caso
+    {
+        const char* nome;
+        QString scelta;
+        std::tuple<QString, QString, bool> pendente;
+        QString descrizione;
+    };
+    const Caso casi[] = {
+        {"a file", Scrivi(Sorgenti() + "invito.pdf", "x"), {Sorgenti() + "invito.pdf", ".pdf", false}, "invito"},
+        {"a long name is cut", Scrivi(Sorgenti() + lungo + ".odt", "x"), {Sorgenti() + lungo + ".odt", ".odt", false},
+         QString(80, QLatin1Char('n'))},
+        {"a cancel", {}, {QString(), ".odt", false}, ""},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        dialoghi::RisposteProgrammate scelta({caso.scelta});
+        f.SfogliaFileAllegato();
+        EXPECT_EQ(ProvaProtocollo::Allegato(f), caso.pendente);
+        EXPECT_EQ(descrizione->toPlainText(), caso.descrizione);
+    }
+}
+
+TEST_F(ProtocolloAcquisizione, AScanBecomesAnA4PdfWithOnePictureAndAFailingScanKeepsWhatWasPending)
+{
+    frmProtocollo& f = Apri();
+    f.qoExplorerBar1->AggiungiScheda();
+    f.lblAcquisisci_Click();
+    const QString pdf = qoVersioni::CartellaTemp() + "Scansione";
+    EXPECT_EQ(ProvaProtocollo::Documento(f), std::make_tuple(pdf, QStringLiteral(".pdf"), true));
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAll().toStdString();
+    const QByteArray contenuto = Leggi(pdf);
+    EXPECT_EQ(contenuto.count("/Subtype /Image"), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/MediaBox \\[0 0 595(\\.\\d+)? 84[12](\\.\\d+)?\\]"))
+                    .match(QString::fromLatin1(contenuto))
+                    .hasMatch());
+
+    Dispositivo(QStringLiteral("nessuno:0"));
+    qoSistema::RisposteMessaggio mostrati;
+    f.lblAcquisisci_Click();
+    ASSERT_EQ(mostrati.mostrati().size(), 1);
+    EXPECT_EQ(mostrati.mostrati().at(0).testo,
+              "Si è verificato un errore durante l'acquisizione: verificare che lo scanner sia connesso e acceso !");
+    EXPECT_EQ(mostrati.mostrati().at(0).codice, 16);
+    EXPECT_EQ(ProvaProtocollo::Documento(f), std::make_tuple(pdf, QStringLiteral(".pdf"), true));
+    EXPECT_EQ(Leggi(pdf), contenuto);
+}
+
+TEST_F(ProtocolloAcquisizione, EachScannedAttachmentKeepsItsOwnFileUntilTheWindowCloses)
+{
+    frmProtocollo& f = Apri();
+    f.qoExplorerBar1->AggiungiScheda();
+    f.lblAcquisisci2_Click();
+    const auto [primo, estensione, scansito] = ProvaProtocollo::Allegato(f);
+    EXPECT_EQ(estensione, ".pdf");
+    EXPECT_TRUE(scansito);
+    EXPECT_TRUE(QFileInfo(primo).fileName().startsWith("ScansioneAllegato-"));
+    const QByteArray contenuto = Leggi(primo);
+    EXPECT_TRUE(contenuto.startsWith("%PDF"));
+
+    f.lblAcquisisci2_Click();
+    const QString secondo = std::get<0>(ProvaProtocollo::Allegato(f));
+    EXPECT_NE(secondo, primo);
+    EXPECT_EQ(Leggi(primo), contenuto);
+
+    m_finestra->close();
+    delete m_finestra;
+    EXPECT_FALSE(QFile::exists(primo));
+    EXPECT_FALSE(QFile::exists(secondo));
+}

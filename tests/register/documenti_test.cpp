@@ -1,0 +1,160 @@
+// The stored files of an entry on the card: viewing them through private copies, the F12 deletion
+// of the main document, an attachment whose file is gone.
+#include "prova_documenti.h"
+
+#include "core/diritti.h"
+#include "platform/desktop/opener.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+class ProtocolloDocumenti : public ProtocolloConDocumenti
+{
+protected:
+    void SetUp() override
+    {
+        ProtocolloConDocumenti::SetUp();
+        apertura::ImpostaLanciatore([this](const QUrl& url) {
+            aperti << url.toLocalFile();
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        apertura::ImpostaLanciatore({});
+        ProtocolloConDocumenti::TearDown();
+    }
+    // The window, closed and gone.
+    void Termina()
+    {
+        m_finestra->close();
+        delete m_finestra;
+    }
+    QStringList aperti;
+};
+
+} // namespace
+
+TEST_F(ProtocolloDocumenti, AViewOpensAPrivateCopyAndTheNextViewAndTheCloseRemoveOnlyTheWindowsCopies)
+{
+    const int nId = Inserisci({5, QString(), true, false, QStringLiteral(".pdf")});
+    frmProtocollo& f = Apri();
+    Scrivi(Allegati() + "5", "%PDF documento");
+    const QString temp = qoVersioni::CartellaTemp();
+    const QString estranei[] = {Scrivi(temp + "Protocollo.pdf", "x"), Scrivi(temp + "ProtocolloA1.pdf", "x")};
+    ASSERT_TRUE(ApriScheda(f, nId));
+
+    f.lblDocumento_Click();
+    ASSERT_EQ(aperti.size(), 1);
+    const QString prima = aperti.at(0);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1Protocollo\\d+\\.pdf$").arg(QRegularExpression::escape(temp)))
+                    .match(prima)
+                    .hasMatch())
+        << prima.toStdString();
+    EXPECT_EQ(Leggi(prima), "%PDF documento");
+    EXPECT_EQ(QFileInfo(prima).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    QTest::qWait(20);
+    f.lblDocumento_Click();
+    ASSERT_EQ(aperti.size(), 2);
+    EXPECT_NE(aperti.at(1), prima);
+    EXPECT_FALSE(QFile::exists(prima));
+    EXPECT_TRUE(QFile::exists(aperti.at(1)));
+
+    Termina();
+    EXPECT_FALSE(QFile::exists(aperti.at(1)));
+    for (const QString& estraneo : estranei)
+        EXPECT_TRUE(QFile::exists(estraneo));
+}
+
+TEST_F(ProtocolloDocumenti, AMissingFileIsToldAndAMissingAttachmentLosesOnlyItsOwnExtension)
+{
+    const int nId = Inserisci({6, QString(), true, false, QStringLiteral(".pdf")});
+    db().execute(QStringLiteral("INSERT INTO ProtocolloDettagli (IDProtocollo, Sequenza, Estensione) "
+                                "VALUES (?, 1, '.txt'), (?, 2, '.odt')"),
+                 {nId, nId});
+    frmProtocollo& f = Apri();
+    Scrivi(Allegati() + "6", "documento");
+    Scrivi(Allegati() + "6-2", "secondo");
+    ASSERT_TRUE(ApriScheda(f, nId));
+    QFile::remove(Allegati() + "6");
+    auto* griglia = f.Controllo<GrigliaCelle>("grdInput", 3);
+
+    struct Caso
+    {
+        const char* nome;
+        std::function<void()> azione;
+        bool aperto;
+    };
+    const Caso casi[] = {
+        {"main document gone", [&] { f.lblDocumento_Click(); }, false},
+        {"attachment gone", [&] { griglia->setSelectedRow(1); f.VisualizzaAllegato(); }, false},
+        {"attachment present", [&] { griglia->setSelectedRow(2); f.VisualizzaAllegato(); }, true},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        aperti.clear();
+        qoSistema::RisposteMessaggio mostrati;
+        caso.azione();
+        EXPECT_EQ(aperti.size(), caso.aperto ? 1 : 0);
+        ASSERT_EQ(mostrati.mostrati().size(), caso.aperto ? 0 : 1);
+        if (!caso.aperto) {
+            EXPECT_EQ(mostrati.mostrati().at(0).testo, "Il documento non esiste o è stato eliminato");
+            EXPECT_EQ(mostrati.mostrati().at(0).codice, 16);
+        }
+    }
+    EXPECT_TRUE(QFileInfo(aperti.value(0)).fileName().startsWith("QOTemp"));
+    EXPECT_TRUE(aperti.value(0).endsWith(".odt"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM ProtocolloDettagli WHERE Sequenza=1")), "");
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM ProtocolloDettagli WHERE Sequenza=2")), ".odt");
+    EXPECT_EQ(griglia->CellText(1, 3), "");
+}
+
+TEST_F(ProtocolloDocumenti, F12DeletesTheStoredMainDocumentOnlyOnASavedEntrysCardWithTheDeleteRight)
+{
+    struct Caso
+    {
+        const char* nome;
+        bool nuova;          // a new entry's card, right after the stored one was shown
+        bool documento;      // the stored entry has a main document
+        const char* diritti; // the command's rights
+        std::uint8_t risposta;
+        bool eliminato;
+    };
+    const Caso casi[] = {
+        {"saved entry with document, Yes", false, true, "11110000", qoSistema::kSI, true},
+        {"saved entry with document, No", false, true, "11110000", qoSistema::kNO, false},
+        {"without the delete right", false, true, "11100000", qoSistema::kSI, false},
+        {"saved entry without document", false, false, "11110000", qoSistema::kSI, false},
+        {"a new entry's card", true, true, "11110000", qoSistema::kSI, false},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        db().execute(QStringLiteral("DELETE * FROM Protocollo"));
+        const int nId = Inserisci({9, QString(), true, false, caso.documento ? QStringLiteral(".pdf") : QString()});
+        qoGestioneAccessoMenu::cDirittiOpzione = QString::fromLatin1(caso.diritti);
+        frmProtocollo& f = Apri();
+        Scrivi(Allegati() + "9", "documento");
+        ASSERT_TRUE(ApriScheda(f, nId));
+        if (caso.nuova) {
+            Chiudi(f);
+            f.qoExplorerBar1->AggiungiScheda();
+        }
+        qoSistema::RisposteMessaggio mostrati({caso.risposta});
+        f.Form_KeyDown(123);
+        EXPECT_EQ(!QFile::exists(Allegati() + "9"), caso.eliminato);
+        EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM Protocollo WHERE ID=?"), {nId}),
+                  caso.eliminato || !caso.documento ? "" : ".pdf");
+        if (caso.eliminato) {
+            EXPECT_EQ(mostrati.mostrati().at(0).testo,
+                      "Verrà eliminato il file .pdf associato.\r\nIl protocollo non verrà eliminato.\r\nConfermi "
+                      "l'eliminazione?");
+            EXPECT_EQ(f.qoExplorerBar1->Visualizza(), 3);
+        }
+        Termina();
+    }
+}
