@@ -1,0 +1,262 @@
+#include "register/stamparegistro.h"
+
+#include "core/datiglobali.h"
+#include "core/messaggio.h"
+#include "core/percorsi.h"
+#include "core/stringhe.h"
+#include "core/tabelle.h"
+#include "platform/db/recordset.h"
+#include "platform/print/qoprint.h"
+#include "register/numeroprotocollo.h"
+#include "shell/dittainlinea.h"
+#include "shell/mainmodulo.h"
+
+#include <QDate>
+#include <QFile>
+#include <QHash>
+#include <QStringList>
+#include <QWidget>
+
+#include <stdexcept>
+
+namespace registro {
+namespace {
+
+const QString kDb = QStringLiteral("dbProtocollo");
+const QString kLogo = QStringLiteral("LOGO.IMG");
+
+QString Testo(const QVariant& valore)
+{
+    return valore.isNull() ? QString() : valore.toString();
+}
+
+// The affixes of the register numbers, from the archive's configuration row (none without a row).
+struct Affissi
+{
+    QString prefisso1, prefisso2, suffisso1, suffisso2;
+};
+
+Affissi LeggiAffissi()
+{
+    qoGestioneTabelle::GuardiaTabella configurazione(QStringLiteral("TabConf"));
+    if (!qoGestioneTabelle::ApriTabella(kDb, QStringLiteral("SELECT * FROM Configurazione"), configurazione.alias()))
+        throw std::runtime_error("configurazione dell'archivio non leggibile");
+    const db::Recordset& riga = qoGestioneTabelle::colTabelle(configurazione.alias());
+    if (riga.isEOF())
+        return {};
+    return {Testo(riga.value(QStringLiteral("Prefisso1"))), Testo(riga.value(QStringLiteral("Prefisso2"))),
+            Testo(riga.value(QStringLiteral("Suffisso1"))), Testo(riga.value(QStringLiteral("Suffisso2")))};
+}
+
+// The classification and the search keys of the entries of a landscape print, each read by its
+// id through the indexes; a classification is read once for the whole print.
+class Dettagli
+{
+public:
+    QString Categoria(qint64 id)
+    {
+        if (id == 0)
+            return {};
+        const auto trovata = m_categorie.constFind(id);
+        if (trovata != m_categorie.cend())
+            return *trovata;
+        QString descrizione;
+        qoGestioneTabelle::GuardiaTabella categoria(QStringLiteral("TabCat"));
+        if (qoGestioneTabelle::ApriTabella(kDb, QStringLiteral("SELECT Descrizione FROM Classificazioni WHERE ID = ?"),
+                                           categoria.alias(), false, {id})) {
+            const db::Recordset& riga = qoGestioneTabelle::colTabelle(categoria.alias());
+            if (!riga.isEOF())
+                descrizione = Testo(riga.value(0));
+        }
+        m_categorie.insert(id, descrizione);
+        return descrizione;
+    }
+
+    // "Chiavi: " and the keys of the entry joined by ",", in the order they were linked; empty
+    // without keys.
+    static QString Chiavi(qint64 idProtocollo)
+    {
+        qoGestioneTabelle::GuardiaTabella chiavi(QStringLiteral("TabChiave"));
+        if (!qoGestioneTabelle::ApriTabella(kDb,
+                                            QStringLiteral("SELECT Chiavi.Descrizione FROM ChiaviLink INNER JOIN Chiavi "
+                                                           "ON Chiavi.ID = ChiaviLink.IDChiave "
+                                                           "WHERE ChiaviLink.IDProtocollo = ? ORDER BY ChiaviLink.ID"),
+                                            chiavi.alias(), false, {idProtocollo}))
+            return {};
+        QStringList descrizioni;
+        for (db::Recordset& riga = qoGestioneTabelle::colTabelle(chiavi.alias()); !riga.isEOF(); riga.moveNext())
+            descrizioni << Testo(riga.value(0));
+        return descrizioni.isEmpty() ? QString() : QStringLiteral("Chiavi: ") + descrizioni.join(u',');
+    }
+
+private:
+    QHash<qint64, QString> m_categorie;
+};
+
+// The notes of the landscape print: the notes, a line break, then the keys.
+QString NoteEChiavi(const QString& note, const QString& chiavi)
+{
+    if (note.isEmpty() || chiavi.isEmpty())
+        return note + chiavi;
+    return note + QStringLiteral("\r\n") + chiavi;
+}
+
+// One entry as the print and the export show it, by column (index 0 is column 1).
+using Voce = std::array<QString, 8>;
+
+void DisegnaGriglia(QOPrint& stampa, const GeometriaRegistro& geometria)
+{
+    for (const LineaRegistro& linea : geometria.linee)
+        stampa.Linea(linea.x1, linea.y1, linea.x2, linea.y2, linea.rettangolo);
+}
+
+void StampaIntestazione(QOPrint& stampa, const GeometriaRegistro& geometria)
+{
+    QOPrintFont& carattere = stampa.Carattere();
+    carattere.Name(QStringLiteral("Arial"));
+    const QString logo = LogoIntestazione();
+    if (!logo.isEmpty())
+        stampa.Immagine(5, 5, logo, 0, 0);
+    stampa.FineRiga();
+    carattere.Bold(false);
+    carattere.Size(11);
+    stampa.Testo(mDittaInLinea::Codice + QStringLiteral(" - ") + mDittaInLinea::Descrizione, 6, 0, 0, true);
+    carattere.Size(8);
+    stampa.Testo(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), 2, 10, geometria.nLimiteDestro, false);
+    stampa.Testo(QString(), 1, 18, 0, true);
+    carattere.Bold(true);
+    for (int colonna = 0; colonna < geometria.colonneStampate; ++colonna)
+        stampa.Cella(colonna + 1, QString::fromUtf8(ColonneRegistro()[std::size_t(colonna)].titolo), false);
+    stampa.FineRiga();
+}
+
+void Esporta(QOPrint& stampa, const Voce& campi)
+{
+    for (std::size_t colonna = 0; colonna < campi.size(); ++colonna)
+        stampa.CampoEsportazione(int(colonna) + 1, campi[colonna]);
+    stampa.RigaEsportazione();
+}
+
+} // namespace
+
+const std::array<ColonnaRegistro, 8>& ColonneRegistro()
+{
+    static const std::array<ColonnaRegistro, 8> colonne{{
+        {11, 27, 3, "Numero", "Numero", 0},
+        {38, 16, 3, "Data", "Data", 4},
+        {53, 8, 3, "E/U", "E/U", 0},
+        {61, 49, 1, "Mittente / Destinatario", "Mittente / Destinatario", 0},
+        {110, 88, 1, "Oggetto", "Oggetto", 0},
+        {198, 6, 3, "Ris", "Riservato", 0},
+        {205, 25, 1, "Categoria", "Categoria", 0},
+        {231, 49, 1, "Note", "Note", 0},
+    }};
+    return colonne;
+}
+
+GeometriaRegistro Geometria(bool lOrizzontale)
+{
+    GeometriaRegistro geometria{lOrizzontale ? 2 : 1, lOrizzontale ? 185.0 : 270.0, lOrizzontale ? 280.0 : 204.0,
+                                lOrizzontale ? 8 : 6, {}};
+    const double fondo = geometria.nLimiteInferiore;
+    const double destra = geometria.nLimiteDestro;
+    geometria.linee.push_back({10, 20, destra, fondo, true});
+    geometria.linee.push_back({10, 26, destra, 26, false});
+    std::vector<double> colonne{38, 54, 60, 109, 198};
+    if (lOrizzontale)
+        colonne.insert(colonne.end(), {204, 230});
+    for (const double x : colonne)
+        geometria.linee.push_back({x, 20, x, fondo, false});
+    return geometria;
+}
+
+QString LogoIntestazione()
+{
+    const auto& dati = mDittaInLinea::colDatiGlobali();
+    if (!dati.Contiene(QStringLiteral("StampaLogo")) || !dati.Item(QStringLiteral("StampaLogo")).toBool())
+        return {};
+    for (const QString& logo : {qoSistema::Percorso(5) + kLogo, MainModulo::CartellaProgramma() + kLogo})
+        if (QFile::exists(logo))
+            return logo;
+    return {};
+}
+
+void StampaRegistro(QWidget* finestra, db::Recordset& righe, bool lOrizzontale, bool lRiservatiBloccati)
+{
+    const Affissi affissi = LeggiAffissi();
+    const GeometriaRegistro geometria = Geometria(lOrizzontale);
+    const auto& colonne = ColonneRegistro();
+
+    QOPrint stampa;
+    stampa.Proprietario(finestra);
+    stampa.EsportazioneAttiva(true);
+    stampa.NomeDocumento(
+        qoGestioneStringhe::SoloAlfanumerici(finestra->windowTitle() + mDittaInLinea::Codice, true).left(52));
+    stampa.Orientamento(geometria.orientamento);
+    for (std::size_t n = 0; n < colonne.size(); ++n)
+        stampa.Colonna(int(n) + 1, colonne[n].sinistra, colonne[n].larghezza, colonne[n].allineamento);
+    stampa.NuovoModello();
+    stampa.InizioIntestazione();
+    DisegnaGriglia(stampa, geometria);
+    StampaIntestazione(stampa, geometria);
+    stampa.FineIntestazione();
+    stampa.InizioPiede();
+    stampa.FinePiede();
+    stampa.FineCorpo(geometria.nLimiteInferiore);
+    for (std::size_t n = 0; n < colonne.size(); ++n)
+        stampa.ColonnaEsportazione(int(n) + 1, false, 0, colonne[n].formato);
+    if (!stampa.IniziaStampa(QStringLiteral("Protocollo"), 10, 15, 0, 0, righe.recordCount()))
+        return;
+    stampa.OpzioneAvvio(true);
+    stampa.InizioCorpo(27);
+
+    Voce intestazioni;
+    for (std::size_t n = 0; n < colonne.size(); ++n)
+        intestazioni[n] = QString::fromUtf8(colonne[n].esportazione);
+    Esporta(stampa, intestazioni);
+
+    Dettagli dettagli;
+    QOPrintFont& carattere = stampa.Carattere();
+    int nContatore = 0;
+    for (righe.moveFirst(); !righe.isEOF() && !stampa.Annullato(); righe.moveNext()) {
+        stampa.Avanzamento(++nContatore);
+        const bool riservato = righe.value(QStringLiteral("Riservato")).toBool();
+        const bool nascosto = riservato && lRiservatiBloccati;
+        const QDate data = righe.value(QStringLiteral("Data")).toDate();
+        Voce voce{numeroProtocollo::NumeroProtocolloEsteso(
+                      affissi.prefisso1, affissi.prefisso2, righe.value(QStringLiteral("Numero")).toLongLong(),
+                      Testo(righe.value(QStringLiteral("Duplicato"))), affissi.suffisso1, affissi.suffisso2),
+                  data.toString(QStringLiteral("dd/MM/yy")),
+                  righe.value(QStringLiteral("Entrata")).toBool() ? QStringLiteral("E") : QStringLiteral("U"),
+                  Testo(righe.value(QStringLiteral("DescrizioneUtente"))),
+                  nascosto ? QStringLiteral("Documento riservato") : Testo(righe.value(QStringLiteral("Oggetto"))),
+                  riservato ? QStringLiteral("X") : QString(),
+                  QString(),
+                  nascosto ? QString() : Testo(righe.value(QStringLiteral("Note")))};
+        QString cella8 = voce[7];
+        if (lOrizzontale && !nascosto) {
+            voce[6] = dettagli.Categoria(righe.value(QStringLiteral("IDClassificazione")).toLongLong());
+            cella8 = NoteEChiavi(voce[7], Dettagli::Chiavi(righe.value(QStringLiteral("ID")).toLongLong()));
+        }
+        carattere.Bold(false);
+        carattere.Size(10);
+        for (int colonna = 0; colonna < geometria.colonneStampate; ++colonna)
+            stampa.Cella(colonna + 1, colonna == 7 ? cella8 : voce[std::size_t(colonna)], false);
+        carattere.Size(8);
+        stampa.FineRiga();
+        const QString riga(100, u'_');
+        stampa.Testo(riga, 1, 0, 10, false);
+        stampa.Testo(riga, 2, 0, geometria.nLimiteDestro, false);
+        stampa.FineRiga();
+        carattere.Size(10);
+
+        Voce esportata = voce;
+        esportata[1] = data.toString(QStringLiteral("dd/MM/yyyy"));
+        Esporta(stampa, esportata);
+    }
+    if (!stampa.Fine() && !stampa.Errore().isEmpty())
+        qoSistema::Messaggio(QStringLiteral("Impossibile completare la stampa:\r\n") + stampa.Errore(), 16,
+                             finestra->windowTitle());
+}
+
+} // namespace registro
