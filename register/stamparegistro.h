@@ -35,6 +35,8 @@ struct LineaRegistro
 {
     double x1, y1, x2, y2;
     bool rettangolo;
+
+    bool operator==(const LineaRegistro&) const = default;
 };
 
 // The page of one orientation: the engine's orientation (1 portrait, 2 landscape), the lowest
