@@ -188,6 +188,8 @@ frmStampaProtocollo::frmStampaProtocollo()
     setFixedSize(twips::InPixel(10275, tpp), twips::InPixel(7275, tpp));
     CreaControlli();
     qoExplorerBar1 = new qoExplorerBar(this, *this);
+    if (QScreen* schermo = screen())
+        move(schermo->availableGeometry().center() - rect().center());
 }
 
 void frmStampaProtocollo::CreaControlli()
@@ -245,16 +247,6 @@ void frmStampaProtocollo::CreaControlli()
     };
     for (const auto& [opzione, gestore] : gestori)
         connect(opzione, &QCheckBox::toggled, this, gestore);
-}
-
-void frmStampaProtocollo::showEvent(QShowEvent* evento)
-{
-    QWidget::showEvent(evento);
-    if (m_centrata)
-        return;
-    m_centrata = true;
-    if (QScreen* schermo = screen())
-        move(schermo->availableGeometry().center() - rect().center());
 }
 
 void frmStampaProtocollo::chkData_Click()

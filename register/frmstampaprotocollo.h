@@ -44,9 +44,6 @@ public:
     void SchedaValidate(DatiScheda& aDati, bool& Annulla, std::uint8_t& nControllo) override;
     void SchedaConferma(DatiScheda& aDati, std::int32_t& IDRecord) override;
 
-protected:
-    void showEvent(QShowEvent* evento) override;
-
 private:
     frmStampaProtocollo();
     void CreaControlli();
@@ -65,5 +62,4 @@ private:
     bool RiservatiBloccati(db::Recordset& righe);
 
     QLabel *etcLabel0 = nullptr, *etcLabel4 = nullptr, *etcLabel1 = nullptr, *etcLabel6 = nullptr;
-    bool m_centrata = false;
 };

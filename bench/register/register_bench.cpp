@@ -1,3 +1,4 @@
+#include "ambiente_bench.h"
 #include "core/database.h"
 #include "core/datiglobali.h"
 #include "core/dichiarazioni.h"
@@ -100,16 +101,12 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir cartella;
-    QORegistry::ImpostaArchivio(cartella.filePath(QStringLiteral("Pelvora.ini")));
-    const QString programma = cartella.path() + QStringLiteral("/Programma/");
+    AmbienteBench ambiente;
+    const QString programma = ambiente.cartella.path() + QStringLiteral("/Programma/");
     QDir().mkpath(programma + QStringLiteral("Menu"));
     QFile::copy(QStringLiteral(PELVORA_SOURCE_DIR "/resources/menu/mnuProtocollo.HTM"),
                 programma + QStringLiteral("Menu/mnuProtocollo.HTM"));
     qoSistema::Percorso(0, programma);
-    qoSistema::Percorso(4, cartella.path() + QStringLiteral("/DIT/"));
-    QDir().mkpath(qoSistema::Percorso(4));
-    mStruttureMDB::AttivaCreazioneTabelle();
     mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("TipoUtente"), 0);
     QWidget principale;
     ShellFinta shell;
@@ -126,6 +123,5 @@ int main(int argc, char** argv)
     std::printf("card loaded, 200,000 link rows: %.1f ms (ratio %.2f, at most 2)\n", grande.scheda,
                 grande.scheda / piccolo.scheda);
     shell::ImpostaServiziShell(nullptr);
-    QORegistry::ImpostaArchivio({});
     return 0;
 }
