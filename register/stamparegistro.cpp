@@ -17,7 +17,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace registro {
 namespace {
@@ -48,11 +50,26 @@ Affissi LeggiAffissi()
             Testo(riga.value(QStringLiteral("Suffisso1"))), Testo(riga.value(QStringLiteral("Suffisso2")))};
 }
 
-// The classification and the search keys of the entries of a landscape print, each read by its
-// id through the indexes; a classification is read once for the whole print.
+// The classifications and the search keys of the entries of a landscape print, read by bound ids
+// through the indexes: the keys of all the entries in a few queries before the print, each
+// classification once.
 class Dettagli
 {
 public:
+    // Reads the keys of every entry of `righe` (the current row moves to the first).
+    explicit Dettagli(db::Recordset& righe)
+    {
+        QVariantList ids;
+        for (righe.moveFirst(); !righe.isEOF(); righe.moveNext()) {
+            ids << righe.value(QStringLiteral("ID"));
+            if (ids.size() == kBlocco)
+                LeggiChiavi(std::exchange(ids, {}));
+        }
+        if (!ids.isEmpty())
+            LeggiChiavi(ids);
+        righe.moveFirst();
+    }
+
     QString Categoria(qint64 id)
     {
         if (id == 0)
@@ -74,23 +91,32 @@ public:
 
     // "Chiavi: " and the keys of the entry joined by ",", in the order they were linked; empty
     // without keys.
-    static QString Chiavi(qint64 idProtocollo)
+    QString Chiavi(qint64 idProtocollo) const
     {
-        qoGestioneTabelle::GuardiaTabella chiavi(QStringLiteral("TabChiave"));
-        if (!qoGestioneTabelle::ApriTabella(kDb,
-                                            QStringLiteral("SELECT Chiavi.Descrizione FROM ChiaviLink INNER JOIN Chiavi "
-                                                           "ON Chiavi.ID = ChiaviLink.IDChiave "
-                                                           "WHERE ChiaviLink.IDProtocollo = ? ORDER BY ChiaviLink.ID"),
-                                            chiavi.alias(), false, {idProtocollo}))
-            return {};
-        QStringList descrizioni;
-        for (db::Recordset& riga = qoGestioneTabelle::colTabelle(chiavi.alias()); !riga.isEOF(); riga.moveNext())
-            descrizioni << Testo(riga.value(0));
-        return descrizioni.isEmpty() ? QString() : QStringLiteral("Chiavi: ") + descrizioni.join(u',');
+        const QStringList chiavi = m_chiavi.value(idProtocollo);
+        return chiavi.isEmpty() ? QString() : QStringLiteral("Chiavi: ") + chiavi.join(u',');
     }
 
 private:
+    static constexpr qsizetype kBlocco = 500; // ids bound in one query
+
+    void LeggiChiavi(const QVariantList& ids)
+    {
+        const QString segni = QStringLiteral("?,").repeated(ids.size()).chopped(1);
+        qoGestioneTabelle::GuardiaTabella chiavi(QStringLiteral("TabChiave"));
+        if (!qoGestioneTabelle::ApriTabella(kDb,
+                                            QStringLiteral("SELECT ChiaviLink.IDProtocollo, Chiavi.Descrizione "
+                                                           "FROM ChiaviLink INNER JOIN Chiavi ON Chiavi.ID = ChiaviLink.IDChiave "
+                                                           "WHERE ChiaviLink.IDProtocollo IN (%1) ORDER BY ChiaviLink.ID")
+                                                .arg(segni),
+                                            chiavi.alias(), false, ids))
+            throw std::runtime_error("chiavi di ricerca non leggibili");
+        for (db::Recordset& riga = qoGestioneTabelle::colTabelle(chiavi.alias()); !riga.isEOF(); riga.moveNext())
+            m_chiavi[riga.value(0).toLongLong()] << Testo(riga.value(1));
+    }
+
     QHash<qint64, QString> m_categorie;
+    QHash<qint64, QStringList> m_chiavi;
 };
 
 // The notes of the landscape print: the notes, a line break, then the keys.
@@ -215,7 +241,9 @@ void StampaRegistro(QWidget* finestra, db::Recordset& righe, bool lOrizzontale, 
         intestazioni[n] = QString::fromUtf8(colonne[n].esportazione);
     Esporta(stampa, intestazioni);
 
-    Dettagli dettagli;
+    std::optional<Dettagli> dettagli;
+    if (lOrizzontale)
+        dettagli.emplace(righe);
     QOPrintFont& carattere = stampa.Carattere();
     int nContatore = 0;
     for (righe.moveFirst(); !righe.isEOF() && !stampa.Annullato(); righe.moveNext()) {
@@ -235,8 +263,8 @@ void StampaRegistro(QWidget* finestra, db::Recordset& righe, bool lOrizzontale, 
                   nascosto ? QString() : Testo(righe.value(QStringLiteral("Note")))};
         QString cella8 = voce[7];
         if (lOrizzontale && !nascosto) {
-            voce[6] = dettagli.Categoria(righe.value(QStringLiteral("IDClassificazione")).toLongLong());
-            cella8 = NoteEChiavi(voce[7], Dettagli::Chiavi(righe.value(QStringLiteral("ID")).toLongLong()));
+            voce[6] = dettagli->Categoria(righe.value(QStringLiteral("IDClassificazione")).toLongLong());
+            cella8 = NoteEChiavi(voce[7], dettagli->Chiavi(righe.value(QStringLiteral("ID")).toLongLong()));
         }
         carattere.Bold(false);
         carattere.Size(10);

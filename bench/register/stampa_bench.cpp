@@ -33,8 +33,10 @@ void CreaArchivio()
     db::Connection& db = qoGestioneTabelle::colDatabase(kDb);
     db::Transaction transazione(db);
     db.execute(QStringLiteral("INSERT INTO Configurazione (Sigla, Prefisso1) VALUES ('GRANDE', 'P/')"));
+    const char* const chiavi[] = {"Fatture", "Contratti", "Urgente", "Personale", "Forniture"};
     for (int k = 1; k <= 50; ++k) {
-        db.execute(QStringLiteral("INSERT INTO Chiavi (Descrizione) VALUES (?)"), {QStringLiteral("Chiave %1").arg(k)});
+        db.execute(QStringLiteral("INSERT INTO Chiavi (Descrizione) VALUES (?)"),
+                   {QString::fromLatin1(chiavi[k % 5]) + QString::number(k)});
         db.execute(QStringLiteral("INSERT INTO Classificazioni (Descrizione) VALUES (?)"),
                    {QStringLiteral("Categoria %1").arg(k)});
         db.execute(QStringLiteral("INSERT INTO Indirizzi (DescrizioneUtente) VALUES (?)"),
@@ -42,9 +44,9 @@ void CreaArchivio()
     }
     for (int i = 1; i <= kVoci; ++i) {
         db.execute(QStringLiteral("INSERT INTO Protocollo (IDConfigurazione, IDIndirizzo, IDClassificazione, Data, "
-                                  "Numero, Entrata, Oggetto, Note) VALUES (1, ?, ?, ?, ?, ?, ?, ?)"),
+                                  "Numero, Entrata, Oggetto) VALUES (1, ?, ?, ?, ?, ?, ?)"),
                    {i % 50 + 1, i % 50 + 1, kInizio.addDays((i - 1) / kPerGiorno), i, i % 2 == 0,
-                    QStringLiteral("Oggetto della registrazione %1").arg(i), QStringLiteral("Nota %1").arg(i)});
+                    QStringLiteral("Oggetto della registrazione %1").arg(i)});
         for (int k = 0; k < 2; ++k)
             db.execute(QStringLiteral("INSERT INTO ChiaviLink (IDChiave, IDProtocollo) VALUES (?, ?)"),
                        {(i + k) % 50 + 1, i});
@@ -52,24 +54,19 @@ void CreaArchivio()
     transazione.commit();
 }
 
-// Milliseconds of the print of one day's entries, from the query to the written PDF; the best of
-// three runs.
+// Milliseconds of the print of one day's entries, from the query to the written PDF.
 double Misura(QWidget& finestra, bool lOrizzontale)
 {
     registro::OpzioniStampa opzioni;
     opzioni.lData = true;
     opzioni.dataDal = opzioni.dataAl = kInizio.addDays(25);
     const registro::Selezione selezione = registro::SelezioneStampa(opzioni);
-    double migliore = 1e12;
-    for (int giro = 0; giro < 3; ++giro) {
-        QElapsedTimer tempo;
-        tempo.start();
-        qoGestioneTabelle::GuardiaTabella tabella(QStringLiteral("TabProtocollo"));
-        qoGestioneTabelle::ApriTabella(kDb, selezione.sql, tabella.alias(), false, selezione.parametri);
-        registro::StampaRegistro(&finestra, qoGestioneTabelle::colTabelle(tabella.alias()), lOrizzontale, false);
-        migliore = std::min(migliore, double(tempo.nsecsElapsed()) / 1e6);
-    }
-    return migliore;
+    QElapsedTimer tempo;
+    tempo.start();
+    qoGestioneTabelle::GuardiaTabella tabella(QStringLiteral("TabProtocollo"));
+    qoGestioneTabelle::ApriTabella(kDb, selezione.sql, tabella.alias(), false, selezione.parametri);
+    registro::StampaRegistro(&finestra, qoGestioneTabelle::colTabelle(tabella.alias()), lOrizzontale, false);
+    return double(tempo.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
@@ -88,8 +85,13 @@ int main(int argc, char** argv)
     });
     QWidget finestra;
     finestra.setWindowTitle(QStringLiteral("Stampa Protocollo"));
-    const double verticale = Misura(finestra, false);
-    const double orizzontale = Misura(finestra, true);
+    // The best of five runs each, taken in turns so that a busy machine weighs on both alike.
+    double verticale = 1e12;
+    double orizzontale = 1e12;
+    for (int giro = 0; giro < 5; ++giro) {
+        verticale = std::min(verticale, Misura(finestra, false));
+        orizzontale = std::min(orizzontale, Misura(finestra, true));
+    }
     std::printf("register print of 2,000 of 100,000 entries (200,000 key links), portrait: %.1f ms\n", verticale);
     std::printf("the same in landscape with classifications and keys: %.1f ms (ratio %.2f, at most 1.5)\n", orizzontale,
                 orizzontale / verticale);
