@@ -127,8 +127,43 @@ QString NoteEChiavi(const QString& note, const QString& chiavi)
     return note + QStringLiteral("\r\n") + chiavi;
 }
 
-// One entry as the print and the export show it, by column (index 0 is column 1).
+// Texts by column (index 0 is column 1).
 using Voce = std::array<QString, 8>;
+
+// An entry as the page shows it and as the export writes it.
+struct VoceRegistro
+{
+    Voce pagina;
+    Voce esportazione;
+};
+
+// The current entry of `riga`; `dettagli` (landscape only) adds its classification and keys. A
+// reserved entry kept locked shows neither its subject nor its classification and notes.
+VoceRegistro LeggiVoce(const db::Recordset& riga, const Affissi& affissi, Dettagli* dettagli, bool lRiservatiBloccati)
+{
+    const bool riservato = riga.value(QStringLiteral("Riservato")).toBool();
+    const bool nascosto = riservato && lRiservatiBloccati;
+    const QDate data = riga.value(QStringLiteral("Data")).toDate();
+    Voce esportazione{
+        numeroProtocollo::NumeroProtocolloEsteso(affissi.prefisso1, affissi.prefisso2,
+                                                 riga.value(QStringLiteral("Numero")).toLongLong(),
+                                                 Testo(riga.value(QStringLiteral("Duplicato"))), affissi.suffisso1,
+                                                 affissi.suffisso2),
+        data.toString(QStringLiteral("dd/MM/yyyy")),
+        riga.value(QStringLiteral("Entrata")).toBool() ? QStringLiteral("E") : QStringLiteral("U"),
+        Testo(riga.value(QStringLiteral("DescrizioneUtente"))),
+        nascosto ? QStringLiteral("Documento riservato") : Testo(riga.value(QStringLiteral("Oggetto"))),
+        riservato ? QStringLiteral("X") : QString(),
+        QString(),
+        nascosto ? QString() : Testo(riga.value(QStringLiteral("Note")))};
+    Voce pagina = esportazione;
+    pagina[1] = data.toString(QStringLiteral("dd/MM/yy"));
+    if (dettagli && !nascosto) {
+        esportazione[6] = pagina[6] = dettagli->Categoria(riga.value(QStringLiteral("IDClassificazione")).toLongLong());
+        pagina[7] = NoteEChiavi(esportazione[7], dettagli->Chiavi(riga.value(QStringLiteral("ID")).toLongLong()));
+    }
+    return {pagina, esportazione};
+}
 
 void DisegnaGriglia(QOPrint& stampa, const GeometriaRegistro& geometria)
 {
@@ -245,42 +280,23 @@ void StampaRegistro(QWidget* finestra, db::Recordset& righe, bool lOrizzontale, 
     if (lOrizzontale)
         dettagli.emplace(righe);
     QOPrintFont& carattere = stampa.Carattere();
+    const QString regola(100, u'_');
     int nContatore = 0;
     for (righe.moveFirst(); !righe.isEOF() && !stampa.Annullato(); righe.moveNext()) {
         stampa.Avanzamento(++nContatore);
-        const bool riservato = righe.value(QStringLiteral("Riservato")).toBool();
-        const bool nascosto = riservato && lRiservatiBloccati;
-        const QDate data = righe.value(QStringLiteral("Data")).toDate();
-        Voce voce{numeroProtocollo::NumeroProtocolloEsteso(
-                      affissi.prefisso1, affissi.prefisso2, righe.value(QStringLiteral("Numero")).toLongLong(),
-                      Testo(righe.value(QStringLiteral("Duplicato"))), affissi.suffisso1, affissi.suffisso2),
-                  data.toString(QStringLiteral("dd/MM/yy")),
-                  righe.value(QStringLiteral("Entrata")).toBool() ? QStringLiteral("E") : QStringLiteral("U"),
-                  Testo(righe.value(QStringLiteral("DescrizioneUtente"))),
-                  nascosto ? QStringLiteral("Documento riservato") : Testo(righe.value(QStringLiteral("Oggetto"))),
-                  riservato ? QStringLiteral("X") : QString(),
-                  QString(),
-                  nascosto ? QString() : Testo(righe.value(QStringLiteral("Note")))};
-        QString cella8 = voce[7];
-        if (lOrizzontale && !nascosto) {
-            voce[6] = dettagli->Categoria(righe.value(QStringLiteral("IDClassificazione")).toLongLong());
-            cella8 = NoteEChiavi(voce[7], dettagli->Chiavi(righe.value(QStringLiteral("ID")).toLongLong()));
-        }
+        const VoceRegistro voce = LeggiVoce(righe, affissi, dettagli ? &*dettagli : nullptr, lRiservatiBloccati);
         carattere.Bold(false);
         carattere.Size(10);
         for (int colonna = 0; colonna < geometria.colonneStampate; ++colonna)
-            stampa.Cella(colonna + 1, colonna == 7 ? cella8 : voce[std::size_t(colonna)], false);
+            stampa.Cella(colonna + 1, voce.pagina[std::size_t(colonna)], false);
         carattere.Size(8);
         stampa.FineRiga();
-        const QString riga(100, u'_');
-        stampa.Testo(riga, 1, 0, 10, false);
-        stampa.Testo(riga, 2, 0, geometria.nLimiteDestro, false);
+        // Two rules from either side meet into one across the frame.
+        stampa.Testo(regola, 1, 0, 10, false);
+        stampa.Testo(regola, 2, 0, geometria.nLimiteDestro, false);
         stampa.FineRiga();
         carattere.Size(10);
-
-        Voce esportata = voce;
-        esportata[1] = data.toString(QStringLiteral("dd/MM/yyyy"));
-        Esporta(stampa, esportata);
+        Esporta(stampa, voce.esportazione);
     }
     if (!stampa.Fine() && !stampa.Errore().isEmpty())
         qoSistema::Messaggio(QStringLiteral("Impossibile completare la stampa:\r\n") + stampa.Errore(), 16,
