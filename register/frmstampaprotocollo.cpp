@@ -19,6 +19,7 @@
 #include <QScreen>
 
 #include <exception>
+#include <stdexcept>
 #include <optional>
 
 namespace {
