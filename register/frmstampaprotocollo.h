@@ -27,9 +27,6 @@ public:
     // A new window, top-level; it loads as soon as the event loop runs.
     static frmStampaProtocollo* Crea();
 
-    // The options on the card as the print reads them.
-    registro::OpzioniStampa Opzioni() const;
-
     qoExplorerBar* qoExplorerBar1 = nullptr;
     QCheckBox *chkData = nullptr, *chkNumero = nullptr, *chkNome = nullptr, *chkcategoria = nullptr,
               *chkTutti = nullptr, *chkEntrata = nullptr, *chkUscita = nullptr, *chkNote = nullptr;
@@ -47,6 +44,8 @@ public:
 private:
     frmStampaProtocollo();
     void CreaControlli();
+    // The options on the card as the print reads them.
+    registro::OpzioniStampa Opzioni() const;
     // The option boxes' handlers, run on every change of their box.
     void chkData_Click();
     void chkNumero_Click();
