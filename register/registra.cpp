@@ -1,6 +1,7 @@
 #include "register/registra.h"
 
 #include "register/frmprotocollo.h"
+#include "register/frmstampaprotocollo.h"
 #include "shell/mainmodulo.h"
 
 namespace registro {
@@ -9,6 +10,7 @@ void Registra()
 {
     MainModulo::RegistraFinestra(QStringLiteral("frmProtocollo"), [] { return frmProtocollo::Crea(false); });
     MainModulo::RegistraFinestra(QStringLiteral("frmProtocollo800"), [] { return frmProtocollo::Crea(true); });
+    MainModulo::RegistraFinestra(QStringLiteral("frmStampaProtocollo"), [] { return frmStampaProtocollo::Crea(); });
 }
 
 } // namespace registro

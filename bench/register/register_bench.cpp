@@ -1,3 +1,4 @@
+#include "ambiente_bench.h"
 #include "core/database.h"
 #include "core/datiglobali.h"
 #include "core/dichiarazioni.h"
@@ -152,16 +153,12 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir cartella;
-    QORegistry::ImpostaArchivio(cartella.filePath(QStringLiteral("Pelvora.ini")));
-    const QString programma = cartella.path() + QStringLiteral("/Programma/");
+    AmbienteBench ambiente;
+    const QString programma = ambiente.cartella.path() + QStringLiteral("/Programma/");
     QDir().mkpath(programma + QStringLiteral("Menu"));
     QFile::copy(QStringLiteral(PELVORA_SOURCE_DIR "/resources/menu/mnuProtocollo.HTM"),
                 programma + QStringLiteral("Menu/mnuProtocollo.HTM"));
     qoSistema::Percorso(0, programma);
-    qoSistema::Percorso(4, cartella.path() + QStringLiteral("/DIT/"));
-    QDir().mkpath(qoSistema::Percorso(4));
-    mStruttureMDB::AttivaCreazioneTabelle();
     mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("TipoUtente"), 0);
     QWidget principale;
     ShellFinta shell;
@@ -186,6 +183,5 @@ int main(int argc, char** argv)
     std::printf("of which the save itself: %.1f ms on 1,000 entries, %.1f ms on 100,000 (ratio %.2f)\n",
                 piccolo.conferma, grande.conferma, grande.conferma / piccolo.conferma);
     shell::ImpostaServiziShell(nullptr);
-    QORegistry::ImpostaArchivio({});
     return 0;
 }
