@@ -1,6 +1,8 @@
 #include "lookups/registra.h"
 
+#include "lookups/filtri.h"
 #include "lookups/frmchiavidiricerca.h"
+#include "lookups/frmprotocollof4.h"
 #include "lookups/frmtabelle.h"
 #include "shell/mainmodulo.h"
 
@@ -22,6 +24,11 @@ void Registra()
     RegistraFinestra<frmChiaviDiRicerca>("frmChiaviDiRicerca");
     RegistraFinestra<frmDestinatariInterni>("frmDestinatariInterni");
     RegistraFinestra<frmDescrizioniFrequenti>("frmDescrizioniFrequenti");
+    RegistraFinestra<frmIndirizziF4>("frmIndirizziF4");
+    RegistraFinestra<frmClassificazioniF4>("frmClassificazioniF4");
+    RegistraFinestra<frmChiaviRicercaF4>("frmChiaviRicercaF4");
+    RegistraFinestra<frmOggettoFiltro>("frmOggettoFiltro");
+    RegistraFinestra<frmProtocolloF4>("frmProtocolloF4");
 }
 
 } // namespace lookups
