@@ -2,22 +2,15 @@
 // key carried by 50,000 entries ticked: the dialog's OK (which also writes the entries-by-key
 // query) plus counting the entries its condition selects through the database layer, against the
 // same count on the same file with raw SQLCipher calls, in the same run. Target: ratio at most 3.
+#include "bench/programma_bench.h"
 #include "core/database.h"
-#include "core/datiglobali.h"
-#include "core/dichiarazioni.h"
-#include "core/percorsi.h"
 #include "core/tabelle.h"
-#include "framework/finestre.h"
 #include "lookups/filtri.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "platform/settings/registry.h"
-#include "tests/framework/prova_host.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -83,7 +76,7 @@ double ConfermaEConta(int& trovate)
     return ms;
 }
 
-// The same count with raw SQLCipher calls on the archive file.
+// The same count with raw SQLCipher calls on the archive file, once it is open with its key.
 double ContaDiretto(const QString& file, const QString& filtro, int& trovate)
 {
     sqlite3* handle = nullptr;
@@ -91,11 +84,12 @@ double ContaDiretto(const QString& file, const QString& filtro, int& trovate)
         if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
             throw std::runtime_error(sqlite3_errmsg(handle));
     };
-    QElapsedTimer tempo;
-    tempo.start();
     verifica(sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr));
     const QByteArray chiave = qoGestioneTabelle::PasswordDatabase().toUtf8();
     verifica(sqlite3_key(handle, chiave.constData(), int(chiave.size())));
+    verifica(sqlite3_exec(handle, "SELECT Count(*) FROM sqlite_master", nullptr, nullptr, nullptr)); // the key is derived here
+    QElapsedTimer tempo;
+    tempo.start();
     const QByteArray sql = (QStringLiteral("SELECT Count(*) FROM Protocollo WHERE (") + filtro + u')').toUtf8();
     sqlite3_stmt* istruzione = nullptr;
     verifica(sqlite3_prepare_v2(handle, sql.constData(), -1, &istruzione, nullptr));
@@ -113,24 +107,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir cartella;
-    QORegistry::ImpostaArchivio(cartella.filePath(QStringLiteral("Pelvora.ini")));
-    const QString programma = cartella.path() + QStringLiteral("/Programma/");
-    QDir().mkpath(programma + QStringLiteral("Menu"));
-    QFile::copy(QStringLiteral(PELVORA_SOURCE_DIR "/resources/menu/mnuChiaviRicercaF4.HTM"),
-        programma + QStringLiteral("Menu/mnuChiaviRicercaF4.HTM"));
-    qoSistema::Percorso(0, programma);
-    qoSistema::Percorso(4, cartella.path() + QStringLiteral("/DIT/"));
-    QDir().mkpath(qoSistema::Percorso(4));
-    mStruttureMDB::AttivaCreazioneTabelle();
+    ProgrammaBench programma({QStringLiteral("mnuChiaviRicercaF4.HTM")});
     mStruttureMDB::StrutturaProtocollo(QStringLiteral("A1"), true);
     qoGestioneTabelle::ApriDatabase(5, QStringLiteral("Protocollo"), kDb);
-    mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("TipoUtente"), 0);
-    QWidget principale;
-    ShellFinta shell;
-    shell.principale = &principale;
-    shell::ImpostaServiziShell(&shell);
-    finestre::Carica(&principale);
     Riempi();
 
     double strato = 1e12, diretto = 1e12;
@@ -145,7 +124,5 @@ int main(int argc, char** argv)
     std::printf("raw SQLCipher count (%d entries): %.1f ms\n", trovateDiretto, diretto);
     std::printf("ratio %.2f (at most 3)\n", strato / diretto);
     qoGestioneTabelle::ChiudiDatabase(kDb);
-    shell::ImpostaServiziShell(nullptr);
-    QORegistry::ImpostaArchivio({});
     return trovateStrato == trovateDiretto ? 0 : 1;
 }

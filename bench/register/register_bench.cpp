@@ -1,18 +1,11 @@
+#include "bench/programma_bench.h"
 #include "core/database.h"
-#include "core/datiglobali.h"
-#include "core/dichiarazioni.h"
-#include "core/percorsi.h"
-#include "framework/finestre.h"
 #include "platform/db/connection.h"
-#include "platform/settings/registry.h"
 #include "register/frmprotocollo.h"
 #include "shell/dittainlinea.h"
-#include "tests/framework/prova_host.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPushButton>
 #include <QTableView>
 
@@ -100,22 +93,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir cartella;
-    QORegistry::ImpostaArchivio(cartella.filePath(QStringLiteral("Pelvora.ini")));
-    const QString programma = cartella.path() + QStringLiteral("/Programma/");
-    QDir().mkpath(programma + QStringLiteral("Menu"));
-    QFile::copy(QStringLiteral(PELVORA_SOURCE_DIR "/resources/menu/mnuProtocollo.HTM"),
-                programma + QStringLiteral("Menu/mnuProtocollo.HTM"));
-    qoSistema::Percorso(0, programma);
-    qoSistema::Percorso(4, cartella.path() + QStringLiteral("/DIT/"));
-    QDir().mkpath(qoSistema::Percorso(4));
-    mStruttureMDB::AttivaCreazioneTabelle();
-    mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("TipoUtente"), 0);
-    QWidget principale;
-    ShellFinta shell;
-    shell.principale = &principale;
-    shell::ImpostaServiziShell(&shell);
-    finestre::Carica(&principale);
+    ProgrammaBench programma({QStringLiteral("mnuProtocollo.HTM")});
 
     const Tempi piccolo = MisuraArchivio(QStringLiteral("PICCOLO"), 1000);
     const Tempi grande = MisuraArchivio(QStringLiteral("GRANDE"), 100000);
@@ -125,7 +103,5 @@ int main(int argc, char** argv)
     std::printf("card loaded, 2,000 link rows: %.1f ms\n", piccolo.scheda);
     std::printf("card loaded, 200,000 link rows: %.1f ms (ratio %.2f, at most 2)\n", grande.scheda,
                 grande.scheda / piccolo.scheda);
-    shell::ImpostaServiziShell(nullptr);
-    QORegistry::ImpostaArchivio({});
     return 0;
 }
