@@ -14,7 +14,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <sqlite3.h>
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
