@@ -41,4 +41,13 @@ void ImpostaDatoGlobale(const QString& cNomeDato, const QVariant& vValore)
     colDatiGlobali().Imposta(cNomeDato, vValore);
 }
 
+void ImpostaRiservatiProtetti()
+{
+    const DatiGlobali& dati = colDatiGlobali();
+    const QString cPassword = dati.Contiene(QStringLiteral("PasswordRiservati"))
+                                  ? dati.Item(QStringLiteral("PasswordRiservati")).toString()
+                                  : QString();
+    ImpostaDatoGlobale(QStringLiteral("RiservatiProtetti"), !cPassword.isEmpty());
+}
+
 } // namespace mDittaInLinea

@@ -46,4 +46,9 @@ DatiGlobali& colDatiGlobali();
 // whole store by one that holds only TipoUtente = 255 (a 16-bit integer), whatever `vValore` is.
 void ImpostaDatoGlobale(const QString& cNomeDato, const QVariant& vValore = {});
 
+// Stores RiservatiProtetti, the Boolean that the register's lists put into their queries to hide
+// the subjects of reserved entries: True while the archive has a reserved-documents password
+// (PasswordRiservati stored and not empty). The password itself never enters a query.
+void ImpostaRiservatiProtetti();
+
 } // namespace mDittaInLinea

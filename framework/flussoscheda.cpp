@@ -320,7 +320,8 @@ std::uint8_t qoExplorerBar::CaricaScheda(std::uint8_t nScheda)
     m_eventi.SchedaCarica(m_aDati, m_IDRecord, cIntestazione, scheda);
     nScheda = scheda > 0 ? std::uint8_t(scheda - 1) : 0;
     cOperazione = kModifica;
-    m_cmdButton[0]->setEnabled(m_cmdButton[0]->isEnabled() && lDirittoModifica);
+    // A window without a list keeps OK, which tells a user without the right why nothing is done.
+    m_cmdButton[0]->setEnabled(m_cmdButton[0]->isEnabled() && (lDirittoModifica || !lElenco));
     lModificaAbilitata = lDirittoModifica;
     Intestazione(cIntestazione);
     DecodificaCampi(true);

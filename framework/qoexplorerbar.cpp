@@ -361,11 +361,15 @@ void qoExplorerBar::ImpostaDiritti()
 
     // A window opened from another working window, as a pick-list is, takes the rights of the
     // menu command that opens it (the dispatcher's rule: its name without "frm"), not those of
-    // the command being run. A window that no menu command opens only chooses rows.
+    // the command being run. A window that no menu command opens only chooses rows; one without
+    // a list (a dialog of the working window, as the register's key filter) works under the
+    // rights of the command being run.
     if (account && caricate.size() > 2) {
         QString chiave = m_objForm->objectName();
         chiave.remove(QStringLiteral("frm"));
         const long codice = servizi.CodiceVoceMenu(chiave);
+        if (codice == 0 && !lElenco)
+            return;
         if (codice == 0) {
             lDirittoAggiungi = lDirittoModifica = lDirittoElimina = false;
             lDirittoSeleziona = true;

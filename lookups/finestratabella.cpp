@@ -33,16 +33,21 @@ QString Selezione(const char* tabella, std::int32_t id)
 
 } // namespace
 
+void FinestraFissa(QWidget& finestra, const char* nome, const char* titolo, int larghezza, int altezza)
+{
+    finestra.setObjectName(QString::fromUtf8(nome));
+    finestra.setWindowTitle(QString::fromUtf8(titolo));
+    const int perPixel = twips::PerPixel();
+    finestra.setFixedSize(twips::InPixel(larghezza, perPixel), twips::InPixel(altezza, perPixel));
+    if (const QScreen* schermo = QGuiApplication::primaryScreen())
+        finestra.move(schermo->availableGeometry().center() - finestra.rect().center());
+}
+
 FinestraTabella::FinestraTabella(const DescrizioneFinestra& descrizione)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_descrizione(descrizione)
 {
-    setObjectName(QString::fromUtf8(descrizione.nome));
-    setWindowTitle(QString::fromUtf8(descrizione.titolo));
-    const int perPixel = twips::PerPixel();
-    setFixedSize(twips::InPixel(descrizione.larghezza, perPixel), twips::InPixel(descrizione.altezza, perPixel));
-    if (const QScreen* schermo = QGuiApplication::primaryScreen())
-        move(schermo->availableGeometry().center() - rect().center());
+    FinestraFissa(*this, descrizione.nome, descrizione.titolo, descrizione.larghezza, descrizione.altezza);
     (new QTableView(this))->setObjectName(QStringLiteral("dbgElenco"));
     auto* scheda = new QGroupBox(this);
     scheda->setObjectName(QStringLiteral("corInput"));
@@ -57,11 +62,16 @@ void FinestraTabella::Avvia()
     qoExplorerBar1->setObjectName(QStringLiteral("qoExplorerBar1"));
 }
 
-void FinestraTabella::Posiziona(QWidget* controllo, int x, int y, int larghezza, int altezza) const
+void PosizionaTwips(QWidget* controllo, int x, int y, int larghezza, int altezza)
 {
     const int perPixel = twips::PerPixel();
     controllo->setGeometry(twips::InPixel(x, perPixel), twips::InPixel(y, perPixel), twips::InPixel(larghezza, perPixel),
         twips::InPixel(altezza, perPixel));
+}
+
+void FinestraTabella::Posiziona(QWidget* controllo, int x, int y, int larghezza, int altezza) const
+{
+    PosizionaTwips(controllo, x, y, larghezza, altezza);
 }
 
 QLabel* FinestraTabella::Etichetta(QWidget* padre, const QString& testo, int x, int y, int larghezza, int altezza)

@@ -14,6 +14,12 @@ class QLineEdit;
 
 namespace lookups {
 
+// Gives a window of the look-up tables its name, caption and fixed size in twips, centred on the
+// screen.
+void FinestraFissa(QWidget& finestra, const char* nome, const char* titolo, int larghezza, int altezza);
+// Places a control in twips within its parent.
+void PosizionaTwips(QWidget* controllo, int x, int y, int larghezza, int altezza);
+
 // One field of a look-up window's cards: element n of the task panel's fields.
 struct CampoTabella
 {

@@ -1,7 +1,9 @@
 #include "lookups/registra.h"
 
+#include "lookups/filtri.h"
 #include "lookups/frmchiavidiricerca.h"
 #include "lookups/frmricerca.h"
+#include "lookups/frmprotocollof4.h"
 #include "lookups/frmtabelle.h"
 #include "shell/mainmodulo.h"
 
@@ -24,6 +26,11 @@ void Registra()
     RegistraFinestra<frmDestinatariInterni>("frmDestinatariInterni");
     RegistraFinestra<frmDescrizioniFrequenti>("frmDescrizioniFrequenti");
     MainModulo::RegistraFinestra(QStringLiteral("frmRicerca"), [] { return frmRicerca::Crea(); });
+    RegistraFinestra<frmIndirizziF4>("frmIndirizziF4");
+    RegistraFinestra<frmClassificazioniF4>("frmClassificazioniF4");
+    RegistraFinestra<frmChiaviRicercaF4>("frmChiaviRicercaF4");
+    RegistraFinestra<frmOggettoFiltro>("frmOggettoFiltro");
+    RegistraFinestra<frmProtocolloF4>("frmProtocolloF4");
 }
 
 } // namespace lookups

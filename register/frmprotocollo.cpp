@@ -285,13 +285,8 @@ void frmProtocollo::Form_Load()
     ImpostaDatoGlobale(QStringLiteral("Filtro"), QStringLiteral("True"));
     ImpostaDatoGlobale(QStringLiteral("FiltroDettaglio"), QString());
     ImpostaDatoGlobale(QStringLiteral("HTMLDettaglio"), QString());
-    // The list hides the subjects of reserved entries while the archive has a password for them;
-    // the password itself never enters the list's query.
-    const mDittaInLinea::DatiGlobali& dati = mDittaInLinea::colDatiGlobali();
-    const QString cPassword = dati.Contiene(QStringLiteral("PasswordRiservati"))
-                                  ? dati.Item(QStringLiteral("PasswordRiservati")).toString()
-                                  : QString();
-    ImpostaDatoGlobale(QStringLiteral("RiservatiProtetti"), !cPassword.isEmpty());
+    // The list hides the subjects of reserved entries while the archive has a password for them.
+    mDittaInLinea::ImpostaRiservatiProtetti();
     cFiltroHTML.clear();
     cNomeScansione = QStringLiteral("Scansione");
     cNomeScansioneAllegato = QStringLiteral("ScansioneAllegato");

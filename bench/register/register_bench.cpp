@@ -1,19 +1,12 @@
-#include "ambiente_bench.h"
+#include "bench/programma_bench.h"
 #include "core/database.h"
-#include "core/datiglobali.h"
-#include "core/dichiarazioni.h"
 #include "core/messaggio.h"
-#include "core/percorsi.h"
 #include "framework/grigliacelle.h"
-#include "framework/finestre.h"
 #include "platform/db/connection.h"
-#include "platform/settings/registry.h"
 #include "register/frmprotocollo.h"
 #include "shell/dittainlinea.h"
-#include "tests/framework/prova_host.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -153,18 +146,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    AmbienteBench ambiente;
-    const QString programma = ambiente.cartella.path() + QStringLiteral("/Programma/");
-    QDir().mkpath(programma + QStringLiteral("Menu"));
-    QFile::copy(QStringLiteral(PELVORA_SOURCE_DIR "/resources/menu/mnuProtocollo.HTM"),
-                programma + QStringLiteral("Menu/mnuProtocollo.HTM"));
-    qoSistema::Percorso(0, programma);
-    mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("TipoUtente"), 0);
-    QWidget principale;
-    ShellFinta shell;
-    shell.principale = &principale;
-    shell::ImpostaServiziShell(&shell);
-    finestre::Carica(&principale);
+    ProgrammaBench programma({QStringLiteral("mnuProtocollo.HTM")});
     qoSistema::RisposteMessaggio risposte; // the notice of a save without a main document
 
     const Tempi piccolo = MisuraArchivio(QStringLiteral("PICCOLO"), 1000);
@@ -182,6 +164,5 @@ int main(int argc, char** argv)
                 grande.salvataggio, grande.salvataggio / piccolo.salvataggio);
     std::printf("of which the save itself: %.1f ms on 1,000 entries, %.1f ms on 100,000 (ratio %.2f)\n",
                 piccolo.conferma, grande.conferma, grande.conferma / piccolo.conferma);
-    shell::ImpostaServiziShell(nullptr);
     return 0;
 }

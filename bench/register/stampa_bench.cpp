@@ -1,7 +1,7 @@
 // The register print of 2,000 entries chosen by date out of 100,000 (with 200,000 search-key
 // links), written to PDF in portrait and in landscape; landscape also reads each entry's
 // classification and keys, and may take at most 1.5 times the portrait print.
-#include "ambiente_bench.h"
+#include "bench/ambiente_bench.h"
 #include "core/database.h"
 #include "core/datiglobali.h"
 #include "core/tabelle.h"

@@ -75,27 +75,6 @@ protected:
         EXPECT_TRUE(Attendi([&] { return barra.Visualizza() == 2 && barra.IDRecord() == 0; }));
     }
 
-    // Chooses the current row of the pick-list `finestra` once it shows its list, while its
-    // launcher waits in it (polled from the event loop, so that the set-up is never held up).
-    static void ScegliAllApertura(const QString& finestra)
-    {
-        auto* attesa = new QTimer;
-        attesa->setInterval(10);
-        QObject::connect(attesa, &QTimer::timeout, [attesa, finestra] {
-            for (QWidget* aperta : QApplication::topLevelWidgets()) {
-                auto* elenco = dynamic_cast<lookups::FinestraTabella*>(aperta);
-                if (!elenco || elenco->objectName() != finestra || !elenco->isVisible()
-                    || !ProvaExplorerBar::SetupConcluso(*elenco->qoExplorerBar1))
-                    continue;
-                attesa->stop();
-                attesa->deleteLater();
-                elenco->qoExplorerBar1->ButtonOK()->click();
-                return;
-            }
-        });
-        attesa->start();
-    }
-
     lookups::FinestraTabella* Crea(const char* nome)
     {
         // The windows closed before are gone before the next one is built.

@@ -19,9 +19,12 @@
 #include "shell/dittainlinea.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 
 #include <optional>
 
@@ -46,7 +49,7 @@ protected:
     void TearDown() override
     {
         for (QWidget* finestra : QApplication::topLevelWidgets())
-            if (dynamic_cast<lookups::FinestraTabella*>(finestra))
+            if (dynamic_cast<lookups::FinestraTabella*>(finestra) || qobject_cast<QDialog*>(finestra))
                 delete finestra;
         finestre::Azzera();
         shell::AzzeraElenchi();
@@ -73,6 +76,27 @@ protected:
     {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
+    }
+
+    // Chooses the current row of the pick-list `finestra` once it shows its list, while its
+    // launcher waits in it (polled from the event loop, so that the set-up is never held up).
+    static void ScegliAllApertura(const QString& finestra)
+    {
+        auto* attesa = new QTimer;
+        attesa->setInterval(10);
+        QObject::connect(attesa, &QTimer::timeout, [attesa, finestra] {
+            for (QWidget* aperta : QApplication::topLevelWidgets()) {
+                auto* barra = aperta->findChild<qoExplorerBar*>(QStringLiteral("qoExplorerBar1"));
+                if (!barra || aperta->objectName() != finestra || !aperta->isVisible()
+                    || !ProvaExplorerBar::SetupConcluso(*barra))
+                    continue;
+                attesa->stop();
+                attesa->deleteLater();
+                barra->ButtonOK()->click();
+                return;
+            }
+        });
+        attesa->start();
     }
 
     static db::Connection& Archivio() { return qoGestioneTabelle::colDatabase(QStringLiteral("dbProtocollo")); }
