@@ -2,6 +2,9 @@
 
 #include "maintenance/frmabout.h"
 #include "maintenance/frmavvertenzaaggiornamento.h"
+#include "maintenance/frmelencotutorial.h"
+#include "maintenance/frmproprieta.h"
+#include "maintenance/frmteleassistenza.h"
 #include "maintenance/frmupgrade.h"
 #include "maintenance/informazioni.h"
 #include "maintenance/versioni.h"
@@ -31,6 +34,10 @@ void Registra()
         [] { return new frmAvvertenzaAggiornamento(FinestraPrincipale()); });
     MainModulo::RegistraFinestra(QStringLiteral("frmUpgrade"), [] { return new frmUpgrade(FinestraPrincipale()); });
     MainModulo::RegistraFinestra(QStringLiteral("frmAbout"), [] { return new frmAbout(FinestraPrincipale()); });
+    // Task-panel windows: the control makes the main window their transient parent.
+    MainModulo::RegistraFinestra(QStringLiteral("frmElencoTutorial"), [] { return new frmElencoTutorial; });
+    MainModulo::RegistraFinestra(QStringLiteral("frmProprieta"), [] { return new frmProprieta; });
+    MainModulo::RegistraFinestra(QStringLiteral("frmTeleAssistenza"), [] { return new frmTeleAssistenza; });
 }
 
 QDateTime Adesso()
