@@ -8,8 +8,10 @@
 #include "core/percorsi.h"
 #include "framework/qoexplorerbar.h"
 
+#include <QCloseEvent>
 #include <QPointer>
 #include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 class ProvaSchede : public ProvaInformazioni
 {
@@ -49,8 +51,13 @@ protected:
         return m_finestra && m_finestra->isVisible();
     }
 
-    // A close asked by the user from the window's close box: the platform window's own close.
-    static void ChiudiDaBox(QWidget& finestra) { finestra.windowHandle()->close(); }
+    // A close asked by the user from the window's close box, as the window system delivers it.
+    static void ChiudiDaBox(QWidget& finestra)
+    {
+        QCloseEvent chiusura;
+        QSpontaneKeyEvent::setSpontaneous(&chiusura);
+        QCoreApplication::sendEvent(finestra.windowHandle(), &chiusura);
+    }
 
     QPointer<QWidget> m_finestra;
 };
