@@ -370,3 +370,30 @@ TEST_F(TeleAssistenzaTest, TheCloseBoxClosesWithOkDisabled)
     ChiudiDaBox(tele);
     EXPECT_FALSE(Aperta());
 }
+
+// ---- the archive in line as the maintenance windows see it ----
+
+using ArchivioInLineaTest = ProvaSchede;
+
+TEST_F(ArchivioInLineaTest, TheShellsOwnUntilARecorderReplacesSomeOfItsMembers)
+{
+    mDittaInLinea::Codice = QStringLiteral("ABC");
+    mDittaInLinea::Descrizione = QStringLiteral("Ufficio tecnico");
+    EXPECT_EQ(manutenzione::ArchivioInLinea::Codice(), "ABC");
+    EXPECT_EQ(manutenzione::ArchivioInLinea::Descrizione(), "Ufficio tecnico");
+
+    QStringList registro;
+    manutenzione::ArchivioInLinea::Installa({{}, [] { return QStringLiteral("Registrata"); },
+        [&registro] { registro << QStringLiteral("Chiudi"); }, {}});
+    EXPECT_EQ(manutenzione::ArchivioInLinea::Codice(), "ABC");
+    EXPECT_EQ(manutenzione::ArchivioInLinea::Descrizione(), "Registrata");
+    manutenzione::ArchivioInLinea::Chiudi();
+    EXPECT_EQ(registro, QStringList{"Chiudi"});
+    EXPECT_EQ(mDittaInLinea::Codice, "ABC");
+
+    manutenzione::ArchivioInLinea::Ripristina();
+    EXPECT_EQ(manutenzione::ArchivioInLinea::Descrizione(), "Ufficio tecnico");
+    manutenzione::ArchivioInLinea::Chiudi();
+    EXPECT_EQ(mDittaInLinea::Codice, "");
+    EXPECT_EQ(manutenzione::ArchivioInLinea::Descrizione(), "NESSUN ARCHIVIO IN LINEA");
+}
