@@ -77,7 +77,7 @@ frmAbout::frmAbout(QWidget* parent)
     : QDialog(parent, manutenzione::kDialogoFisso)
 {
     using manutenzione::Px;
-    manutenzione::ImpostaDialogo(*this, QStringLiteral("frmAbout"), QStringLiteral("Informazioni su Pelvora"), 8970, 4755);
+    manutenzione::ImpostaFinestra(*this, QStringLiteral("frmAbout"), QStringLiteral("Informazioni su Pelvora"), 8970, 4755);
 
     // The background picture; without it the box is plain white.
     const QPixmap sfondo(SfondoAbout());

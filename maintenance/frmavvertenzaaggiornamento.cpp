@@ -70,7 +70,7 @@ frmAvvertenzaAggiornamento::frmAvvertenzaAggiornamento(QWidget* parent)
     : QDialog(parent, manutenzione::kDialogoFisso)
 {
     using manutenzione::Px;
-    manutenzione::ImpostaDialogo(*this, QStringLiteral("frmAvvertenzaAggiornamento"), QStringLiteral("Informazione sull' Aggiornamento Automatico del Programma"), 10350, 6360);
+    manutenzione::ImpostaFinestra(*this, QStringLiteral("frmAvvertenzaAggiornamento"), QStringLiteral("Informazione sull' Aggiornamento Automatico del Programma"), 10350, 6360);
     setModal(true);
 
     auto* cornice = new QFrame(this);

@@ -2,7 +2,6 @@
 
 #include "framework/twips.h"
 #include "maintenance/informazioni.h"
-#include "platform/desktop/opener.h"
 #include "platform/print/output_choice.h"
 #include "shell/mainmodulo.h"
 
@@ -81,13 +80,14 @@ frmUpgrade::frmUpgrade(QWidget* parent)
     : QDialog(parent, manutenzione::kDialogoFisso)
 {
     using manutenzione::Px;
-    manutenzione::ImpostaDialogo(*this, QStringLiteral("frmUpgrade"), QStringLiteral("Novità aggiornamento"), 8955, 5370);
+    manutenzione::ImpostaFinestra(*this, QStringLiteral("frmUpgrade"), QStringLiteral("Novità aggiornamento"), 8955, 5370);
 
     m_html = new QTextBrowser(this);
     m_html->setObjectName(QStringLiteral("html"));
     // Links are checked here: only local pages are followed inside the window.
     m_html->setOpenLinks(false);
-    connect(m_html, &QTextBrowser::anchorClicked, this, &frmUpgrade::Collegamento);
+    connect(m_html, &QTextBrowser::anchorClicked, this,
+        [this](const QUrl& indirizzo) { manutenzione::SeguiCollegamento(*m_html, indirizzo); });
     m_chkVisualizza = new QCheckBox(QStringLiteral("Non mostrare al prossimo avvio"), this);
     m_chkVisualizza->setObjectName(QStringLiteral("chkVisualizza"));
     m_cmdStampa = new QPushButton(QStringLiteral("&Stampa"), this);
@@ -112,22 +112,6 @@ void frmUpgrade::resizeEvent(QResizeEvent* evento)
     m_chkVisualizza->setGeometry(Px(d.chkVisualizza));
     m_cmdStampa->setGeometry(Px(d.cmdStampa));
     m_cmdChiudi->setGeometry(Px(d.cmdChiudi));
-}
-
-void frmUpgrade::Collegamento(const QUrl& indirizzo)
-{
-    const QString schema = indirizzo.scheme().toLower();
-    if (schema == QLatin1String("http") || schema == QLatin1String("https") || schema == QLatin1String("mailto")) {
-        apertura::ApriIndirizzo(indirizzo);
-        return;
-    }
-    // A local page (a relative link resolves against the page shown); anything else is ignored.
-    const QUrl risolto = m_html->source().resolved(indirizzo);
-    if (risolto.isLocalFile() && QFileInfo(risolto.toLocalFile()).isFile()) {
-        const QString suffisso = QFileInfo(risolto.toLocalFile()).suffix().toLower();
-        if (suffisso == QLatin1String("htm") || suffisso == QLatin1String("html"))
-            m_html->setSource(risolto);
-    }
 }
 
 void frmUpgrade::Stampa()

@@ -51,7 +51,6 @@ protected:
 
 private:
     void Stampa();
-    void Collegamento(const QUrl& indirizzo);
 
     QTextBrowser* m_html = nullptr;
     QCheckBox* m_chkVisualizza = nullptr;

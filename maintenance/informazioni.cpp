@@ -2,11 +2,15 @@
 
 #include "core/servizishell.h"
 #include "framework/twips.h"
+#include "platform/desktop/opener.h"
 #include "platform/settings/registry.h"
+#include "shell/mainmodulo.h"
 
 #include <QCoreApplication>
-#include <QDialog>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QStringList>
 
 #include <stdexcept>
@@ -76,11 +80,46 @@ int Px(int twip)
     return twips::InPixel(twip, twips::PerPixel());
 }
 
-void ImpostaDialogo(QDialog& dialogo, const QString& nome, const QString& titolo, int larghezza, int altezza)
+void ImpostaFinestra(QWidget& finestra, const QString& nome, const QString& titolo, int larghezza, int altezza)
 {
-    dialogo.setObjectName(nome);
-    dialogo.setWindowTitle(titolo);
-    dialogo.setFixedSize(Px(larghezza), Px(altezza));
+    finestra.setObjectName(nome);
+    finestra.setWindowTitle(titolo);
+    finestra.setFixedSize(Px(larghezza), Px(altezza));
+}
+
+void TitoloSviluppo(QWidget& finestra)
+{
+    if (MainModulo::lSviluppo)
+        finestra.setWindowTitle(finestra.windowTitle() + QStringLiteral(" - ") + finestra.objectName());
+}
+
+QGroupBox* SchedaInput(QWidget& finestra, const QString& titolo)
+{
+    auto* scheda = new QGroupBox(titolo, &finestra);
+    scheda->setObjectName(QStringLiteral("corInput"));
+    scheda->setProperty("index", 0);
+    scheda->setFlat(true);
+    QPalette colori = scheda->palette();
+    colori.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    scheda->setPalette(colori);
+    scheda->setAutoFillBackground(true);
+    return scheda;
+}
+
+void SeguiCollegamento(QTextBrowser& pagina, const QUrl& indirizzo)
+{
+    const QString schema = indirizzo.scheme().toLower();
+    if (schema == QLatin1String("http") || schema == QLatin1String("https") || schema == QLatin1String("mailto")) {
+        apertura::ApriIndirizzo(indirizzo);
+        return;
+    }
+    const QUrl risolto = pagina.source().resolved(indirizzo);
+    if (!risolto.isLocalFile())
+        return;
+    const QFileInfo file(risolto.toLocalFile());
+    const QString suffisso = file.suffix().toLower();
+    if (file.isFile() && (suffisso == QLatin1String("htm") || suffisso == QLatin1String("html")))
+        pagina.setSource(risolto);
 }
 
 } // namespace manutenzione

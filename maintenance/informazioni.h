@@ -4,7 +4,9 @@
 #include <QFlags>
 #include <QString>
 
-class QDialog;
+class QGroupBox;
+class QTextBrowser;
+class QUrl;
 class QWidget;
 
 // What the information windows of the maintenance folder share: the version text, the program's
@@ -34,7 +36,17 @@ int Px(int twip);
 // The window flags of a fixed dialog without minimise and maximise buttons.
 inline constexpr Qt::WindowFlags kDialogoFisso =
     Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-// Names a fixed dialog, captions it and gives it its size in twips.
-void ImpostaDialogo(QDialog& dialogo, const QString& nome, const QString& titolo, int larghezza, int altezza);
+// Names a fixed window, captions it and gives it its size in twips.
+void ImpostaFinestra(QWidget& finestra, const QString& nome, const QString& titolo, int larghezza, int altezza);
+// In development mode (MainModulo::lSviluppo) the caption gets " - " and the window's name.
+void TitoloSviluppo(QWidget& finestra);
+// The one input card of a task-panel window: the frame "corInput" index 0, light grey, with its
+// title; the task panel places it and shows it.
+QGroupBox* SchedaInput(QWidget& finestra, const QString& titolo);
+
+// A link clicked in a page viewer: http, https and mailto addresses go to the desktop
+// (apertura::ApriIndirizzo), a local HTML page (a relative link resolves against the page shown)
+// is shown in the viewer, anything else is ignored.
+void SeguiCollegamento(QTextBrowser& pagina, const QUrl& indirizzo);
 
 } // namespace manutenzione

@@ -5,6 +5,9 @@
 #include "maintenance/frmabout.h"
 #include "maintenance/frmavvertenzaaggiornamento.h"
 #include "maintenance/frmcopiaarchiviqo.h"
+#include "maintenance/frmelencotutorial.h"
+#include "maintenance/frmproprieta.h"
+#include "maintenance/frmteleassistenza.h"
 #include "maintenance/frmupgrade.h"
 #include "maintenance/frmwizardbackup.h"
 #include "maintenance/informazioni.h"
@@ -40,6 +43,10 @@ void Registra()
     // Dialogs: the dispatcher shows them modal, owned by the main window.
     MainModulo::RegistraFinestra(QStringLiteral("frmWizardBackup"), [] { return new frmWizardBackup(); });
     MainModulo::RegistraFinestra(QStringLiteral("frmCopiaArchiviQo"), [] { return new frmCopiaArchiviQo(); });
+    // Task-panel windows: the control makes the main window their transient parent.
+    MainModulo::RegistraFinestra(QStringLiteral("frmElencoTutorial"), [] { return new frmElencoTutorial; });
+    MainModulo::RegistraFinestra(QStringLiteral("frmProprieta"), [] { return new frmProprieta; });
+    MainModulo::RegistraFinestra(QStringLiteral("frmTeleAssistenza"), [] { return new frmTeleAssistenza; });
 }
 
 QDateTime Adesso()
