@@ -18,7 +18,13 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -31,10 +37,13 @@ protected:
     void SetUp() override
     {
         ProvaInformazioni::SetUp();
+        // A message no test expects is answered as a box closed without a button.
+        m_nessunaRisposta = std::make_unique<qoSistema::RisposteMessaggio>();
         mStruttureMDB::AttivaCreazioneTabelle();
         m_dati = m_cartella.filePath(QStringLiteral("dati/"));
         QDir().mkpath(m_dati + QStringLiteral("Supporto"));
         QDir().mkpath(m_dati + QStringLiteral("ABC"));
+        qoSistema::Percorso(0, m_programma);
         qoSistema::Percorso(2, m_dati);
         qoSistema::Percorso(5, m_dati + QStringLiteral("ABC/"));
         qoSistema::Percorso(9, m_dati + QStringLiteral("Supporto/"));
@@ -59,6 +68,7 @@ protected:
         for (const char* chiave : {"dbSupporto", "dbReadSupporto"})
             if (qoGestioneTabelle::DatabaseAperto(QString::fromLatin1(chiave)))
                 qoGestioneTabelle::ChiudiDatabase(QString::fromLatin1(chiave));
+        m_nessunaRisposta.reset();
         ProvaInformazioni::TearDown();
     }
 
@@ -92,7 +102,7 @@ protected:
         m_finestra = dynamic_cast<frmServizioAssistenza*>(MainModulo::CreaFinestra(QStringLiteral("frmServizioAssistenza")));
         EXPECT_NE(m_finestra, nullptr);
         m_finestra->show();
-        EXPECT_TRUE(Attendi([this] { return ProvaExplorerBar::SetupConcluso(*m_finestra->qoExplorerBar1); }));
+        EXPECT_TRUE(Attendi([this] { return !m_finestra || ProvaExplorerBar::SetupConcluso(*m_finestra->qoExplorerBar1); }));
         return *m_finestra;
     }
 
@@ -135,6 +145,7 @@ protected:
         finestra.qoExplorerBar1->Conferma();
     }
 
+    std::unique_ptr<qoSistema::RisposteMessaggio> m_nessunaRisposta;
     QWidget m_principale;
     QString m_dati;
     QDateTime m_adesso{QDate(2026, 12, 14), QTime(10, 0)};
