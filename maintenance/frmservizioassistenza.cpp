@@ -296,6 +296,13 @@ void frmServizioAssistenza::InizializzaInput(DatiScheda& aDati)
 
     ImpostaColonne(*grdCronologia);
     cCodiceRichiesta.clear();
+    ArchivioPredefinito();
+}
+
+void frmServizioAssistenza::ArchivioPredefinito()
+{
+    chkInviaArchivi->setChecked(true);
+    m_codiceSospeso.clear();
     txtCodice->setText(manutenzione::ArchivioInLinea::Codice());
     etcDescrizione->setText(manutenzione::ArchivioInLinea::Descrizione());
 }
@@ -312,6 +319,8 @@ void frmServizioAssistenza::MenuComando(std::int32_t& nTipo, QString& cComando, 
 void frmServizioAssistenza::SchedaCarica(DatiScheda& /*aDati*/, std::int32_t& /*IDRecord*/,
                                          QString& /*cIntestazione*/, std::uint8_t& nScheda)
 {
+    // The control has just cleared the fields: the archive copy starts ticked, on the archive in line.
+    ArchivioPredefinito();
     PosizionaPulsanti();
     CaricaCronologia();
     grdCronologia->setColumnWidth(kMessaggio,

@@ -111,6 +111,7 @@ private:
     QWidget* CreaPresentazione();
     void CreaAvanzamento();
     void PosizionaPulsanti();
+    void ArchivioPredefinito();
     void Rispondi();
     void AbilitaInput(bool abilitati);
     void MostraPulsantiScheda(bool pulsantiControllo);

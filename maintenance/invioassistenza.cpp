@@ -186,12 +186,11 @@ QString frmServizioAssistenza::PreparaPacchetto()
                      : txtProblema->toPlainText())));
     file.close();
 
-    const QString copia = qoSistema::Percorso(7) + u'/' + kPacchetto;
-    if (chkInviaArchivi->isChecked()) {
+    if (chkInviaArchivi->isChecked())
         PreparaArchivi();
-        if (!QFile::exists(copia))
-            chkInviaArchivi->setChecked(false);
-    }
+    const QString copia = qoSistema::Percorso(7) + u'/' + kPacchetto;
+    if (chkInviaArchivi->isChecked() && !QFile::exists(copia))
+        chkInviaArchivi->setChecked(false);
 
     QOBackup pacchetto;
     pacchetto.Programma = kProgramma;

@@ -95,18 +95,18 @@ template <typename Fine>
 bool SessioneAssistenza::Attendi(Fine fine)
 {
     QPointer<SessioneAssistenza> vivo(this);
-    QDeadlineTimer scadenza(std::chrono::seconds(m_timeout + 10));
+    Rinnova();
     bool scaduta = false;
     while (!fine() && !scaduta) {
         QEventLoop ciclo;
         m_ciclo = &ciclo;
-        QTimer::singleShot(int(std::max<qint64>(scadenza.remainingTime(), 0)), &ciclo, &QEventLoop::quit);
+        QTimer::singleShot(int(std::max<qint64>(m_scadenza.remainingTime(), 0)), &ciclo, &QEventLoop::quit);
         // -1: the application is ending and runs no more loops.
         const int esito = ciclo.exec();
         if (!vivo)
             return false;
         m_ciclo = nullptr;
-        scaduta = esito == -1 || scadenza.hasExpired();
+        scaduta = esito == -1 || m_scadenza.hasExpired();
     }
     if (!fine()) {
         // No answer in time: the step has failed; the operation is broken off and its end taken.
@@ -212,13 +212,20 @@ void SessioneAssistenza::Completato(int AsyncResultStatus)
         m_ciclo->quit();
 }
 
+void SessioneAssistenza::Rinnova()
+{
+    m_scadenza.setRemainingTime(std::chrono::seconds(m_timeout + 10));
+}
+
 void SessioneAssistenza::StatoCambiato(int SessionState)
 {
+    Rinnova();
     m_controlli.etcFTPInfo->setText(TestoStato(SessionState));
 }
 
 void SessioneAssistenza::Avanzamento(qint64 lngBytesTransferred)
 {
+    Rinnova();
     QProgressBar* barra = m_controlli.barProgress;
     if (!barra->isVisible())
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -14,7 +15,8 @@ class QWidget;
 // outcome is read in the flags; the progress bar and the two labels show what is going on.
 //
 // Every wait runs an event loop (the user can interrupt with Interrompi meanwhile), bounded by the
-// server time-out + 10 s: an expiry is a failed step and breaks the operation off. The object can
+// server time-out + 10 s without any news from the client (a state change or transferred bytes): an
+// expiry is a failed step and breaks the operation off. The object can
 // be destroyed while it waits (its window closes): the procedures then return at once.
 class SessioneAssistenza : public QObject
 {
@@ -67,6 +69,8 @@ private:
     template <typename Fine>
     bool Attendi(Fine fine);
     void Avanza(int passo);
+    // The wait under way may last the time-out + 10 s from now.
+    void Rinnova();
     void InformaUtente(const QString& testo);
     // A call the client refused at once.
     void Rifiutato();
@@ -75,4 +79,5 @@ private:
     QOFtp* objFtp = nullptr;
     QEventLoop* m_ciclo = nullptr;
     int m_timeout = 30;
+    QDeadlineTimer m_scadenza;
 };

@@ -58,10 +58,9 @@ protected:
                 QFile file(cDestinazione + QStringLiteral("/Pelvora.QOB"));
                 if (!file.open(QIODevice::WriteOnly))
                     return false;
-                QByteArray dati(byte, Qt::Uninitialized);
-                for (char& c : dati)
-                    c = char(QRandomGenerator::global()->bounded(256));
-                file.write(dati);
+                QList<quint32> dati(byte / 4);
+                QRandomGenerator::global()->fillRange(dati.data(), dati.size());
+                file.write(reinterpret_cast<const char*>(dati.constData()), qint64(dati.size()) * 4);
                 return true;
             });
     }
@@ -128,9 +127,9 @@ TEST_F(InvioRichiestaTest, ATestMessageComesBackAsItsOwnReply)
 
 TEST_F(InvioRichiestaTest, AnInterruptedUploadLeavesNothingAndTheExitWaitsForIt)
 {
-    Server({20000, false});
+    Server({256 * 1024, false});
     m_codiceInLinea = QStringLiteral("ABC");
-    CopiaFinta(300000);
+    CopiaFinta(24 * 1024 * 1024);
     frmServizioAssistenza& f = Apri();
 
     bool uscitaRifiutata = false;
