@@ -73,8 +73,6 @@ public:
     // At least one of the program's requests awaits a reply (read from the history).
     bool lRisposteAttese = false;
 
-    SessioneAssistenza& Sessione() const { return *m_sessione; }
-
     // Start-up: counts the replies waiting on the server and offers to open the window; the
     // window is shown or closed afterwards. The main window is enabled again on every path.
     void VerificaRisposteMsg();

@@ -229,14 +229,16 @@ QString frmServizioAssistenza::RiceviRisposta(int indice, double& fineScaricamen
     const QString temporanea = qoVersioni::CartellaTemp();
     const QString pacchetto = temporanea + nome;
     const QString cartella = temporanea + kProgramma + u'/';
+    // Waits for the operation just started (when it started): `motivo` when it failed.
+    const auto esito = [&](bool avviata, const char* motivo) {
+        if (avviata)
+            m_sessione->AttendiEvento();
+        return !avviata || (vivo && m_sessione->lErrore) ? QString::fromUtf8(motivo).arg(nome) : QString();
+    };
 
-    if (!ftp.DownloadFile(nome, pacchetto, true))
-        return QStringLiteral("impossibile scaricare il messaggio %1.").arg(nome);
-    m_sessione->AttendiEvento();
-    if (!vivo)
-        return {};
-    if (m_sessione->lErrore)
-        return QStringLiteral("impossibile scaricare il messaggio %1.").arg(nome);
+    if (QString motivo = esito(ftp.DownloadFile(nome, pacchetto, true), "impossibile scaricare il messaggio %1.");
+        !vivo || !motivo.isEmpty())
+        return motivo;
     fineScaricamento = SessioneAssistenza::Secondi();
     barProgress->setProperty("Tag", QString::number(barProgress->property("Tag").toString().toLongLong() + voce.Size()));
 
@@ -276,14 +278,8 @@ QString frmServizioAssistenza::RiceviRisposta(int indice, double& fineScaricamen
 
     // A reply received stays on the server under "__" + its name; a test comes back only once.
     const bool prova = nome.toUpper().contains(kProva);
-    if (!(prova ? ftp.DeleteFile(nome) : ftp.RenameFile(nome, QStringLiteral("__") + nome)))
-        return QStringLiteral("impossibile archiviare il messaggio %1 sul server.").arg(nome);
-    m_sessione->AttendiEvento();
-    if (!vivo)
-        return {};
-    if (m_sessione->lErrore)
-        return QStringLiteral("impossibile archiviare il messaggio %1 sul server.").arg(nome);
-    return {};
+    return esito(prova ? ftp.DeleteFile(nome) : ftp.RenameFile(nome, QStringLiteral("__") + nome),
+        "impossibile archiviare il messaggio %1 sul server.");
 }
 
 void frmServizioAssistenza::CaricaCronologia()

@@ -47,7 +47,6 @@ public:
     // The user's interruption: breaks off what runs and ends the current wait.
     void Interrompi();
 
-    bool Aperta() const { return objFtp != nullptr; }
     QOFtp* Ftp() const { return objFtp; }
 
     bool lEvento = false;
