@@ -255,6 +255,7 @@ void frmServizioAssistenza::InizializzaForm(QString& cDatabase, std::uint8_t& nI
 {
     cDatabase.clear();
     nInput = kTotaleDati;
+    m_impostata = true;
     m_sessione->lEvento = m_sessione->lErrore = m_sessione->lAnnulla = false;
 }
 

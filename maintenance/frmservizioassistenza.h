@@ -76,6 +76,8 @@ public:
     // Start-up: counts the replies waiting on the server and offers to open the window; the
     // window is shown or closed afterwards. The main window is enabled again on every path.
     void VerificaRisposteMsg();
+    // Whether the start-up check can find anything: a server is set and the program has requests.
+    static bool RisposteVerificabili();
     // "Messaggi in arrivo": fetches the replies to the program's open requests.
     void CercaRisposte();
     // Refills the history grid and lRisposteAttese.
@@ -132,5 +134,6 @@ private:
     QShortcut* m_esc = nullptr;
     bool m_lavoroInCorso = false; // a send or a reception is under way
     QString m_codiceSospeso;      // txtCodice's text while the archive copy is unticked
-    bool m_risposta = false;      // the request card holds a reply to a request of the history
+    bool m_risposta = false;
+    bool m_impostata = false;     // the task panel has set the window up      // the request card holds a reply to a request of the history
 };

@@ -30,6 +30,8 @@ void Registra()
     agganci.NovitaDaMostrare = &frmUpgrade::DaMostrare;
     // The support window is loaded hidden and asks the server for replies; it shows or closes itself.
     agganci.VerificaRisposteMsg = [] {
+        if (!frmServizioAssistenza::RisposteVerificabili())
+            return;
         QPointer<frmServizioAssistenza> finestra =
             dynamic_cast<frmServizioAssistenza*>(MainModulo::IstanzaPredefinita(QStringLiteral("frmServizioAssistenza")));
         if (finestra)

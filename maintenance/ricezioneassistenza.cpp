@@ -15,6 +15,7 @@
 #include "platform/zip/qozip.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +35,7 @@ const QString kSupporto = QStringLiteral("dbSupporto");
 const QString kLettura = QStringLiteral("dbReadSupporto");
 const QString kRichiesta = QStringLiteral("RICHIESTA.TMP");
 const QString kMarcaDescrizione = QStringLiteral("\r\nDESCRIZIONE:\r\n");
+constexpr int kAttesaImpostazioneMs = 30000;
 
 // The request codes of the program's rows; none when the support database cannot be read.
 QSet<QString> CodiciRegistrati()
@@ -72,10 +74,21 @@ void SvuotaCartella(const QString& cartella)
 
 } // namespace
 
+bool frmServizioAssistenza::RisposteVerificabili()
+{
+    return !LeggiImpostazioni().server.isEmpty() && !CodiciRegistrati().isEmpty();
+}
+
 void frmServizioAssistenza::VerificaRisposteMsg()
 {
     QPointer<frmServizioAssistenza> vivo(this);
     QPointer<QWidget> principale = manutenzione::FinestraPrincipale();
+    // The window is closed at the end: its task panel must have set it up first.
+    const QDeadlineTimer limite(kAttesaImpostazioneMs);
+    while (vivo && !m_impostata && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!vivo)
+        return;
     const QSet<QString> codici = CodiciRegistrati();
     // Without a request of the program or a server to ask nothing could be announced.
     if (codici.isEmpty() || LeggiImpostazioni().server.isEmpty()) {
