@@ -7,12 +7,15 @@
 #include "maintenance/frmcopiaarchiviqo.h"
 #include "maintenance/frmelencotutorial.h"
 #include "maintenance/frmproprieta.h"
+#include "maintenance/frmservizioassistenza.h"
 #include "maintenance/frmteleassistenza.h"
 #include "maintenance/frmupgrade.h"
 #include "maintenance/frmwizardbackup.h"
 #include "maintenance/informazioni.h"
 #include "maintenance/versioni.h"
 #include "shell/mainmodulo.h"
+
+#include <QPointer>
 
 namespace manutenzione {
 namespace {
@@ -34,6 +37,15 @@ void Registra()
     agganci.NovitaDaMostrare = &frmUpgrade::DaMostrare;
     agganci.PromemoriaCopiaArchivi = &qoGestioneStringheProgrammi::PromemoriaCopiaArchivi;
     agganci.EseguiRipristino = &mBackupRestore::EseguiRipristino;
+    // The support window is loaded hidden and asks the server for replies; it shows or closes itself.
+    agganci.VerificaRisposteMsg = [] {
+        if (!frmServizioAssistenza::RisposteVerificabili())
+            return;
+        QPointer<frmServizioAssistenza> finestra =
+            dynamic_cast<frmServizioAssistenza*>(MainModulo::IstanzaPredefinita(QStringLiteral("frmServizioAssistenza")));
+        if (finestra)
+            finestra->VerificaRisposteMsg();
+    };
 
     // The windows are owned by the main window (transient parent), as the start-up shows them.
     MainModulo::RegistraFinestra(QStringLiteral("frmAvvertenzaAggiornamento"),
@@ -47,6 +59,7 @@ void Registra()
     MainModulo::RegistraFinestra(QStringLiteral("frmElencoTutorial"), [] { return new frmElencoTutorial; });
     MainModulo::RegistraFinestra(QStringLiteral("frmProprieta"), [] { return new frmProprieta; });
     MainModulo::RegistraFinestra(QStringLiteral("frmTeleAssistenza"), [] { return new frmTeleAssistenza; });
+    MainModulo::RegistraFinestra(QStringLiteral("frmServizioAssistenza"), [] { return new frmServizioAssistenza; });
 }
 
 QDateTime Adesso()

@@ -1,0 +1,178 @@
+// Sending a support request to the loopback server: the request with an archive copy, a test
+// message that comes back as its reply, an interrupted upload, and no server at all.
+#include "tests/maintenance/prova_assistenza.h"
+
+#include "core/sistema.h"
+#include "platform/text/ansi.h"
+#include "platform/zip/qozip.h"
+#include "shell/uscita.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTimer>
+
+namespace {
+
+const QString kCodice = QStringLiteral("20261214-3600000");
+
+// The entries of a package, and the text of one of them.
+QStringList Voci(const QString& pacchetto)
+{
+    QOZip zip;
+    zip.Archivio = pacchetto;
+    QStringList voci;
+    if (zip.Apri())
+        for (int i = 1; i <= zip.NumeroVoci(); ++i)
+            voci << zip.NomeVoce(i);
+    return voci;
+}
+
+QString TestoVoce(const QString& pacchetto, const QString& voce)
+{
+    QTemporaryDir cartella;
+    QOZip zip;
+    zip.Archivio = pacchetto;
+    zip.CartellaDestinazione = cartella.path();
+    if (!zip.Apri() || !zip.Estrai())
+        return {};
+    QFile file(cartella.filePath(voce));
+    return file.open(QIODevice::ReadOnly) ? ansi::decodifica(file.readAll()) : QString();
+}
+
+} // namespace
+
+class InvioRichiestaTest : public ProvaAssistenza
+{
+protected:
+    // The archive copy: a package of `byte` random bytes in the destination, as the backup leaves it.
+    void CopiaFinta(qint64 byte)
+    {
+        frmServizioAssistenza::ImpostaCopiaSicurezza(
+            [this, byte](const QString& cTitolo, const QString& cDestinazione, const QString&, const QStringList& archivi,
+                QWidget*) {
+                m_copie << cTitolo + u':' + archivi.join(u',');
+                QFile file(cDestinazione + QStringLiteral("/Pelvora.QOB"));
+                if (!file.open(QIODevice::WriteOnly))
+                    return false;
+                QList<quint32> dati(byte / 4);
+                QRandomGenerator::global()->fillRange(dati.data(), dati.size());
+                file.write(reinterpret_cast<const char*>(dati.constData()), qint64(dati.size()) * 4);
+                return true;
+            });
+    }
+
+    QStringList m_copie;
+};
+
+TEST_F(InvioRichiestaTest, AReplyWithAnArchiveCopyReachesTheServerAndReopensItsCase)
+{
+    Server();
+    Riga(kCodice, QStringLiteral("I"), QStringLiteral("C"), m_adesso.addDays(-2));
+    Riga(kCodice, QStringLiteral("R"), QStringLiteral("C"), m_adesso.addDays(-1));
+    m_codiceInLinea = QStringLiteral("ABC");
+    CopiaFinta(2048);
+    frmServizioAssistenza& f = Apri();
+    f.qoExplorerBar1->setSchedaInput(0);
+    f.grdCronologia->selectRow(1);
+
+    qoSistema::RisposteMessaggio risposte({qoSistema::kSI, qoSistema::kOK, qoSistema::kOK});
+    f.cmdButton[1]->click();
+    m_adesso = m_adesso.addSecs(60);
+    Invia(f, true);
+    ASSERT_EQ(risposte.mostrati().size(), 3);
+    EXPECT_EQ(risposte.mostrati()[2].testo, "La richiesta al Servizio Assistenza è stata inviata con successo!");
+
+    const QString nome = QStringLiteral("Pelvora-") + kCodice + QStringLiteral(".QOB");
+    EXPECT_EQ(FileServer("INVIO"), QStringList{nome});
+    const QString pacchetto = m_server->root() + QStringLiteral("ASSISTENZA/INVIO/") + nome;
+    EXPECT_EQ(Voci(pacchetto), QStringList({"RICHIESTA.TMP", "Pelvora.QOB"}));
+    EXPECT_EQ(TestoVoce(pacchetto, QStringLiteral("RICHIESTA.TMP")),
+        QStringLiteral("OGGETTO:\r\nRE: Stampa\r\nDESCRIZIONE:\r\n") + QString(60, u'x'));
+    EXPECT_EQ(m_copie, QStringList{"Servizio Assistenza:ABC"});
+    EXPECT_EQ(m_mosse, QStringList({"Chiudi", "Riapri:ABC"}));
+    EXPECT_EQ(Righe(), QStringList({kCodice + " I A", kCodice + " R A", kCodice + " I A"}));
+    EXPECT_TRUE(Attendi([this] { return !m_finestra || !m_finestra->isVisible(); }));
+}
+
+TEST_F(InvioRichiestaTest, ATestMessageComesBackAsItsOwnReply)
+{
+    Server();
+    frmServizioAssistenza& f = Apri();
+    f.etcLabel_Click(2);
+    {
+        qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kOK});
+        Invia(f);
+        ASSERT_EQ(risposte.mostrati().size(), 2);
+    }
+    const QString codice = kCodice + QStringLiteral("PROVA");
+    EXPECT_EQ(FileServer("RICEZIONE"), QStringList{QStringLiteral("Pelvora-") + codice + QStringLiteral(".QOB")});
+    EXPECT_TRUE(FileServer("INVIO").isEmpty());
+    EXPECT_EQ(Righe(), QStringList{codice + " I A"});
+    ASSERT_TRUE(Attendi([this] { return !m_finestra; }));
+
+    frmServizioAssistenza& g = Apri();
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kSI});
+    g.CercaRisposte();
+    ASSERT_EQ(risposte.mostrati().size(), 2);
+    EXPECT_EQ(risposte.mostrati()[1].testo, "1 nuovo messaggio dal Servizio Assistenza.\r\nSi desidera riceverlo adesso?");
+    EXPECT_TRUE(FileServer("RICEZIONE").isEmpty());
+    EXPECT_EQ(Righe(), QStringList({codice + " I C", codice + " R C"}));
+    EXPECT_EQ(g.grdCronologia->item(g.grdCronologia->rowCount() - 1, 2)->text(),
+        "Il messaggio di test trasmissione è stato ricevuto correttamente dal Servizio Assistenza!");
+}
+
+TEST_F(InvioRichiestaTest, AnInterruptedUploadLeavesNothingAndTheExitWaitsForIt)
+{
+    Server({256 * 1024, false});
+    m_codiceInLinea = QStringLiteral("ABC");
+    CopiaFinta(24 * 1024 * 1024);
+    frmServizioAssistenza& f = Apri();
+
+    bool uscitaRifiutata = false;
+    QTimer controllo;
+    controllo.setInterval(50);
+    QObject::connect(&controllo, &QTimer::timeout, [&] {
+        if (f.etcUserInfo->text() != QLatin1String("Invio archivi al Servizio Assistenza in corso...")
+            || f.barProgress->value() <= 2000)
+            return;
+        controllo.stop();
+        // "Esci" and the close box wait while the request is on its way.
+        MainModulo::ChiudiProgramma(false);
+        uscitaRifiutata = !MainModulo::lChiusura && f.isVisible() && !f.close();
+        f.cmdButton[0]->click();
+    });
+    controllo.start();
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kOK, qoSistema::kSI, qoSistema::kOK});
+    Invia(f, true);
+
+    EXPECT_TRUE(uscitaRifiutata);
+    ASSERT_EQ(risposte.mostrati().size(), 4);
+    EXPECT_TRUE(risposte.mostrati()[1].testo.startsWith(QStringLiteral("Il Servizio Assistenza sta comunicando")));
+    EXPECT_EQ(risposte.mostrati()[3].testo, "La richiesta al Servizio Assistenza è stata interrotta dall'utente!");
+    EXPECT_TRUE(FileServer("INVIO").isEmpty());
+    EXPECT_TRUE(Righe().isEmpty());
+    EXPECT_EQ(m_mosse, QStringList({"Chiudi", "Riapri:ABC"}));
+    ASSERT_TRUE(m_finestra);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.cCodiceRichiesta, "");
+    EXPECT_TRUE(f.txtProblema->isEnabled());
+    EXPECT_TRUE(f.qoExplorerBar1->ButtonOK()->isVisible());
+    EXPECT_FALSE(f.corProgress->isVisible());
+}
+
+TEST_F(InvioRichiestaTest, WithoutAServerTheConnectionMessageComesOnce)
+{
+    frmServizioAssistenza& f = Apri();
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kOK});
+    Invia(f);
+    ASSERT_EQ(risposte.mostrati().size(), 2);
+    EXPECT_EQ(risposte.mostrati()[1].testo,
+        "Impossibile collegarsi al Servizio Assistenza: accertarsi di essere connessi ad internet, quindi ritentare!");
+    EXPECT_TRUE(Righe().isEmpty());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.qoExplorerBar1->SchedaInput(), 1);
+}

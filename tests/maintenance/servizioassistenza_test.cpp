@@ -1,0 +1,160 @@
+// The support window: request codes, the cards, the checks before a send, and the session texts.
+#include "tests/maintenance/prova_assistenza.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace manutenzione::assistenza;
+
+TEST(SessioneAssistenzaTest, ProgressFiguresAsTheUserReadsThem)
+{
+    const struct
+    {
+        qint64 conteggio, massimo;
+        double trascorsi;
+        const char* atteso;
+    } casi[] = {
+        {1032192, 2644992, 80, "39% (12,6 Kb/Sec) 1.575 Kb, 2 min 5 sec"},
+        {1024, 10240, 2, "10% (0,5 Kb/Sec) 9 Kb"},                // no time left in the first 5 seconds
+        {10240, 10240, 10, "100% (1,0 Kb/Sec) 0 Kb"},             // nothing left at the maximum
+        {10240, 30720, 60, "33% (0,2 Kb/Sec) 20 Kb, 2 min "},     // whole minutes, no seconds
+        {20480, 10240, 10, "100% (1,0 Kb/Sec) 0 Kb"},             // a count beyond the bar is held at its end
+        {1024, 2048, 0, "1 Kb"},                                  // no elapsed time
+        {1024, 0, 5, "0 Kb"},                                     // no maximum
+    };
+    for (const auto& caso : casi)
+        EXPECT_EQ(TestoAvanzamento(caso.conteggio, caso.massimo, caso.trascorsi), QString::fromUtf8(caso.atteso))
+            << caso.atteso;
+}
+
+TEST(SessioneAssistenzaTest, StateTextsOfTheSession)
+{
+    EXPECT_EQ(TestoStato(0), "Ready");
+    EXPECT_EQ(TestoStato(5), "User has been logged in successfully");
+    EXPECT_EQ(TestoStato(18), "Upload complete");
+    EXPECT_EQ(TestoStato(19), "");
+    EXPECT_EQ(TestoStato(-1), "");
+}
+
+using ServizioAssistenzaTest = ProvaAssistenza;
+
+TEST_F(ServizioAssistenzaTest, RequestCodeIsTheDateAndTheWholeHundredthsSinceMidnight)
+{
+    const QDate giorno(2026, 12, 14);
+    EXPECT_EQ(CodiceRichiesta(QDateTime(giorno, QTime(0, 0, 0, 500))), "20261214-50");
+    EXPECT_EQ(CodiceRichiesta(QDateTime(giorno, QTime(23, 59, 59, 990))), "20261214-8639999");
+    EXPECT_EQ(CodiceRichiesta(QDateTime(giorno, QTime(0, 0))), "20261214-0");
+}
+
+TEST_F(ServizioAssistenzaTest, TheRequestCardKeepsItsCodeAndTheHistoryDropsIt)
+{
+    frmServizioAssistenza& f = Apri();
+    EXPECT_EQ(f.qoExplorerBar1->SchedaInput(), 2);
+    EXPECT_FALSE(f.qoExplorerBar1->ButtonOK()->isVisible());
+
+    f.qoExplorerBar1->setSchedaInput(1);
+    EXPECT_EQ(f.cCodiceRichiesta, "20261214-3600000");
+    EXPECT_EQ(f.txtOggetto->toolTip(), "Protocollo: 20261214-3600000");
+    EXPECT_EQ(f.qoExplorerBar1->ButtonOK()->text(), "&Invia");
+    EXPECT_TRUE(f.qoExplorerBar1->ButtonOK()->isVisible());
+    EXPECT_FALSE(f.chkProva->isVisible());
+
+    m_adesso = m_adesso.addSecs(1);
+    f.qoExplorerBar1->setSchedaInput(2);
+    f.qoExplorerBar1->setSchedaInput(1);
+    EXPECT_EQ(f.cCodiceRichiesta, "20261214-3600000");
+
+    f.qoExplorerBar1->setSchedaInput(0);
+    EXPECT_EQ(f.cCodiceRichiesta, "");
+    EXPECT_TRUE(f.etcNessunaRichiesta->isVisible());
+    f.qoExplorerBar1->setSchedaInput(1);
+    EXPECT_EQ(f.cCodiceRichiesta, "20261214-3600100");
+
+    // The test link ticks the test box and shows it on the request card.
+    f.qoExplorerBar1->setSchedaInput(2);
+    f.etcLabel_Click(2);
+    EXPECT_EQ(f.qoExplorerBar1->SchedaInput(), 1);
+    EXPECT_TRUE(f.chkProva->isVisible());
+    EXPECT_TRUE(f.chkProva->isChecked());
+}
+
+TEST_F(ServizioAssistenzaTest, UntickingTheArchiveCopyKeepsTheCodeForLater)
+{
+    m_codiceInLinea = QStringLiteral("ABC");
+    frmServizioAssistenza& f = Apri();
+    f.qoExplorerBar1->setSchedaInput(1);
+    EXPECT_EQ(f.txtCodice->text(), "ABC");
+    f.chkInviaArchivi->click();
+    EXPECT_EQ(f.txtCodice->text(), "");
+    EXPECT_FALSE(f.txtCodice->isEnabled());
+    f.chkInviaArchivi->click();
+    EXPECT_EQ(f.txtCodice->text(), "ABC");
+    EXPECT_TRUE(f.txtCodice->isEnabled());
+}
+
+TEST_F(ServizioAssistenzaTest, ChecksBeforeASend)
+{
+    frmServizioAssistenza& f = Apri();
+    f.qoExplorerBar1->setSchedaInput(1);
+    f.txtCodice->setText(QStringLiteral("ABC"));
+    const QString consenso = QStringLiteral("\r\nInsieme alla richiesta verrà inviata una copia completa dell'archivio "
+                                            "ABC, con i dati e i documenti che contiene.");
+    const struct
+    {
+        int lunghezza;
+        bool archivio;
+        std::uint8_t risposta;
+        const char* inizio;
+        bool conConsenso;
+        bool annullato;
+    } casi[] = {
+        {49, false, qoSistema::kAnnulla, "Le informazioni inserite potrebbero", false, true},
+        {50, false, qoSistema::kOK, "Si stanno per inviare informazioni", false, false},
+        {50, true, qoSistema::kOK, "Si stanno per inviare informazioni", true, false}, // no archive in line: no probe
+        {50, true, qoSistema::kAnnulla, "Si stanno per inviare informazioni", true, true},
+    };
+    for (const auto& caso : casi) {
+        f.txtProblema->setPlainText(QString(caso.lunghezza, u'x'));
+        f.chkInviaArchivi->setChecked(caso.archivio);
+        qoSistema::RisposteMessaggio risposte({caso.risposta});
+        bool annulla = false;
+        std::uint8_t campo = 255;
+        f.SchedaValidate(f.qoExplorerBar1->aDatis(), annulla, campo);
+        ASSERT_EQ(risposte.mostrati().size(), 1) << caso.lunghezza << caso.archivio;
+        EXPECT_TRUE(risposte.mostrati()[0].testo.startsWith(QString::fromUtf8(caso.inizio)));
+        EXPECT_EQ(risposte.mostrati()[0].testo.endsWith(consenso), caso.conConsenso);
+        EXPECT_EQ(annulla, caso.annullato);
+    }
+}
+
+TEST_F(ServizioAssistenzaTest, AnArchiveHeldByAnotherUserStopsTheSendUntilItIsFree)
+{
+    m_codiceInLinea = QStringLiteral("ABC");
+    const QString file = m_dati + QStringLiteral("ABC/Protocollo.mdb");
+    db::Connection altro = db::Connection::open(file, qoGestioneTabelle::PasswordDatabase(), db::OpenMode::CreateIfMissing);
+    altro.execute(QStringLiteral("CREATE TABLE Prova (ID LONG)"));
+    altro.beginTrans();
+
+    frmServizioAssistenza& f = Apri();
+    f.qoExplorerBar1->setSchedaInput(1);
+    f.txtProblema->setPlainText(QString(50, u'x'));
+    f.chkInviaArchivi->setChecked(true);
+    bool annulla = false;
+    std::uint8_t campo = 255;
+    {
+        qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kAnnulla});
+        f.SchedaValidate(f.qoExplorerBar1->aDatis(), annulla, campo);
+        ASSERT_EQ(risposte.mostrati().size(), 2);
+        for (const auto& mostrato : risposte.mostrati())
+            EXPECT_TRUE(mostrato.testo.startsWith(QStringLiteral("Per inviare gli archivi al Servizio Assistenza")));
+        EXPECT_TRUE(annulla);
+    }
+    altro.rollbackTrans();
+    annulla = false;
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK});
+    f.SchedaValidate(f.qoExplorerBar1->aDatis(), annulla, campo);
+    ASSERT_EQ(risposte.mostrati().size(), 1);
+    EXPECT_TRUE(risposte.mostrati()[0].testo.startsWith(QStringLiteral("Si stanno per inviare")));
+    EXPECT_FALSE(annulla);
+}
