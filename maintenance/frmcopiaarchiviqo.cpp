@@ -51,7 +51,7 @@ frmCopiaArchiviQo::frmCopiaArchiviQo(QWidget* parent)
     QString titolo = QStringLiteral("Copia Completa Archivi.qo");
     if (MainModulo::lSviluppo)
         titolo += QStringLiteral(" - frmCopiaArchiviQo");
-    manutenzione::ImpostaDialogo(*this, QStringLiteral("frmCopiaArchiviQo"), titolo, 12720, 8700);
+    manutenzione::ImpostaFinestra(*this, QStringLiteral("frmCopiaArchiviQo"), titolo, 12720, 8700);
     setStyleSheet(QStringLiteral("frmCopiaArchiviQo { background: white; }"));
 
     m_origine = copiaArchivi::CartellaOrigine(qoSistema::Percorso(2));

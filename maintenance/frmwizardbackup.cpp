@@ -70,7 +70,7 @@ QString Caratteri(qsizetype disponibili)
 frmWizardBackup::frmWizardBackup(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    manutenzione::ImpostaDialogo(*this, QStringLiteral("frmWizardBackup"), QStringLiteral("Copia di sicurezza guidata"),
+    manutenzione::ImpostaFinestra(*this, QStringLiteral("frmWizardBackup"), QStringLiteral("Copia di sicurezza guidata"),
                                  7155, 4995);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setAutoFillBackground(true);
