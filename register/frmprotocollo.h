@@ -101,6 +101,9 @@ public:
     // Scans the main document / the attachment being edited into a pending PDF.
     void lblAcquisisci_Click();
     void lblAcquisisci2_Click();
+    // The attachments card's link: views the stored file of the row being edited, or imports one
+    // for a new row. (The pictures beside the links deliver their clicks to the links.)
+    void lblImporta2_Click();
     // Imports a file for the attachment being edited; its name becomes the proposed description.
     void SfogliaFileAllegato();
     // Opens a private copy of the stored file of the attachment selected in grdInput3.

@@ -77,10 +77,9 @@ void frmProtocollo::CollegaDocumenti()
 {
     lDirittoElimina = qoGestioneAccessoMenu::DirittoOperazione(3);
     const std::pair<const char*, void (frmProtocollo::*)()> clic[] = {
-        {"lblDocumento", &frmProtocollo::lblDocumento_Click},   {"pctImporta", &frmProtocollo::lblDocumento_Click},
-        {"pctApri", &frmProtocollo::lblDocumento_Click},        {"lblAcquisisci", &frmProtocollo::lblAcquisisci_Click},
-        {"pctAcquisisci", &frmProtocollo::lblAcquisisci_Click}, {"lblAcquisisci2", &frmProtocollo::lblAcquisisci2_Click},
-        {"pctAcquisisci2", &frmProtocollo::lblAcquisisci2_Click}, {"etcAllegati", &frmProtocollo::etcAllegati_Click},
+        {"lblDocumento", &frmProtocollo::lblDocumento_Click},     {"lblAcquisisci", &frmProtocollo::lblAcquisisci_Click},
+        {"lblImporta2", &frmProtocollo::lblImporta2_Click},       {"lblAcquisisci2", &frmProtocollo::lblAcquisisci2_Click},
+        {"etcAllegati", &frmProtocollo::etcAllegati_Click},
     };
     for (const auto& [nome, gestore] : clic)
         if (QWidget* controllo = Controllo<QWidget>(nome))
@@ -148,6 +147,14 @@ void frmProtocollo::lblAcquisisci_Click()
     cFileDocumento = qoVersioni::CartellaTemp() + cNomeScansione;
     cEstensioneDocumento = QStringLiteral(".pdf");
     lDocumentoScansito = true;
+}
+
+void frmProtocollo::lblImporta2_Click()
+{
+    if (lModificaAllegato)
+        VisualizzaAllegato();
+    else
+        SfogliaFileAllegato();
 }
 
 void frmProtocollo::lblAcquisisci2_Click()

@@ -9,6 +9,7 @@
 #include "framework/grigliacelle.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "register/salvataggio.h"
 
 #include <QApplication>
 #include <QFile>
@@ -70,18 +71,15 @@ long NumeroCella(const GrigliaCelle* griglia, int nRiga, int nColonna)
     return griglia->CellText(nRiga, nColonna).trimmed().toLong();
 }
 
-// The file-name stem of stored entry nId: its number followed by its duplicate mark. Throws
-// std::runtime_error when the entry is no longer in the archive.
+// The file-name stem of stored entry nId. Throws std::runtime_error when the entry is no longer in
+// the archive or the archive cannot be read.
 QString RadiceVoce(std::int32_t nId)
 {
-    qoGestioneTabelle::GuardiaTabella tabella(QStringLiteral("rsPrefisso"));
-    if (!qoGestioneTabelle::ApriTabella(kDb, QStringLiteral("SELECT Numero, Duplicato FROM Protocollo WHERE ID=?"),
-                                        tabella.alias(), false, {nId}))
-        throw std::runtime_error("archivio non leggibile");
-    db::Recordset& riga = qoGestioneTabelle::colTabelle(tabella.alias());
-    if (riga.isEOF())
+    const salvataggioProtocollo::FileVoce file =
+        salvataggioProtocollo::LeggiFileVoce(qoGestioneTabelle::colDatabase(kDb), nId);
+    if (!file.trovata)
         throw std::runtime_error("il protocollo non è più presente in archivio");
-    return (riga.value(0).toString() + riga.value(1).toString()).trimmed();
+    return file.radice;
 }
 
 // Copies `cOrigine` into `cCartella` under a name of its own and checks the copy's size; the copy's
