@@ -144,6 +144,34 @@ TEST_F(ProtocolloSchedeInterne, KeysAndRecipientsAreAddedModifiedAndRefusedWhenR
     EXPECT_EQ(Conta(QStringLiteral("SELECT Count(*) FROM NominativiLink")), 2);
 }
 
+TEST_F(ProtocolloSchedeInterne, TheDescriptionBesideACodeFitsItsTextButNeverOutgrowsItsPlace)
+{
+    db().execute(QStringLiteral("INSERT INTO Chiavi (Descrizione) VALUES (?)"), {QString(20, u'W')});
+    const int nId = Inserisci({1});
+    db().execute(QStringLiteral("INSERT INTO ChiaviLink (IDChiave, IDProtocollo) VALUES (1, ?), (4, ?)"), {nId, nId});
+    frmProtocollo& f = Apri();
+    ASSERT_TRUE(ApriScheda(f, nId));
+    qoExplorerBar& barra = *f.qoExplorerBar1;
+    QLabel* descrizione = f.Controllo<QLabel>("etcLabel", 10);
+    // A place that holds "Fatture" but not the long key.
+    const int progetto = descrizione->fontMetrics().horizontalAdvance(QStringLiteral("Fatture")) + 20;
+    descrizione->resize(progetto, descrizione->height());
+    barra.setSchedaInput(1);
+    for (const int riga : {1, 2}) {
+        Griglia(f, 1)->setSelectedRow(riga);
+        barra.cmdGrid_Click(1);
+        EXPECT_FALSE(descrizione->isHidden());
+        if (riga == 1) {
+            EXPECT_EQ(descrizione->text(), "Fatture");
+            EXPECT_LT(descrizione->width(), progetto);
+        } else {
+            EXPECT_EQ(descrizione->width(), progetto);
+        }
+        barra.ButtonANNULLA()->click();
+    }
+    Chiudi(f);
+}
+
 TEST_F(ProtocolloSchedeInterne, ARepeatedKeyIsFoundAmongThreeHundredRows)
 {
     const int nId = Inserisci({1});
