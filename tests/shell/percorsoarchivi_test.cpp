@@ -323,7 +323,8 @@ TEST_F(LocalizzazioneArchivi, RemoteAssistanceEndsTheRunningProgramAndStartsTheC
     ASSERT_EQ(risposte.mostrati().size(), 1);
     EXPECT_TRUE(risposte.mostrati().at(0).testo.startsWith("È già attiva una sessione di TeamViewer."));
     EXPECT_EQ(risposte.mostrati().at(0).codice, 64);
-    EXPECT_TRUE(inCorso.waitForFinished(30000)); // ended long before its own time
+    // Ended long before its own time (the events run after the end may have reaped it already).
+    EXPECT_TRUE(inCorso.state() == QProcess::NotRunning || inCorso.waitForFinished(30000));
     EXPECT_EQ(avviati, QStringList{processo});
 }
 
