@@ -9,19 +9,17 @@
 #include "framework/grigliacelle.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "register/filearchiviato.h"
 #include "register/salvataggio.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStyle>
-#include <QUuid>
 
 #include <stdexcept>
 
@@ -98,26 +96,6 @@ QString RadiceVoce(std::int32_t nId)
     if (!file.trovata)
         throw std::runtime_error("il protocollo non è più presente in archivio");
     return file.radice;
-}
-
-// Copies `cOrigine` into `cCartella` under a name of its own and checks the copy's size; the copy's
-// path. Throws std::runtime_error, leaving no copy behind.
-QString CopiaTemporanea(const QString& cOrigine, const QString& cCartella)
-{
-    const QString cCopia = cCartella + QStringLiteral("~%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128));
-    QFile origine(cOrigine);
-    if (!origine.copy(cCopia)) {
-        QFile::remove(cCopia);
-        throw std::runtime_error(QStringLiteral("copia di %1 non riuscita (%2)")
-                                     .arg(QDir::toNativeSeparators(cOrigine), origine.errorString())
-                                     .toStdString());
-    }
-    if (QFileInfo(cCopia).size() != QFileInfo(cOrigine).size()) {
-        QFile::remove(cCopia);
-        throw std::runtime_error(
-            QStringLiteral("la copia di %1 è incompleta").arg(QDir::toNativeSeparators(cOrigine)).toStdString());
-    }
-    return cCopia;
 }
 
 } // namespace
@@ -408,7 +386,7 @@ bool frmProtocollo::ConfermaAllegato()
 bool frmProtocollo::SalvaAllegato(int nRiga, const QString& cDescrizione)
 {
     const QString cCartella = qoSistema::Percorso(10);
-    QString cCopia, cFinale;
+    QString cFinale;
     try {
         if (nRiga > 0) {
             if (nIDAllegato > 0)
@@ -419,7 +397,7 @@ bool frmProtocollo::SalvaAllegato(int nRiga, const QString& cDescrizione)
             return true;
         }
         const QString cRadice = RadiceVoce(nIDProtocollo);
-        cCopia = CopiaTemporanea(cFileAllegato, cCartella);
+        FileArchiviato copia(cFileAllegato, cCartella);
         qoGestioneTabelle::GuardiaTransazione transazione(kDb);
         const QVariant nMassimo =
             db::Recordset::open(qoGestioneTabelle::colDatabase(kDb),
@@ -434,22 +412,18 @@ bool frmProtocollo::SalvaAllegato(int nRiga, const QString& cDescrizione)
                 riga.setValue(QStringLiteral("Estensione"), cEstensioneAllegato);
                 riga.setValue(QStringLiteral("Descrizione"), cDescrizione);
             });
-        // A file left under this name by an earlier row of the same number belongs to no row now.
-        const QString cNome = cCartella + cRadice + QLatin1Char('-') + QString::number(nSequenza);
-        QFile::remove(cNome);
-        if (!QFile::rename(cCopia, cNome))
-            throw std::runtime_error(
-                QStringLiteral("il file %1 non può essere creato").arg(QDir::toNativeSeparators(cNome)).toStdString());
-        cCopia.clear();
-        cFinale = cNome;
+        // A file left under this name by an earlier row of the same number belongs to no row now:
+        // the copy replaces it.
+        const QString cNome = cRadice + QLatin1Char('-') + QString::number(nSequenza);
+        copia.Rinomina(cNome);
+        cFinale = cCartella + cNome;
         transazione.Conferma();
         cFinale.clear();
         nSequenzaAllegato = nSequenza;
         nIDAllegato = nId;
     } catch (const std::exception& errore) {
-        for (const QString& cFile : {cCopia, cFinale})
-            if (!cFile.isEmpty())
-                QFile::remove(cFile);
+        if (!cFinale.isEmpty())
+            QFile::remove(cFinale);
         qoSistema::Messaggio(QStringLiteral("L'allegato non è stato salvato:\r\n") + QString::fromUtf8(errore.what()), 16,
                              Titolo());
         return false;
