@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 
 const QLocale kItaliano(QLocale::Italian, QLocale::Italy);
@@ -143,27 +145,56 @@ QString DatiElenco::InvertiOrdine(const QString& ordine)
 
 void DatiElenco::Refresh()
 {
+    Riapri(std::nullopt);
+}
+
+bool DatiElenco::Contiene(int id)
+{
+    if (m_campoId < 0 || !m_connessione.isOpen())
+        return false;
+    db::Recordset riga = db::Recordset::open(
+        m_connessione, QStringLiteral("SELECT Count(*) FROM (%1) WHERE %2 = ?")
+                           .arg(DividiOrdine(m_recordSource).base, m_campi[std::size_t(m_campoId)].name),
+        {id});
+    return riga.value(0).toInt() > 0;
+}
+
+void DatiElenco::RiapriDopo(int id, bool presentePrima)
+{
+    if (m_campoId < 0 || id <= 0 || !m_connessione.isOpen() || m_connessione.path() != m_file) {
+        Refresh();
+        return;
+    }
+    const int righe = m_righe - (presentePrima ? 1 : 0) + (Contiene(id) ? 1 : 0);
+    Riapri(std::max(righe, 0));
+}
+
+void DatiElenco::Riapri(std::optional<int> righe)
+{
     beginResetModel();
     m_avanti.reset();
     m_indietro.reset();
     m_sqlIndietro.clear();
-    m_campi.clear();
     m_righe = 0;
     m_corrente = -1;
     try {
         if (!m_connessione.isOpen() || m_connessione.path() != m_file)
             m_connessione = db::Connection::open(m_file, m_password);
         const Query query = DividiOrdine(m_recordSource);
-        db::Recordset primo = db::Recordset::open(m_connessione, m_recordSource);
-        for (int i = 0; i < primo.fieldCount(); ++i)
-            m_campi.push_back(primo.field(i));
-        db::Recordset conteggio =
-            db::Recordset::open(m_connessione, QStringLiteral("SELECT Count(*) FROM (%1)").arg(query.base));
-        m_righe = conteggio.value(0).toInt();
-        const int id = primo.fieldIndex(QStringLiteral("Id"));
-        m_campoId = id;
-        if (id >= 0) {
-            const QString colonnaId = QString::number(id + 1);
+        std::optional<db::Recordset> primo;
+        if (!righe) {
+            // The fields of the query, and the rows counted once.
+            primo = db::Recordset::open(m_connessione, m_recordSource);
+            m_campi.clear();
+            for (int i = 0; i < primo->fieldCount(); ++i)
+                m_campi.push_back(primo->field(i));
+            m_campoId = primo->fieldIndex(QStringLiteral("Id"));
+            db::Recordset conteggio =
+                db::Recordset::open(m_connessione, QStringLiteral("SELECT Count(*) FROM (%1)").arg(query.base));
+            righe = conteggio.value(0).toInt();
+        }
+        if (m_campoId >= 0) {
+            const QString colonnaId = QString::number(m_campoId + 1);
             const QString avanti = query.ordine.isEmpty() ? colonnaId : query.ordine + QStringLiteral(", ") + colonnaId;
             const QString indietro = query.ordine.isEmpty()
                                          ? colonnaId + QStringLiteral(" DESC")
@@ -173,8 +204,11 @@ void DatiElenco::Refresh()
         } else {
             m_avanti = std::move(primo);
         }
+        m_righe = *righe;
     } catch (...) {
         m_righe = 0;
+        m_campi.clear();
+        m_campoId = -1;
         m_avanti.reset();
         endResetModel();
         throw;
@@ -268,6 +302,8 @@ int DatiElenco::TrovaId(int id)
 {
     if (!m_avanti || m_righe == 0)
         return -1;
+    if (const std::optional<int> riga = CercaAgliEstremi(id))
+        return *riga;
     try {
         if (const std::optional<int> riga = PosizioneId(id))
             return *riga;
@@ -275,6 +311,21 @@ int DatiElenco::TrovaId(int id)
         // an order the count cannot follow: the rows are scanned instead
     }
     return Trova(QStringLiteral("ID = %1").arg(id));
+}
+
+std::optional<int> DatiElenco::CercaAgliEstremi(int id) const
+{
+    if (m_campoId < 0)
+        return std::nullopt;
+    const int estremi = std::min(kRigheAgliEstremi, m_righe);
+    for (int i = 0; i < estremi; ++i) {
+        for (const int riga : {m_righe - 1 - i, i}) {
+            const db::Recordset* rs = Posiziona(riga);
+            if (rs && rs->value(m_campoId).toInt() == id)
+                return riga;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<int> DatiElenco::PosizioneId(int id)

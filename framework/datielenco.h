@@ -40,6 +40,14 @@ public:
     // Reopens the rows from the record source; the first row becomes the current one. Throws
     // db::Error when the database cannot be opened or the query cannot run.
     void Refresh();
+    // Reopens the rows after this list's own card added, changed or removed the record `id`, which
+    // was one of the rows (`presentePrima`) or not: the count follows that record alone, so that
+    // the reread after a confirm costs the same whatever the size of the table. Rows that other
+    // workstations wrote meanwhile show at the next Refresh. Without an "Id" field, or without an
+    // id, the rows are counted again.
+    void RiapriDopo(int id, bool presentePrima);
+    // Whether the record `id` is one of the list's rows (a look-up through its key).
+    bool Contiene(int id);
     // Releases the rows and the connection, and empties the connection.
     void Chiudi();
 
@@ -59,7 +67,8 @@ public:
     QVariant ValoreCorrente(const QString& campo) const { return Valore(m_corrente, campo); }
     // The field's description, or nullptr.
     const db::FieldInfo* Campo(const QString& nome) const;
-    // The row whose "Id" equals `id`, or -1. Found by its position in the list's own order (the
+    // The row whose "Id" equals `id`, or -1. Looked for first among the rows at both ends (where
+    // a new record usually lands); then found by its position in the list's own order (the
     // rows that come before it, counted by the database) when the order is made of the list's
     // columns holding text, numbers or Booleans; otherwise by scanning from the first row.
     int TrovaId(int id);
@@ -97,7 +106,12 @@ private:
         QString formato;
     };
 
+    // How many rows at each end TrovaId reads before it counts.
+    static constexpr int kRigheAgliEstremi = 50;
+
+    void Riapri(std::optional<int> righe);
     db::Recordset* Posiziona(int riga) const;
+    std::optional<int> CercaAgliEstremi(int id) const;
     std::optional<int> PosizioneId(int id);
     static std::optional<QString> Letterale(const QVariant& valore);
     void ColonneDaiCampi();

@@ -175,6 +175,66 @@ TEST_F(ProvaVoci, TheListModelKeepsTheRulesOfItemModels)
     EXPECT_EQ(dati.rowCount(), 0);
 }
 
+TEST_F(ProvaVoci, TheRereadAfterTheCardsOwnSaveFollowsThatRecordAndFindsRowsAnywhere)
+{
+    auto connessione = db::Connection::open(m_database + ".mdb", "QO-Pelvora");
+    db::Transaction transazione(connessione);
+    for (int i = 0; i < 300; ++i)
+        connessione.execute("INSERT INTO Voci (Codice, Descrizione, Numero) VALUES ('M', ?, ?)",
+                            {QStringLiteral("M%1").arg(i, 3, 10, QChar(u'0')), 100 + i});
+    transazione.commit();
+    DatiElenco dati;
+    dati.ImpostaConnessione(m_database + ".mdb", "QO-Pelvora");
+    dati.setRecordSource("SELECT ID AS Id, Descrizione FROM Voci WHERE Numero > 0 ORDER BY Descrizione");
+    dati.Refresh();
+    ASSERT_EQ(dati.rowCount(), 305);
+    // A row far from both ends is found by counting (D'Amico, Dell'Orto, Esposito, then M000...).
+    EXPECT_EQ(dati.Valore(dati.TrovaId(6 + 150), "Descrizione").toString(), "M150");
+
+    const auto idDi = [&](const QString& descrizione) {
+        db::Recordset riga = db::Recordset::open(connessione, "SELECT ID FROM Voci WHERE Descrizione = ?", {descrizione});
+        return riga.isEOF() ? 0 : riga.value(0).toInt();
+    };
+    const struct
+    {
+        const char* operazione;
+        const char* descrizione; // of the record
+        const char* sql;
+        bool presentePrima;
+        int righe;
+        bool nellElenco; // after the reread
+    } casi[] = {
+        {"a new matching record", "Zeta", "INSERT INTO Voci (Descrizione, Numero) VALUES ('Zeta', 1)", false, 306, true},
+        {"a new record outside the filter", "Fuori", "INSERT INTO Voci (Descrizione, Numero) VALUES ('Fuori', -1)",
+         false, 306, false},
+        {"a record changed out of the filter", "M150", "UPDATE Voci SET Numero = -1 WHERE Descrizione = 'M150'", true,
+         305, false},
+        {"a record changed into the list", "Fuori", "UPDATE Voci SET Numero = 5 WHERE Descrizione = 'Fuori'", false,
+         306, true},
+        {"a record removed", "Rossi", "DELETE FROM Voci WHERE Descrizione = 'Rossi'", true, 305, false},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.operazione);
+        int record = idDi(caso.descrizione);
+        connessione.execute(caso.sql);
+        if (record == 0)
+            record = idDi(caso.descrizione);
+        dati.RiapriDopo(record, caso.presentePrima);
+        EXPECT_EQ(dati.rowCount(), caso.righe);
+        const int riga = dati.TrovaId(record);
+        if (caso.nellElenco)
+            EXPECT_EQ(dati.Valore(riga, "Descrizione").toString(), caso.descrizione);
+        else
+            EXPECT_EQ(riga, -1);
+        // The reread list agrees with a full count.
+        DatiElenco contati;
+        contati.ImpostaConnessione(m_database + ".mdb", "QO-Pelvora");
+        contati.setRecordSource(dati.RecordSource());
+        contati.Refresh();
+        EXPECT_EQ(contati.rowCount(), caso.righe);
+    }
+}
+
 TEST_F(ProvaVoci, RestoringAWindowTicksTheOrderOfItsListButNotOfItsCard)
 {
     struct Caso
