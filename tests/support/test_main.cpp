@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 // Every test program gets a QApplication so that widget tests can run; ctest sets the offscreen
@@ -11,6 +14,11 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Test programs run side by side: each gets a temporary folder of its own (and passes it on to
+    // the programs it starts), where the program unpacks its pages and keeps its working copies.
+    QTemporaryDir temporanea(QDir::tempPath() + QStringLiteral("/prova-XXXXXX"));
+    if (temporanea.isValid())
+        qputenv("TMPDIR", QFile::encodeName(temporanea.path()));
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
