@@ -228,8 +228,8 @@ void qoExplorerBar::DocumentoCompleto()
 {
     paginaMenu::EliminaEstratti(m_posizionePagina);
     m_posizionePagina.estratti.clear();
-    if (!cComandoDopoChiusura.isEmpty())
-        return;
+    if (!cComandoDopoChiusura.isEmpty() || !m_objForm)
+        return; // closing, or already unloaded: nothing left to set up
     AllineaMenu();
     if (nTotaleSchedeInput == 255)
         Setup();

@@ -397,6 +397,18 @@ TEST_F(ExplorerBar, TheCloseHookRunsBeforeTheControlConcludesTheCard)
     EXPECT_EQ(host->eventi.value(0), "PrimaDellaChiusura:2");
 }
 
+TEST_F(ExplorerBar, AHostClosedBeforeItsPageHasLoadedIsNeverSetUp)
+{
+    m_host = new ProvaHost(QStringLiteral("frmProvaHost"), m_database);
+    ProvaHost* host = m_host;
+    host->setAttribute(Qt::WA_DeleteOnClose, false); // kept after its close, to be read
+    host->show();
+    EXPECT_TRUE(host->close());
+    QTest::qWait(100);
+    EXPECT_FALSE(ProvaExplorerBar::SetupFatto(*host->qoExplorerBar1));
+    EXPECT_TRUE(host->eventi.isEmpty());
+}
+
 TEST_F(ExplorerBar, AClosedHostIsDestroyedAndGivesBackTheWindowBelow)
 {
     QPointer<ProvaHost> host = Apri();
