@@ -163,3 +163,25 @@ TEST_F(ProtocolloAcquisizione, EachScannedAttachmentKeepsItsOwnFileUntilTheWindo
     EXPECT_FALSE(QFile::exists(primo));
     EXPECT_FALSE(QFile::exists(secondo));
 }
+
+TEST_F(ProtocolloAcquisizione, TwoScannedAttachmentsAreStoredEachAsItWasScanned)
+{
+    frmProtocollo& f = Apri();
+    NuovaScheda(f, 5);
+    QList<QByteArray> scansioni;
+    for (int n = 1; n <= 2; ++n) {
+        f.qoExplorerBar1->setSchedaInput(3);
+        f.qoExplorerBar1->cmdGrid_Click(0);
+        f.lblAcquisisci2_Click();
+        scansioni << Leggi(std::get<0>(ProvaProtocollo::Allegato(f)));
+        f.qoExplorerBar1->aDati(13)->setValore(QStringLiteral("Pagina %1").arg(n));
+        f.qoExplorerBar1->ButtonOK()->click();
+    }
+    ASSERT_TRUE(scansioni.at(0).startsWith("%PDF"));
+    qoSistema::RisposteMessaggio mostrati;
+    Conferma(f);
+    EXPECT_EQ(FileAllegati(), (QStringList{"5-1", "5-2"}));
+    EXPECT_EQ(Leggi(Allegati() + "5-1"), scansioni.at(0));
+    EXPECT_EQ(Leggi(Allegati() + "5-2"), scansioni.at(1));
+    EXPECT_EQ(Conta(QStringLiteral("ProtocolloDettagli WHERE Estensione='.pdf'")), 2);
+}

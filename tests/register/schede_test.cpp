@@ -191,9 +191,11 @@ TEST_F(ProtocolloSchedeInterne, ARepeatedKeyIsFoundAmongThreeHundredRows)
     EXPECT_EQ(Griglia(f, 1)->Rows(), 301);
 }
 
-TEST_F(ProtocolloSchedeInterne, DeletingAKeyAsksAndLeavesTheArchiveToTheSave)
+TEST_F(ProtocolloSchedeInterne, DeletingAKeyAsksAndTheEntrysSaveWritesTheLinksTheGridsHold)
 {
-    const int nId = Inserisci({1});
+    db().execute(QStringLiteral("INSERT INTO Indirizzi (DescrizioneUtente) VALUES ('Comune di Prova')"));
+    db().execute(QStringLiteral("INSERT INTO Classificazioni (Descrizione) VALUES ('Circolari')"));
+    const int nId = Inserisci({.numero = 1, .indirizzo = 1, .classificazione = 1});
     db().execute(QStringLiteral("INSERT INTO ChiaviLink (IDChiave, IDProtocollo) VALUES (1, ?), (2, ?)"), {nId, nId});
     frmProtocollo& f = Apri();
     ASSERT_TRUE(ApriScheda(f, nId));
@@ -215,6 +217,21 @@ TEST_F(ProtocolloSchedeInterne, DeletingAKeyAsksAndLeavesTheArchiveToTheSave)
     EXPECT_EQ(Colonna(f, 1, 1), QStringList{"1"});
     EXPECT_EQ(Griglia(f, 1)->SelectedRow(), 1);
     EXPECT_EQ(Conta(QStringLiteral("SELECT Count(*) FROM ChiaviLink")), 2);
+
+    // The entry's save writes the links the grids hold: the deleted one goes, the added ones come.
+    ASSERT_TRUE(Riga(f, 1, false, 0, QStringLiteral("3")));
+    ASSERT_TRUE(Riga(f, 2, false, 0, QStringLiteral("2")));
+    barra.ButtonOK()->click();
+    const auto collegati = [nId](const QString& tabella, const QString& campo) {
+        QStringList codici;
+        for (db::Recordset r = db::Recordset::open(
+                 db(), QStringLiteral("SELECT %1 FROM %2 WHERE IDProtocollo=? ORDER BY %1").arg(campo, tabella), {nId});
+             !r.isEOF(); r.moveNext())
+            codici << r.value(0).toString();
+        return codici;
+    };
+    EXPECT_EQ(collegati(QStringLiteral("ChiaviLink"), QStringLiteral("IDChiave")), (QStringList{"1", "3"}));
+    EXPECT_EQ(collegati(QStringLiteral("NominativiLink"), QStringLiteral("IDNominativo")), QStringList{"2"});
 }
 
 TEST_F(ProtocolloSchedeInterne, ANewEntryNumbersItsPendingAttachmentsAndTouchesNoFile)
