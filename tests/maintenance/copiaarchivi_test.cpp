@@ -211,4 +211,33 @@ TEST_F(CopiaArchiviTest, AnnullaDuringTheCopyRemovesTheDatedFolderAndStoresNoTim
     EXPECT_EQ(Riga(), QStringLiteral("30  "));
 }
 
+TEST_F(CopiaArchiviTest, AUsersExitWaitsForTheCopyAndAForcedOneStopsItLeavingNoCopy)
+{
+    Scrivi(m_qo + QStringLiteral("/Pelvora/uno.txt"), "1");
+    Scrivi(m_qo + QStringLiteral("/Pelvora/due.txt"), "2");
+    frmCopiaArchiviQo finestra;
+    finestra.txtTarget()->setText(m_destinazione);
+    finestra.show();
+    bool uscitaRifiutata = false;
+    QObject::connect(&finestra.Copia(), &copiaArchivi::CopiaAlbero::Avanzamento, &finestra, [&](int n, const QString&) {
+        if (n == 1) {
+            MainModulo::ChiudiProgramma(false);
+            uscitaRifiutata = !MainModulo::lChiusura && finestra.isVisible();
+        } else if (n == 2) {
+            MainModulo::ChiudiProgramma(true);
+        }
+    });
+    qoSistema::RisposteMessaggio risposte;
+    Ok(finestra);
+
+    EXPECT_TRUE(uscitaRifiutata);
+    ASSERT_EQ(risposte.mostrati().size(), 2);
+    EXPECT_EQ(risposte.mostrati().at(0).testo,
+              QStringLiteral("Copia di Archivi.QO in corso: attendere la fine della copia o annullarla."));
+    EXPECT_EQ(risposte.mostrati().at(1).testo, QStringLiteral("Copia non completata: operazione annullata dall'utente"));
+    EXPECT_TRUE(QDir(m_destinazione).isEmpty());
+    EXPECT_EQ(Riga(), QStringLiteral("30  "));
+    MainModulo::lChiusura = false;
+}
+
 } // namespace
