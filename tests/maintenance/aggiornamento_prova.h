@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -22,15 +21,6 @@ inline void PrintTo(const QString& testo, std::ostream* uscita)
 }
 
 namespace prova {
-
-// The test cases run as parallel processes: each gets a temporary folder of its own, so that the
-// program's private temporary folder below it is not shared.
-inline QTemporaryDir& temporaneaDelProcesso()
-{
-    static QTemporaryDir cartella;
-    return cartella;
-}
-inline const bool kTemporaneaDelProcesso = qputenv("TMPDIR", QFile::encodeName(temporaneaDelProcesso().path()));
 
 inline QByteArray leggi(const QString& percorso)
 {
