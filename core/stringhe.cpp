@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 #include <stdexcept>
@@ -93,6 +94,11 @@ QString DirProtetta(const QString& cPercorso, int nAttributi)
         filtri |= QDir::Dirs | QDir::NoDotAndDotDot;
     const QStringList trovati = QDir(info.path()).entryList({modello}, filtri, QDir::Name);
     return trovati.isEmpty() ? QString() : trovati.first();
+}
+
+QString DataBreve(const QDate& data)
+{
+    return QLocale::system().toString(data, QLocale::ShortFormat);
 }
 
 } // namespace qoGestioneStringhe

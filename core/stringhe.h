@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace MainModulo {
@@ -40,5 +41,8 @@ QString DirProtetta(const QString& cPercorso, int nAttributi);
 
 // Blanks (spaces only, as the text rules of the program mean them) removed at both ends.
 QString TagliaSpazi(const QString& cTesto);
+
+// The date in the short form of the user's locale, as the system writes dates (QLocale::system()).
+QString DataBreve(const QDate& data);
 
 } // namespace qoGestioneStringhe

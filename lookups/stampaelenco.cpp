@@ -49,7 +49,6 @@ void StampaElenco(QWidget* finestra, const ImpostazioniElenco& impostazioni, db:
             celle << Testo(riga.value(QString::fromUtf8(colonna.campo)));
         for (int i = 0; i < celle.size(); ++i)
             stampa.Cella(i + 1, celle[i], false);
-        stampa.FineRiga();
         if (!titoliEsportati) {
             for (int i = 0; i < titoli.size(); ++i)
                 stampa.CampoEsportazione(i + 1, titoli[i]);
@@ -97,7 +96,7 @@ void IntestazioneStampa(QOPrint& stampa, const QString& titolo, double fineLinea
     stampa.FineRiga();
     carattere.Bold(false);
     carattere.Size(7);
-    stampa.Testo(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), 1, 0, 15, false);
+    stampa.Testo(qoGestioneStringhe::DataBreve(QDate::currentDate()), 1, 0, 15, false);
     stampa.Testo(QStringLiteral("Pag. [.PAGINA.]"), 2, 0, xPagina, true);
     stampa.FineRiga();
     carattere.Bold(true);

@@ -8,6 +8,7 @@
 #include "core/percorsi.h"
 #include "framework/grigliacelle.h"
 #include "platform/accounts/qouseraccounts.h"
+#include "register/numeroprotocollo.h"
 #include "register/salvataggio.h"
 #include "shell/mainmodulo.h"
 
@@ -107,6 +108,9 @@ void frmProtocollo::SchedaElimina(DatiScheda& /*aDati*/, std::int32_t& IDRecord,
     salvataggioProtocollo::FileVoce file;
     try {
         file = salvataggioProtocollo::LeggiFileVoce(Archivio(), IDRecord);
+        // The list shows the bare number, which a marked entry shares with others.
+        if (const QString numero = numeroProtocollo::NumeroDellaVoce(Archivio(), IDRecord); !numero.isEmpty())
+            cVoce = numero;
     } catch (const std::exception&) {
         // An unreadable row deletes no file; the delete itself tells what went wrong.
     }

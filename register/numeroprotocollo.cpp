@@ -1,5 +1,8 @@
 #include "register/numeroprotocollo.h"
 
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
 namespace numeroProtocollo {
 
 QString NumeroProtocolloEsteso(const QString& cPrefisso1, const QString& cPrefisso2, long nNumero,
@@ -9,6 +12,19 @@ QString NumeroProtocolloEsteso(const QString& cPrefisso1, const QString& cPrefis
     if (!cDuplicato.isEmpty())
         testo += QLatin1Char('-') + cDuplicato;
     return testo + cSuffisso1 + cSuffisso2;
+}
+
+QString NumeroDellaVoce(db::Connection& connessione, std::int32_t nId)
+{
+    db::Recordset voce =
+        db::Recordset::open(connessione, QStringLiteral("SELECT Numero, Duplicato FROM Protocollo WHERE ID=?"), {nId});
+    if (voce.isEOF())
+        return {};
+    db::Recordset affissi = db::Recordset::open(
+        connessione, QStringLiteral("SELECT Prefisso1, Prefisso2, Suffisso1, Suffisso2 FROM Configurazione"));
+    const auto affisso = [&](int colonna) { return affissi.isEOF() ? QString() : affissi.value(colonna).toString(); };
+    return NumeroProtocolloEsteso(affisso(0), affisso(1), static_cast<long>(voce.value(0).toLongLong()),
+                                  voce.value(1).toString(), affisso(2), affisso(3));
 }
 
 bool CarattereVietato(QChar carattere)

@@ -3,6 +3,12 @@
 #include <QString>
 #include <QValidator>
 
+#include <cstdint>
+
+namespace db {
+class Connection;
+}
+
 // The register number as people read it, and the rules of the duplicate mark.
 namespace numeroProtocollo {
 
@@ -10,6 +16,10 @@ namespace numeroProtocollo {
 // joined without separators; an empty (or null) affix adds nothing. "A/", 12, "B" give "A/12-B".
 QString NumeroProtocolloEsteso(const QString& cPrefisso1, const QString& cPrefisso2, long nNumero,
                                const QString& cDuplicato, const QString& cSuffisso1, const QString& cSuffisso2);
+
+// The number of entry `nId` as the register shows it, with the archive's affixes; empty when the
+// entry does not exist. Throws db::Error when the archive cannot be read.
+QString NumeroDellaVoce(db::Connection& connessione, std::int32_t nId);
 
 // The characters that a file name cannot hold, which the mark box drops as they are typed or pasted.
 bool CarattereVietato(QChar carattere);

@@ -149,7 +149,7 @@ VoceRegistro LeggiVoce(const db::Recordset& riga, const Affissi& affissi, Dettag
                                                  riga.value(QStringLiteral("Numero")).toLongLong(),
                                                  Testo(riga.value(QStringLiteral("Duplicato"))), affissi.suffisso1,
                                                  affissi.suffisso2),
-        data.toString(QStringLiteral("dd/MM/yyyy")),
+        qoGestioneStringhe::DataBreve(data),
         riga.value(QStringLiteral("Entrata")).toBool() ? QStringLiteral("E") : QStringLiteral("U"),
         Testo(riga.value(QStringLiteral("DescrizioneUtente"))),
         nascosto ? QStringLiteral("Documento riservato") : Testo(riga.value(QStringLiteral("Oggetto"))),
@@ -183,7 +183,7 @@ void StampaIntestazione(QOPrint& stampa, const GeometriaRegistro& geometria)
     carattere.Size(11);
     stampa.Testo(mDittaInLinea::Codice + QStringLiteral(" - ") + mDittaInLinea::Descrizione, 6, 0, 0, true);
     carattere.Size(8);
-    stampa.Testo(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), 2, 10, geometria.nLimiteDestro, false);
+    stampa.Testo(qoGestioneStringhe::DataBreve(QDate::currentDate()), 2, 10, geometria.nLimiteDestro, false);
     stampa.Testo(QString(), 1, 18, 0, true);
     carattere.Bold(true);
     for (int colonna = 0; colonna < geometria.colonneStampate; ++colonna)

@@ -98,7 +98,8 @@ bool AccessoUtente()
     }
     const QDateTime adesso = QDateTime::currentDateTime();
     chiave.ScriviValore(QStringLiteral("UltimoAccesso"), account.NomeUtente().trimmed() + QStringLiteral(" - ")
-                                                             + adesso.toString(QStringLiteral("dd/MM/yyyy - HH:mm:ss")));
+                                                             + qoGestioneStringhe::DataBreve(adesso.date())
+                                                             + adesso.toString(QStringLiteral(" - HH:mm:ss")));
     AbilitaMenuUtente();
     ConfiguraAccount();
     return true;

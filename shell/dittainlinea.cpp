@@ -53,6 +53,14 @@ void ArchivioMancante(bool bMessaggio, const QString& cCodice)
     AggiornaBarraStato();
 }
 
+// An archive that exists but could not be opened, with the reason.
+void ErroreApertura(const QString& cMotivo)
+{
+    qoSistema::Messaggio(QStringLiteral("Impossibile aprire l'archivio con codice '") + Codice +
+                             QStringLiteral("': ") + cMotivo,
+                         16, QStringLiteral("Errore apertura archivio"));
+}
+
 int TipoUtente()
 {
     const DatiGlobali& dati = colDatiGlobali();
@@ -128,9 +136,18 @@ void ApriArchivio(bool bMessaggio, bool bAttesa, bool bMainAbilitato)
         ImpostaDittaInLinea({});
         return;
     }
-    // Another workstation is deleting this archive: for this one it is missing.
+    // Another workstation is deleting this archive: for this one it is missing. A marker that
+    // cannot be created at all is told as it is.
     if (!g_bloccoUso.Prendi(qoSistema::Percorso(5), BloccoUso::Modo::Condiviso)) {
-        ArchivioMancante(bMessaggio, Codice);
+        if (g_bloccoUso.Motivo().isEmpty()) {
+            ArchivioMancante(bMessaggio, Codice);
+        } else {
+            ErroreApertura(QStringLiteral("il file \"") + BloccoUso::kNomeFile +
+                           QStringLiteral("\" non può essere creato nella cartella dell'archivio (") +
+                           g_bloccoUso.Motivo() + QStringLiteral(")."));
+            ImpostaDittaInLinea({});
+            AggiornaBarraStato();
+        }
         return;
     }
 
@@ -157,8 +174,9 @@ void ApriArchivio(bool bMessaggio, bool bAttesa, bool bMainAbilitato)
             ImpostaDatoGlobale({});
             bAperto = Login();
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& errore) {
         bAperto = false;
+        ErroreApertura(QString::fromUtf8(errore.what()));
     }
     // A login closed without a password leaves the archive as a refused one does.
     if (TipoUtente() == 255)
@@ -180,6 +198,13 @@ void ApriArchivio(bool bMessaggio, bool bAttesa, bool bMainAbilitato)
     if (attiva) {
         attiva->setEnabled(true);
         attiva->unsetCursor();
+        if (!attiva->isVisible()) {
+            attiva->close();
+            attiva->deleteLater();
+        } else if (attiva->objectName() == QStringLiteral("frmAbout")) {
+            attiva->activateWindow();
+            attiva->setFocus();
+        }
     }
     attesa.reset();
     if (bAperto)

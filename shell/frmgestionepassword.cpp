@@ -2,6 +2,7 @@
 
 #include "core/datiglobali.h"
 #include "core/messaggio.h"
+#include "core/stringhe.h"
 #include "core/tabelle.h"
 #include "platform/db/error.h"
 #include "platform/db/recordset.h"
@@ -90,9 +91,9 @@ frmGestionePassword::frmGestionePassword(QWidget* parent)
     stampa->setProperty("index", 0);
     auto* grigliaStampa = new QGridLayout(stampa);
     txtPwd = CasellaPassword(stampa);
-    grigliaStampa->addWidget(new QLabel(QStringLiteral("Password Archivio"), stampa), 0, 0);
-    grigliaStampa->addWidget(txtPwd, 0, 1);
-    grigliaStampa->setRowStretch(1, 1);
+    grigliaStampa->addWidget(new QLabel(QStringLiteral("Inserire password Amministratore"), stampa), 0, 0);
+    grigliaStampa->addWidget(txtPwd, 1, 0);
+    grigliaStampa->setRowStretch(2, 1);
 
     qoExplorerBar1 = new qoExplorerBar(this, *this);
 }
@@ -362,7 +363,7 @@ void frmGestionePassword::StampaMemorandumPassword(db::Recordset& rsConfigurazio
     stampa.InizioIntestazione();
     carattere.Bold(false);
     carattere.Size(9);
-    stampa.Testo(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), 2, 10, 195, true);
+    stampa.Testo(qoGestioneStringhe::DataBreve(QDate::currentDate()), 2, 10, 195, true);
     carattere.Bold(true);
     carattere.Size(12);
     stampa.Testo(QStringLiteral("Archivio:  ") + mDittaInLinea::Codice + QStringLiteral(" - ") + mDittaInLinea::Descrizione,

@@ -4,6 +4,7 @@
 #include "core/processi.h"
 #include "platform/dialogs/filedialogs.h"
 #include "platform/files/filesystem.h"
+#include "platform/files/montaggi.h"
 #include "shell/teleassistenza.h"
 
 #include <QDir>
@@ -175,7 +176,10 @@ void frmLocalizzazioneArchivi::ImpostaTesti(std::uint8_t modalita)
     const bool irraggiungibile = modalita == 2;
     if (irraggiungibile) {
         ScomponiPercorso(txtTarget->text());
-        etcLabel(3)->setText(QStringLiteral("Chiudi il programma e verifica il percorso"));
+        etcLabel(3)->setText(cServer.isEmpty()
+                ? QStringLiteral("Chiudi il programma e verifica il percorso")
+                : QStringLiteral("Chiudi il programma e verifica le connessioni con il server  ' ") + cServer
+                    + QStringLiteral(" '"));
     }
     etcLabel(3)->setVisible(irraggiungibile);
     cmdTeleAssistenza->setVisible(irraggiungibile);
@@ -188,7 +192,7 @@ void frmLocalizzazioneArchivi::ScomponiPercorso(const QString& cPercorso)
     cRadice = cPercorso;
     cCartellaArchivi.clear();
     cCartellaProgramma.clear();
-    cServer.clear();
+    cServer = QOFileSystem::ServerDiRete(cPercorso);
     const QString maiuscolo = cPercorso.toUpper();
     if (const qsizetype p = maiuscolo.indexOf(kArchivi); p >= 0) {
         cRadice = cPercorso.left(p);

@@ -40,8 +40,8 @@ public:
 
     // The texts of the mode (0, 1, 2).
     void ImpostaTesti(std::uint8_t nModalita);
-    // Splits the path into cRadice, cCartellaArchivi, cCartellaProgramma (and cServer, always empty:
-    // there are no network names in paths here).
+    // Splits the path into cRadice, cCartellaArchivi, cCartellaProgramma, and finds cServer, the
+    // server of the network mount that holds the path (empty for a local path).
     void ScomponiPercorso(const QString& cPercorso);
     // Rates the path and sets cSottocartella, the text that leads from it to the data folder.
     std::uint8_t ValutaPercorso(const QString& cPercorso);

@@ -151,16 +151,17 @@ void frmVerificaSequenza::EseguiVerifica()
         objStampa = stampa.get();
         PreparaStampa();
     }
-    const bool conclusa = Percorri();
-    if (!vivo)
-        return; // the job of a window that went away produces nothing
-    objStampa = nullptr;
-    m_inCorso = false;
-    if (stampa && conclusa)
+    Percorri();
+    if (vivo) {
+        objStampa = nullptr;
+        m_inCorso = false;
+    }
+    // A run cut short by the window's close still ends its job, with the lines written so far.
+    if (stampa)
         stampa->Fine();
 }
 
-bool frmVerificaSequenza::Percorri()
+void frmVerificaSequenza::Percorri()
 {
     QPointer<frmVerificaSequenza> vivo(this);
     const auto continua = [&] { return vivo && vivo->Attiva(); };
@@ -168,14 +169,14 @@ bool frmVerificaSequenza::Percorri()
     if (!lStampa) {
         ScriviRiga(QStringLiteral("Preparazione Verifica Sequenza Protocolli in corso..."), true, false, false);
         if (!continua())
-            return false;
+            return;
         ScriviRiga(QString(), true, false, false);
         if (!continua())
-            return false;
+            return;
     }
     ScriviRiga(QString(), true, false, true);
     if (!continua())
-        return false;
+        return;
 
     qoGestioneTabelle::GuardiaTabella tabella(kAlias);
     bool aperta = false;
@@ -186,18 +187,18 @@ bool frmVerificaSequenza::Percorri()
     }
     if (!aperta) {
         qoSistema::Messaggio(QStringLiteral("Impossibile leggere i protocolli dell'archivio in linea."), 16, kTitolo);
-        return continua();
+        return;
     }
     db::Recordset& rs = qoGestioneTabelle::colTabelle(tabella.alias());
     if (rs.isEOF()) {
         ScriviRiga(QStringLiteral("Nessun Protocollo presente!"), true, true, false);
-        return continua();
+        return;
     }
 
     Riga riga = LeggiRiga(rs);
     ScriviRiga(QStringLiteral("Primo protocollo: nr. ") + Descrivi(riga), true, true, false);
     if (!continua())
-        return false;
+        return;
     qint64 nAtteso = riga.numero;
     bool lAnomalia = false;
     while (true) {
@@ -208,12 +209,12 @@ bool frmVerificaSequenza::Percorri()
                     + QStringLiteral("; Valore atteso: ") + QString::number(nAtteso),
                 true, false, false);
             if (!continua())
-                return false;
+                return;
             nAtteso = riga.numero;
             lAnomalia = true;
             ScriviRiga(QStringLiteral("Ricomincio dal nr. ") + QString::number(riga.numero), true, true, false);
             if (!continua())
-                return false;
+                return;
         }
         rs.moveNext();
         if (rs.isEOF())
@@ -223,10 +224,9 @@ bool frmVerificaSequenza::Percorri()
     }
     ScriviRiga(QStringLiteral("Ultimo protocollo: nr. ") + Descrivi(riga), true, true, false);
     if (!continua())
-        return false;
+        return;
     if (!lAnomalia)
         ScriviRiga(QStringLiteral("Nessuna anomalia riscontrata!"), true, true, false);
-    return continua();
 }
 
 void frmVerificaSequenza::PreparaStampa()

@@ -36,8 +36,8 @@ public:
 private:
     // Sets up the print job of `objStampa` with its page header.
     void PreparaStampa();
-    // The walk over "rsSequenza"; false when the window closed during it.
-    bool Percorri();
+    // The walk over "rsSequenza"; stops when the window closes during it.
+    void Percorri();
     // The window is still there and open after events have run.
     bool Attiva() const { return !m_chiusa; }
 

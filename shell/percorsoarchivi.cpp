@@ -272,8 +272,12 @@ void LocalizzaArchivi(bool lAvvio)
         servizi.ConfiguraAccount();
     if (servizi.MostraUtente)
         servizi.MostraUtente(true);
-    if (!lAvvio && !lTermina && servizi.AccessoUtente)
+    if (!lAvvio && !lTermina && servizi.AccessoUtente) {
         lTermina = !servizi.AccessoUtente();
+        // The panel shown above could not name the user of a session that the new place closed.
+        if (!lTermina && servizi.MostraUtente)
+            servizi.MostraUtente(true);
+    }
     if (lTermina && servizi.ChiudiProgramma)
         servizi.ChiudiProgramma();
 }

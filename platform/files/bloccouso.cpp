@@ -17,8 +17,10 @@ bool BloccoUso::Prendi(const QString& cartella, Modo modo)
     const QByteArray percorso = QFile::encodeName(cartella + kNomeFile);
     // O_NOFOLLOW: a link planted in the archive folder never redirects the marker.
     const int fd = ::open(percorso.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0)
+    if (fd < 0) {
+        m_motivo = qt_error_string(errno);
         return false;
+    }
     struct flock blocco {};
     blocco.l_type = modo == Modo::Esclusivo ? F_WRLCK : F_RDLCK;
     blocco.l_whence = SEEK_SET;
@@ -41,4 +43,5 @@ void BloccoUso::Rilascia()
         ::close(m_fd);
     m_fd = -1;
     m_senzaSupporto = false;
+    m_motivo.clear();
 }

@@ -25,8 +25,12 @@ public:
     bool Prendi(const QString& cartella, Modo modo);
     void Rilascia();
     bool Preso() const { return m_fd >= 0 || m_senzaSupporto; }
+    // Why the last Prendi could not open or create the file (the system's text, as for a folder
+    // without write permission); empty after a success and when the refusal was another's lock.
+    QString Motivo() const { return m_motivo; }
 
 private:
     int m_fd = -1;
     bool m_senzaSupporto = false;
+    QString m_motivo;
 };

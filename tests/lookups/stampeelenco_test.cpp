@@ -5,6 +5,8 @@
 #include "lookups/frmchiavidiricerca.h"
 #include "lookups/frmtabelle.h"
 
+#include <QCheckBox>
+
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTimer>
@@ -31,6 +33,19 @@ QStringList RigheCsv(const QString& file)
     QStringList righe = QString::fromUtf8(dati.mid(3)).split(QStringLiteral("\r\n"));
     EXPECT_EQ(righe.takeLast(), "");
     return righe;
+}
+
+// The top of each printed word of a `pdftotext -bbox` text, by word (the first one of each).
+QHash<QString, double> Cime(const QString& riquadri)
+{
+    static const QRegularExpression parola(QStringLiteral("yMin=\"([0-9.]+)\"[^>]*>([^<]*)<"));
+    QHash<QString, double> cime;
+    for (auto trovata = parola.globalMatch(riquadri); trovata.hasNext();) {
+        const auto voce = trovata.next();
+        if (!cime.contains(voce.captured(2)))
+            cime.insert(voce.captured(2), voce.captured(1).toDouble());
+    }
+    return cime;
 }
 
 } // namespace
@@ -168,4 +183,37 @@ TEST_F(StampeElenco, ALongFolderStaysLeftOfTheRule)
     for (auto trovata = parola.globalMatch(riquadri); trovata.hasNext(); ++parole)
         EXPECT_LE(trovata.next().captured(1).toDouble(), 200 / 25.4 * 72 + 0.5);
     EXPECT_GE(parole, 10);
+}
+
+TEST_F(StampeElenco, ListRowsAdvanceAsTheDocumentsPrintLinesDo)
+{
+    for (const char* voce : {"Alfa", "Beta", "Gamma"}) {
+        Inserisci("Classificazioni", {"Descrizione"}, {voce});
+        Inserisci("Protocollo", {"IDConfigurazione", "IDIndirizzo", "Numero", "Data", "Oggetto"},
+            {1, 0, 1, QDate(2024, 2, 1), voce});
+    }
+    std::uint8_t scheda = 0;
+    const QString elenco = File("passo_elenco.pdf");
+    {
+        Uscita uscita(qoprint::OutputKind::Pdf, elenco);
+        Apri<frmClassificazioni>()->Stampa(scheda);
+    }
+    auto* chiavi = Apri<frmChiaviDiRicerca>();
+    chiavi->findChild<QCheckBox*>("chkSeleziona")->setChecked(false);
+    chiavi->findChild<QCheckBox*>("chkMittente")->setChecked(false);
+    const QString documenti = File("passo_documenti.pdf");
+    {
+        Uscita uscita(qoprint::OutputKind::Pdf, documenti);
+        scheda = 1;
+        chiavi->Stampa(scheda);
+    }
+    const QHash<QString, double> righeElenco = Cime(TestoPdf(elenco, true));
+    const QHash<QString, double> righeDocumenti = Cime(TestoPdf(documenti, true));
+    for (const QHash<QString, double>* righe : {&righeElenco, &righeDocumenti})
+        ASSERT_TRUE(righe->contains("Alfa") && righe->contains("Beta") && righe->contains("Gamma"));
+    const double passo = righeDocumenti["Beta"] - righeDocumenti["Alfa"];
+    EXPECT_GT(passo, 0);
+    EXPECT_DOUBLE_EQ(righeDocumenti["Gamma"] - righeDocumenti["Beta"], passo);
+    EXPECT_NEAR(righeElenco["Beta"] - righeElenco["Alfa"], passo, 0.01);
+    EXPECT_NEAR(righeElenco["Gamma"] - righeElenco["Beta"], passo, 0.01);
 }

@@ -109,6 +109,28 @@ TEST_F(ProtocolloNumero, ANewEntrysNumberAndMarkMustBeFreeAndFitForFileNames)
     EXPECT_FALSE(Annulla);
 }
 
+TEST_F(ProtocolloNumero, TheDeleteQuestionNamesTheEntryAsTheRegisterShowsIt)
+{
+    db().execute(QStringLiteral("UPDATE Configurazione SET Prefisso1 = 'A/', Suffisso1 = '/24'"));
+    const struct
+    {
+        int id;
+        const char* numero;
+    } casi[] = {{Inserisci({1}), "A/1/24"}, {Inserisci({1, QStringLiteral("B")}), "A/1-B/24"}};
+    frmProtocollo& f = Apri();
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.numero);
+        qoSistema::RisposteMessaggio no({qoSistema::kNO});
+        std::int32_t id = caso.id;
+        bool Annulla = false;
+        f.SchedaElimina(f.qoExplorerBar1->aDatis(), id, Annulla);
+        ASSERT_EQ(no.mostrati().size(), 1);
+        EXPECT_EQ(no.mostrati().at(0).testo,
+                  QStringLiteral("Confermi l'eliminazione del protocollo\r\n") + caso.numero + QStringLiteral("?"));
+    }
+    EXPECT_EQ(db::Recordset::open(db(), QStringLiteral("SELECT Count(*) FROM Protocollo")).value(0).toInt(), 2);
+}
+
 TEST_F(ProtocolloNumero, TheMarkBoxDropsWhatAFileNameCannotHoldTypedOrPasted)
 {
     frmProtocollo& f = Apri();

@@ -7,12 +7,23 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 
 using registro::LineaRegistro;
+
+namespace {
+
+// A date as the system writes it: the export's "Data" and the page header's date.
+QString DataSistema(const QDate& data)
+{
+    return QLocale::system().toString(data, QLocale::ShortFormat);
+}
+
+} // namespace
 
 class StampaRegistro : public ProvaStampa
 {
@@ -86,7 +97,7 @@ TEST_F(StampaRegistro, EachOrientationHasItsFrameColumnLinesAndTitles)
         EXPECT_TRUE(testo.simplified().contains(QLatin1String(caso.titoli))) << testo.toStdString();
         EXPECT_EQ(testo.contains("Categoria"), caso.orizzontale);
         EXPECT_TRUE(testo.contains("PRV - Archivio di prova"));
-        EXPECT_TRUE(testo.contains(QDate::currentDate().toString("dd/MM/yyyy")));
+        EXPECT_TRUE(testo.contains(DataSistema(QDate::currentDate())));
     }
 }
 
@@ -105,16 +116,16 @@ TEST_F(StampaRegistro, ARowShowsTheNumberAsReadTheShortDateAndTheReservedMark)
                     .hasMatch())
         << verticale.toStdString();
     EXPECT_TRUE(QRegularExpression("A/126/24\\s+06/03/24\\s+U\\s+Senza nulla$").match(Righe(verticale, "Senza").value(0)).hasMatch());
-    EXPECT_EQ(Esportazione(), (QList<QStringList>{{"A/125-B/24", "05/03/2024", "E", "Rossi", "Offerta", "X", "", "Da rivedere"},
-                                                  {"A/126/24", "06/03/2024", "U", "", "Senza nulla", "", "", ""}}));
+    EXPECT_EQ(Esportazione(), (QList<QStringList>{{"A/125-B/24", DataSistema({2024, 3, 5}), "E", "Rossi", "Offerta", "X", "", "Da rivedere"},
+                                                  {"A/126/24", DataSistema({2024, 3, 6}), "U", "", "Senza nulla", "", "", ""}}));
 
     // Landscape adds the classification (none for one that is missing) and the notes with the keys.
     f.chkNote->setChecked(true);
     const QStringList orizzontale = Righe(TestoPdf("orizzontale.pdf"), "Offerta");
     EXPECT_TRUE(orizzontale.value(0).endsWith("X Fatture Da rivedere")) << orizzontale.value(0).toStdString();
     EXPECT_TRUE(orizzontale.value(1).endsWith("Chiavi: Urgente")) << orizzontale.value(1).toStdString();
-    EXPECT_EQ(Esportazione(), (QList<QStringList>{{"A/125-B/24", "05/03/2024", "E", "Rossi", "Offerta", "X", "Fatture", "Da rivedere"},
-                                                  {"A/126/24", "06/03/2024", "U", "", "Senza nulla", "", "", ""}}));
+    EXPECT_EQ(Esportazione(), (QList<QStringList>{{"A/125-B/24", DataSistema({2024, 3, 5}), "E", "Rossi", "Offerta", "X", "Fatture", "Da rivedere"},
+                                                  {"A/126/24", DataSistema({2024, 3, 6}), "U", "", "Senza nulla", "", "", ""}}));
 }
 
 TEST_F(StampaRegistro, TheNotesCellOfTheLandscapePrintJoinsNotesAndKeys)
@@ -229,8 +240,8 @@ TEST_F(StampaRegistro, AReservedEntryNeedsThePasswordAskedOnceForTheWholePrint)
             continue;
         }
         const QStringList attesa = caso.nascosti
-                                       ? QStringList{"1", "05/03/2024", "E", "", "Documento riservato", "X", "", ""}
-                                       : QStringList{"1", "05/03/2024", "E", "", "Segreto", "X", "Fatture", "Nota segreta"};
+                                       ? QStringList{"1", DataSistema({2024, 3, 5}), "E", "", "Documento riservato", "X", "", ""}
+                                       : QStringList{"1", DataSistema({2024, 3, 5}), "E", "", "Segreto", "X", "Fatture", "Nota segreta"};
         EXPECT_EQ(righe.value(0), attesa);
         EXPECT_EQ(righe.value(1).value(4), caso.nascosti ? "Documento riservato" : "Pubblico");
 

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -55,7 +56,10 @@ TEST_F(AccessoUtente, ARefusedLoginIsAskedAgainAndTheUsersSettingsAreLoaded)
     EXPECT_TRUE(MainModulo::AccessoUtente());
     EXPECT_TRUE(risposte.mostrati().isEmpty());
     EXPECT_EQ(conti.IdUtente(), id);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Rossi - \\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d$"))
+    // The date as the system writes it.
+    const QString data = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Rossi - ") + QRegularExpression::escape(data)
+                                   + QStringLiteral(" - \\d\\d:\\d\\d:\\d\\d$"))
                     .match(sottochiave.Valore(QStringLiteral("UltimoAccesso")))
                     .hasMatch())
         << sottochiave.Valore(QStringLiteral("UltimoAccesso")).toStdString();

@@ -1,10 +1,13 @@
 #include "archivi_fixture.h"
 
 #include "framework/elencoricerca.h"
+#include "platform/accounts/qouseraccounts.h"
+#include "platform/files/bloccouso.h"
 #include "shell/finestrearchivi.h"
 #include "shell/frmapri.h"
 #include "shell/frmpassword.h"
 
+#include <QFile>
 #include <QLabel>
 
 namespace {
@@ -169,6 +172,93 @@ TEST_F(ArchivioInLinea, ArchivePickListHandsTheRowToTheFieldAndOpensNothing)
     EXPECT_EQ(mDittaInLinea::Codice, "");
     EXPECT_FALSE(qoGestioneTabelle::DatabaseAperto(mDittaInLinea::kConnessione));
     MainModulo::AzzeraFinestre();
+}
+
+TEST_F(ArchivioInLinea, TheWindowActiveAtTheOpenIsUnloadedWhenHiddenAndTheAboutBoxGetsTheFocus)
+{
+    CreaArchivio(QStringLiteral("ABC"), QStringLiteral("Archivio Uno"), {QStringLiteral("Gestore1"), {}, {}, {}});
+    struct Caso {
+        const char* nome;
+        bool nascosta; // hidden while the login is up
+        bool scaricata;
+        bool fuoco;
+    };
+    for (const Caso& caso : {Caso{"frmRubrica", true, true, false}, Caso{"frmAbout", false, false, true}}) {
+        SCOPED_TRACE(caso.nome);
+        QPointer<QWidget> attiva = new QLineEdit;
+        attiva->setObjectName(QString::fromUtf8(caso.nome));
+        attiva->show();
+        QApplication::setActiveWindow(attiva);
+        ASSERT_TRUE(Attendi([&] { return QApplication::activeWindow() == attiva; }));
+        RispondiDialogo<frmPassword>(QStringLiteral("frmPassword"), QStringLiteral("Gestore1"), [&] {
+            if (caso.nascosta)
+                attiva->hide();
+            m_main.finestra.show();
+            QApplication::setActiveWindow(&m_main.finestra);
+        });
+        mDittaInLinea::ImpostaDittaInLinea(QStringLiteral("ABC"));
+        mDittaInLinea::ApriArchivio(true, true, false);
+        EXPECT_EQ(mDittaInLinea::Codice, "ABC");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(attiva.isNull(), caso.scaricata);
+        if (attiva) {
+            EXPECT_TRUE(attiva->isEnabled());
+            EXPECT_EQ(attiva->hasFocus(), caso.fuoco);
+        }
+        delete attiva.data();
+        m_main.finestra.hide();
+        mDittaInLinea::ChiudiArchivio(true, true);
+    }
+}
+
+TEST_F(ArchivioInLinea, AnArchiveThatCannotBeMarkedInUseOrLoggedTellsWhy)
+{
+    CreaArchivio(QStringLiteral("ABC"), QStringLiteral("Archivio Uno"), {QStringLiteral("Gestore1"), {}, {}, {}});
+    const QString marcatore = archivi() + "ABC/" + BloccoUso::kNomeFile;
+    // The marker cannot be created: a folder stands in its place (a read-only folder gives the
+    // same refusal, to anybody but root).
+    ASSERT_TRUE(QDir().mkpath(marcatore));
+    {
+        qoSistema::RisposteMessaggio risposte;
+        mDittaInLinea::ApriArchivioDaMRU(QStringLiteral("ABC - Archivio Uno"));
+        ASSERT_EQ(risposte.mostrati().size(), 1);
+        EXPECT_TRUE(risposte.mostrati()[0].testo.startsWith(
+            "Impossibile aprire l'archivio con codice 'ABC': il file \"Protocollo.uso\" non può essere creato "
+            "nella cartella dell'archivio ("))
+            << risposte.mostrati()[0].testo.toStdString();
+        EXPECT_EQ(risposte.mostrati()[0].titolo, "Errore apertura archivio");
+        EXPECT_EQ(mDittaInLinea::Codice, "");
+        EXPECT_EQ(m_main.pannello, "** NESSUN ARCHIVIO IN LINEA **");
+    }
+    ASSERT_TRUE(QDir(marcatore).removeRecursively());
+
+    // Accounts on, and the users' database unreadable when the opening is logged.
+    QOUserAccounts conti;
+    conti.ImpostaNomeDatabase(QStringLiteral("Utenti.mdb"));
+    conti.ImpostaPercorsoDatabase(m_radice.path());
+    conti.ImpostaChiaveDatabase(QStringLiteral("chiave"));
+    db::Connection::open(m_radice.filePath(QStringLiteral("Utenti.mdb")), QStringLiteral("chiave"),
+                         db::OpenMode::CreateIfMissing)
+        .close();
+    conti.Inizializza();
+    conti.AttivaAccount(QStringLiteral("Admin"), QStringLiteral("Admin-segreta1"));
+    ASSERT_TRUE(conti.Accedi(QStringLiteral("Admin"), QStringLiteral("Admin-segreta1")));
+    MainModulo::ImpostaAccount(&conti);
+    {
+        QFile utenti(m_radice.filePath(QStringLiteral("Utenti.mdb")));
+        ASSERT_TRUE(utenti.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        utenti.write(QByteArray(4096, 'x'));
+    }
+    qoSistema::RisposteMessaggio risposte;
+    mDittaInLinea::ApriArchivioDaMRU(QStringLiteral("ABC - Archivio Uno"));
+    MainModulo::ImpostaAccount(nullptr);
+    ASSERT_EQ(risposte.mostrati().size(), 1);
+    EXPECT_TRUE(risposte.mostrati()[0].testo.startsWith(
+        "Impossibile aprire l'archivio con codice 'ABC': Archivio degli utenti non accessibile: "))
+        << risposte.mostrati()[0].testo.toStdString();
+    EXPECT_EQ(risposte.mostrati()[0].codice, 16);
+    EXPECT_EQ(mDittaInLinea::Codice, "");
+    EXPECT_FALSE(qoGestioneTabelle::DatabaseAperto(mDittaInLinea::kConnessione));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "shell/frmgestionepassword.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 
 namespace {
@@ -252,6 +254,9 @@ protected:
 
 TEST_F(MemorandumPassword, PrintsTheArchiveTheNotesAndTheTwoPasswords)
 {
+    const auto* etichetta = m_finestra->txtPwd->parentWidget()->findChild<QLabel*>();
+    ASSERT_NE(etichetta, nullptr);
+    EXPECT_EQ(etichetta->text(), "Inserire password Amministratore");
     Stampa(QStringLiteral("Gestore1"));
     const QString testo = TestoStampato();
     EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("Archivio:\\s+ABC - Ufficio tecnico")))) << testo.toStdString();
@@ -259,7 +264,7 @@ TEST_F(MemorandumPassword, PrintsTheArchiveTheNotesAndTheTwoPasswords)
     EXPECT_TRUE(testo.contains(QStringLiteral("Note: Cassaforte")));
     EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("Password Archivio\\s+Gestore1"))));
     EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("Password Documenti Riservati\\s+Riservati1"))));
-    EXPECT_TRUE(testo.contains(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+    EXPECT_TRUE(testo.contains(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)));
     EXPECT_FALSE(testo.contains(QStringLiteral("Operatore1")));
     EXPECT_FALSE(testo.contains(QStringLiteral("Ospite1")));
 }

@@ -6,11 +6,13 @@
 #include "core/dichiarazioni.h"
 #include "core/percorsi.h"
 #include "core/messaggio.h"
+#include "platform/accounts/qouseraccounts.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/files/filesystem.h"
 #include "platform/settings/registry.h"
 #include "platform/zip/qozip.h"
+#include "shell/account.h"
 #include "shell/frmlocalizzazionearchivi.h"
 #include "shell/percorsoarchivi.h"
 #include "shell/teleassistenza.h"
@@ -412,7 +414,7 @@ TEST_F(PercorsoArchivi, MoveFromTheMenuReopensTheCatalogueAndAsksTheLoginAgain)
     MainModulo::LocalizzaArchivi(false);
     EXPECT_EQ(ArchiviPath(), nuovo);
     EXPECT_EQ(chiamate, (QStringList{"ChiudiArchivio 1 1", "AggiornaBarraStato", "ConfiguraAccount", "MostraUtente 1",
-                            "AccessoUtente"}));
+                            "AccessoUtente", "MostraUtente 1"}));
     EXPECT_TRUE(catalogoAlLogin);
     EXPECT_EQ(qoGestioneTabelle::colDatabase("dbCatalogoProtocolli").path(), nuovo + "CatalogoProtocolli.mdb");
     EXPECT_TRUE(QFile::exists(m_radice + "nuovo/ARCHIVI.QO/Supporto/Supporto.mdb"));
@@ -424,6 +426,39 @@ TEST_F(PercorsoArchivi, MoveFromTheMenuReopensTheCatalogueAndAsksTheLoginAgain)
     qoSistema::RisposteMessaggio ancora({qoSistema::kSI});
     MainModulo::LocalizzaArchivi(false);
     EXPECT_EQ(chiamate, (QStringList{"ChiudiArchivio 1 1", "ConfiguraAccount", "MostraUtente 1", "ChiudiProgramma"}));
+}
+
+TEST_F(PercorsoArchivi, TheUserPanelNamesTheUserLoggedInAgainAtTheNewPlace)
+{
+    const QString vecchio = m_radice + "vecchio/ARCHIVI.QO/Pelvora/";
+    const QString nuovo = m_radice + "nuovo/ARCHIVI.QO/Pelvora/";
+    const QString password = QStringLiteral("Admin-segreta1");
+    QOUserAccounts conti;
+    MainModulo::ImpostaAccount(&conti);
+    Carica();
+    shell::ServiziPercorso& servizi = shell::ServiziDatiPercorso();
+    servizi.ConfiguraAccount = MainModulo::ConfiguraAccount;
+    servizi.MostraUtente = MainModulo::MostraUtente;
+    servizi.AccessoUtente = [&] { return conti.Accedi(QStringLiteral("Admin"), password); };
+    // Accounts on at both places, the administrator logged in at the old one.
+    for (const QString& dati : {nuovo, vecchio}) {
+        DatiEsistenti(dati);
+        MainModulo::LeggiPercorsoArchivi(dati);
+        MainModulo::ConfiguraAccount();
+        conti.AttivaAccount(QStringLiteral("Admin"), password);
+        ASSERT_TRUE(conti.Accedi(QStringLiteral("Admin"), password));
+    }
+    MainModulo::ApriCatalogo();
+
+    qoSistema::RisposteMessaggio risposte({qoSistema::kSI});
+    Conferma(m_radice + "nuovo/");
+    MainModulo::LocalizzaArchivi(false);
+    MainModulo::ImpostaAccount(nullptr);
+    EXPECT_EQ(ArchiviPath(), nuovo);
+    const QLabel* pannello = m_main->Pannello(QStringLiteral("USER"));
+    ASSERT_NE(pannello, nullptr);
+    EXPECT_EQ(pannello->text(), "UTENTE: Admin ");
+    EXPECT_FALSE(pannello->isHidden());
 }
 
 TEST(DatiDemo, PackageHoldsTheDemonstrationArchiveUnderTheDefaultKey)
