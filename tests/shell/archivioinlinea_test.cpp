@@ -180,10 +180,9 @@ TEST_F(ArchivioInLinea, TheWindowActiveAtTheOpenIsUnloadedWhenHiddenAndTheAboutB
     struct Caso {
         const char* nome;
         bool nascosta; // hidden while the login is up
-        bool scaricata;
-        bool fuoco;
+        bool scaricata; // else it is the active window again, with the focus
     };
-    for (const Caso& caso : {Caso{"frmRubrica", true, true, false}, Caso{"frmAbout", false, false, true}}) {
+    for (const Caso& caso : {Caso{"frmRubrica", true, true}, Caso{"frmAbout", false, false}}) {
         SCOPED_TRACE(caso.nome);
         QPointer<QWidget> attiva = new QLineEdit;
         attiva->setObjectName(QString::fromUtf8(caso.nome));
@@ -203,7 +202,7 @@ TEST_F(ArchivioInLinea, TheWindowActiveAtTheOpenIsUnloadedWhenHiddenAndTheAboutB
         EXPECT_EQ(attiva.isNull(), caso.scaricata);
         if (attiva) {
             EXPECT_TRUE(attiva->isEnabled());
-            EXPECT_EQ(attiva->hasFocus(), caso.fuoco);
+            EXPECT_TRUE(Attendi([&] { return QApplication::activeWindow() == attiva && attiva->hasFocus(); }));
         }
         delete attiva.data();
         m_main.finestra.hide();

@@ -185,4 +185,16 @@ TEST_F(VerificaSequenza, WindowClosedDuringARunEndsIt)
     }
 }
 
+TEST_F(VerificaSequenza, WindowClosedDuringAPrintedRunStillEndsItsJob)
+{
+    Registra({{1, 1}, {3, 1}, {5, 1}});
+    QMetaObject::invokeMethod(m_finestra.data(), &QWidget::close, Qt::QueuedConnection);
+    m_finestra->qoExplorerBar1->StampaScheda();
+    EXPECT_FALSE(qoGestioneTabelle::TabellaAperta(QStringLiteral("rsSequenza")));
+    EXPECT_EQ(m_richiesteStampa, 1);
+    const QString testo = TestoStampato();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Verifica Sequenza Protocolli"))) << testo.toStdString();
+    EXPECT_FALSE(testo.contains(QStringLiteral("ULTIMO PROTOCOLLO")));
+}
+
 } // namespace
