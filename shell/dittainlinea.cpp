@@ -42,6 +42,12 @@ QORegistry Registro()
     return QORegistry(kChiaveProgramma);
 }
 
+void NessunArchivio()
+{
+    ImpostaDittaInLinea({});
+    AggiornaBarraStato();
+}
+
 // A missing archive: reported when asked, and none in line afterwards.
 void ArchivioMancante(bool bMessaggio, const QString& cCodice)
 {
@@ -49,8 +55,7 @@ void ArchivioMancante(bool bMessaggio, const QString& cCodice)
         qoSistema::Messaggio(QStringLiteral("Impossibile aprire l'archivio con codice '") + cCodice +
                                  QStringLiteral("', dati non trovati!"),
                              16, QStringLiteral("Errore apertura archivio"));
-    ImpostaDittaInLinea({});
-    AggiornaBarraStato();
+    NessunArchivio();
 }
 
 // An archive that exists but could not be opened, with the reason.
@@ -145,8 +150,7 @@ void ApriArchivio(bool bMessaggio, bool bAttesa, bool bMainAbilitato)
             ErroreApertura(QStringLiteral("il file \"") + BloccoUso::kNomeFile +
                            QStringLiteral("\" non può essere creato nella cartella dell'archivio (") +
                            g_bloccoUso.Motivo() + QStringLiteral(")."));
-            ImpostaDittaInLinea({});
-            AggiornaBarraStato();
+            NessunArchivio();
         }
         return;
     }
