@@ -178,8 +178,10 @@ void DatiElenco::Riapri(std::optional<int> righe)
     m_righe = 0;
     m_corrente = -1;
     try {
-        if (!m_connessione.isOpen() || m_connessione.path() != m_file)
+        if (!m_connessione.isOpen() || m_connessione.path() != m_file) {
+            m_conteggio.reset();
             m_connessione = db::Connection::open(m_file, m_password);
+        }
         const Query query = DividiOrdine(m_recordSource);
         std::optional<db::Recordset> primo;
         if (!righe) {
@@ -189,10 +191,9 @@ void DatiElenco::Riapri(std::optional<int> righe)
             for (int i = 0; i < primo->fieldCount(); ++i)
                 m_campi.push_back(primo->field(i));
             m_campoId = primo->fieldIndex(QStringLiteral("Id"));
-            db::Recordset conteggio =
-                db::Recordset::open(m_connessione, QStringLiteral("SELECT Count(*) FROM (%1)").arg(query.base));
-            righe = conteggio.value(0).toInt();
+            righe = ContaRighe(query.base);
         }
+        m_conteggio = Conteggio{query.base, m_connessione.dataStamp(), *righe};
         if (m_campoId >= 0) {
             const QString colonnaId = QString::number(m_campoId + 1);
             const QString avanti = query.ordine.isEmpty() ? colonnaId : query.ordine + QStringLiteral(", ") + colonnaId;
@@ -222,6 +223,14 @@ void DatiElenco::Riapri(std::optional<int> righe)
     emit rigaCorrenteCambiata(m_corrente);
 }
 
+int DatiElenco::ContaRighe(const QString& base)
+{
+    if (m_conteggio && m_conteggio->base == base && m_conteggio->stamp == m_connessione.dataStamp())
+        return m_conteggio->righe;
+    db::Recordset conteggio = db::Recordset::open(m_connessione, QStringLiteral("SELECT Count(*) FROM (%1)").arg(base));
+    return conteggio.value(0).toInt();
+}
+
 void DatiElenco::Chiudi()
 {
     beginResetModel();
@@ -231,6 +240,7 @@ void DatiElenco::Chiudi()
     m_righe = 0;
     m_corrente = -1;
     m_connessione.close();
+    m_conteggio.reset();
     m_file.clear();
     m_password.clear();
     endResetModel();
@@ -268,10 +278,10 @@ db::Recordset* DatiElenco::Posiziona(int riga) const
     if (riga < 0 || riga >= m_righe || !m_avanti)
         return nullptr;
     try {
-        const int distanzaAvanti = riga - m_avanti->fetchedCount();
+        // Each recordset reads the rows nearer its own start: a row is reached by stepping over at
+        // most half of the list, and its page is held around it.
         const int dallaFine = m_righe - 1 - riga;
-        const int distanzaIndietro = dallaFine - (m_indietro ? m_indietro->fetchedCount() : 0);
-        if (m_sqlIndietro.isEmpty() || distanzaAvanti < 0 || distanzaAvanti <= distanzaIndietro) {
+        if (m_sqlIndietro.isEmpty() || riga <= dallaFine) {
             m_avanti->setAbsolutePosition(riga + 1);
             return &*m_avanti;
         }

@@ -110,6 +110,9 @@ private:
     static constexpr int kRigheAgliEstremi = 50;
 
     void Riapri(std::optional<int> righe);
+    // The rows of the query `base`: counted by the database, unless the file holds the same data as
+    // at the last count of the same query.
+    int ContaRighe(const QString& base);
     db::Recordset* Posiziona(int riga) const;
     std::optional<int> CercaAgliEstremi(int id) const;
     std::optional<int> PosizioneId(int id);
@@ -126,6 +129,13 @@ private:
     QString m_sqlIndietro;            // empty: the rows are read forward only
     std::vector<db::FieldInfo> m_campi;
     int m_campoId = -1; // the query's field "Id"
+    struct Conteggio
+    {
+        QString base;
+        db::Connection::DataStamp stamp;
+        int righe = 0;
+    };
+    std::optional<Conteggio> m_conteggio; // the last count, with what the file held then
     int m_righe = 0;
     int m_corrente = -1;
     std::vector<colonneElenco::Colonna> m_colonneGriglia;

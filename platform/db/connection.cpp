@@ -136,6 +136,17 @@ QString Connection::path() const
     return m_state ? m_state->path : QString();
 }
 
+Connection::DataStamp Connection::dataStamp() const
+{
+    if (!m_state)
+        detail::fail(errc::General, "data_version", "la connessione è chiusa");
+    DataStamp stamp;
+    m_state->forEachRow("PRAGMA data_version", {}, [&](detail::Statement& row) { stamp.others = row.int64(0); },
+                        "data_version");
+    stamp.own = sqlite3_total_changes(m_state->live("data_version"));
+    return stamp;
+}
+
 int Connection::execute(const QString& sql, const QVariantList& parameters)
 {
     const std::string operation = describe(sql);

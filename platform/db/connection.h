@@ -52,6 +52,15 @@ public:
     void rollbackTrans();
     int transactionLevel() const;
 
+    // What the file holds, as a stamp: it differs after any write through this connection and after
+    // any commit by another connection or process, so that an equal stamp means the same data.
+    struct DataStamp {
+        qint64 others = -1;  // SQLite's data version
+        qint64 own = -1;     // rows changed through this connection
+        bool operator==(const DataStamp&) const = default;
+    };
+    DataStamp dataStamp() const;
+
     static constexpr int defaultBusyTimeoutMs = 10000;
     static constexpr qint64 minimumDatabaseBytes = 512;  // SQLite's smallest page
     void setBusyTimeout(int milliseconds);
