@@ -3,7 +3,9 @@
 #include "platform/db/error.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -178,10 +180,8 @@ void DatiElenco::Riapri(std::optional<int> righe)
     m_righe = 0;
     m_corrente = -1;
     try {
-        if (!m_connessione.isOpen() || m_connessione.path() != m_file) {
-            m_conteggio.reset();
+        if (!m_connessione.isOpen() || m_connessione.path() != m_file)
             m_connessione = db::Connection::open(m_file, m_password);
-        }
         const Query query = DividiOrdine(m_recordSource);
         std::optional<db::Recordset> primo;
         if (!righe) {
@@ -193,7 +193,6 @@ void DatiElenco::Riapri(std::optional<int> righe)
             m_campoId = primo->fieldIndex(QStringLiteral("Id"));
             righe = ContaRighe(query.base);
         }
-        m_conteggio = Conteggio{query.base, m_connessione.dataStamp(), *righe};
         if (m_campoId >= 0) {
             const QString colonnaId = QString::number(m_campoId + 1);
             const QString avanti = query.ordine.isEmpty() ? colonnaId : query.ordine + QStringLiteral(", ") + colonnaId;
@@ -225,10 +224,30 @@ void DatiElenco::Riapri(std::optional<int> righe)
 
 int DatiElenco::ContaRighe(const QString& base)
 {
-    if (m_conteggio && m_conteggio->base == base && m_conteggio->stamp == m_connessione.dataStamp())
-        return m_conteggio->righe;
+    // The counts of lists, by file and query, with the file's stamp when they were taken.
+    struct Conteggio
+    {
+        QByteArray stampo;
+        int righe = 0;
+    };
+    static QHash<QString, Conteggio> conteggi;
+    constexpr qsizetype kConteggiTenuti = 64;
+
+    // A query on the clock (or on chance) counts other rows on the same data.
+    static const QRegularExpression kVariabile(QStringLiteral("\\b(Date|Now|Time|Rnd)\\s*\\("),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QString chiave = m_connessione.path() + u'\n' + base;
+    // Taken before the count: a write meanwhile leaves a stamp that no later one equals.
+    const QByteArray stampo = base.contains(kVariabile) ? QByteArray() : m_connessione.contentStamp();
+    const auto tenuto = conteggi.constFind(chiave);
+    if (!stampo.isEmpty() && tenuto != conteggi.cend() && tenuto->stampo == stampo)
+        return tenuto->righe;
     db::Recordset conteggio = db::Recordset::open(m_connessione, QStringLiteral("SELECT Count(*) FROM (%1)").arg(base));
-    return conteggio.value(0).toInt();
+    const int righe = conteggio.value(0).toInt();
+    if (conteggi.size() >= kConteggiTenuti)
+        conteggi.clear();
+    conteggi.insert(chiave, {stampo, righe});
+    return righe;
 }
 
 void DatiElenco::Chiudi()
@@ -240,7 +259,6 @@ void DatiElenco::Chiudi()
     m_righe = 0;
     m_corrente = -1;
     m_connessione.close();
-    m_conteggio.reset();
     m_file.clear();
     m_password.clear();
     endResetModel();

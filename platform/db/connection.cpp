@@ -7,8 +7,10 @@
 #include "platform/db/schema.h"
 #include "platform/db/value.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace db {
 
@@ -136,15 +138,20 @@ QString Connection::path() const
     return m_state ? m_state->path : QString();
 }
 
-Connection::DataStamp Connection::dataStamp() const
+QByteArray Connection::contentStamp() const
 {
-    if (!m_state)
-        detail::fail(errc::General, "data_version", "la connessione è chiusa");
-    DataStamp stamp;
-    m_state->forEachRow("PRAGMA data_version", {}, [&](detail::Statement& row) { stamp.others = row.int64(0); },
-                        "data_version");
-    stamp.own = sqlite3_total_changes(m_state->live("data_version"));
-    return stamp;
+    // The layer keeps the rollback journal, whose commits rewrite the first page in place: its
+    // first bytes hold the change counter (offset 24), or with a key ciphertext under a fresh IV.
+    constexpr qint64 stampBytes = 4096;
+    QFile file(path());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray stamp = file.read(stampBytes);
+    if (stamp.size() != std::min(stampBytes, file.size()))
+        return {};
+    // A file made anew in the same place may repeat an unencrypted first page: its time tells them apart.
+    return stamp + QByteArray::number(file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()) + ' ' +
+           QByteArray::number(file.size());
 }
 
 int Connection::execute(const QString& sql, const QVariantList& parameters)

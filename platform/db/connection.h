@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariantList>
 #include <memory>
@@ -52,14 +53,11 @@ public:
     void rollbackTrans();
     int transactionLevel() const;
 
-    // What the file holds, as a stamp: it differs after any write through this connection and after
-    // any commit by another connection or process, so that an equal stamp means the same data.
-    struct DataStamp {
-        qint64 others = -1;  // SQLite's data version
-        qint64 own = -1;     // rows changed through this connection
-        bool operator==(const DataStamp&) const = default;
-    };
-    DataStamp dataStamp() const;
+    // A stamp of what the file holds: the start of its first page as stored, its time and size.
+    // Every commit rewrites that page (the change counter, and with a key a fresh IV), whoever the
+    // writer, so that two equal stamps of the same file mean the same data. Empty when the file
+    // cannot be read (never equal then).
+    QByteArray contentStamp() const;
 
     static constexpr int defaultBusyTimeoutMs = 10000;
     static constexpr qint64 minimumDatabaseBytes = 512;  // SQLite's smallest page

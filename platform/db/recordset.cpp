@@ -373,14 +373,14 @@ struct Recordset::Impl {
         const auto position = std::size_t(index);
         if (position >= base && position < end())
             return true;
-        std::size_t last = std::max({position, base + 2 * rows.size(), base + firstBatch - 1});
-        if (position < base) {
-            // Backwards, a window up to the old one, at least as long: walking back costs no more
-            // than walking forward.
-            const std::size_t length = std::max(rows.size(), firstBatch);
+        // Reading on or back next to the window doubles it, so that a walk in either direction
+        // starts a new window only a few times.
+        const std::size_t length = std::max(2 * rows.size(), firstBatch);
+        std::size_t last = std::max(position, base + length - 1);
+        if (position < base && position + length >= base) {
             last = base - 1;
-            restartAt(std::min(position, base > length ? base - length : 0));
-        } else if (position >= end() + std::max(rows.size(), firstBatch)) {
+            restartAt(base - std::min(base, length));
+        } else if (position < base || position >= end() + length) {
             restartAt(position - std::min(position, firstBatch / 2));
             last = base + firstBatch - 1;
         }
