@@ -3,7 +3,9 @@
 #include "platform/db/error.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -189,9 +191,7 @@ void DatiElenco::Riapri(std::optional<int> righe)
             for (int i = 0; i < primo->fieldCount(); ++i)
                 m_campi.push_back(primo->field(i));
             m_campoId = primo->fieldIndex(QStringLiteral("Id"));
-            db::Recordset conteggio =
-                db::Recordset::open(m_connessione, QStringLiteral("SELECT Count(*) FROM (%1)").arg(query.base));
-            righe = conteggio.value(0).toInt();
+            righe = ContaRighe(query.base);
         }
         if (m_campoId >= 0) {
             const QString colonnaId = QString::number(m_campoId + 1);
@@ -220,6 +220,34 @@ void DatiElenco::Riapri(std::optional<int> righe)
     endResetModel();
     m_corrente = m_righe > 0 ? 0 : -1;
     emit rigaCorrenteCambiata(m_corrente);
+}
+
+int DatiElenco::ContaRighe(const QString& base)
+{
+    // The counts of lists, by file and query, with the file's stamp when they were taken.
+    struct Conteggio
+    {
+        QByteArray stampo;
+        int righe = 0;
+    };
+    static QHash<QString, Conteggio> conteggi;
+    constexpr qsizetype kConteggiTenuti = 64;
+
+    // A query on the clock (or on chance) counts other rows on the same data.
+    static const QRegularExpression kVariabile(QStringLiteral("\\b(Date|Now|Time|Rnd)\\s*\\("),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QString chiave = m_connessione.path() + u'\n' + base;
+    // Taken before the count: a write meanwhile leaves a stamp that no later one equals.
+    const QByteArray stampo = base.contains(kVariabile) ? QByteArray() : m_connessione.contentStamp();
+    const auto tenuto = conteggi.constFind(chiave);
+    if (!stampo.isEmpty() && tenuto != conteggi.cend() && tenuto->stampo == stampo)
+        return tenuto->righe;
+    db::Recordset conteggio = db::Recordset::open(m_connessione, QStringLiteral("SELECT Count(*) FROM (%1)").arg(base));
+    const int righe = conteggio.value(0).toInt();
+    if (conteggi.size() >= kConteggiTenuti)
+        conteggi.clear();
+    conteggi.insert(chiave, {stampo, righe});
+    return righe;
 }
 
 void DatiElenco::Chiudi()
@@ -268,10 +296,10 @@ db::Recordset* DatiElenco::Posiziona(int riga) const
     if (riga < 0 || riga >= m_righe || !m_avanti)
         return nullptr;
     try {
-        const int distanzaAvanti = riga - m_avanti->fetchedCount();
+        // Each recordset reads the rows nearer its own start: a row is reached by stepping over at
+        // most half of the list, and its page is held around it.
         const int dallaFine = m_righe - 1 - riga;
-        const int distanzaIndietro = dallaFine - (m_indietro ? m_indietro->fetchedCount() : 0);
-        if (m_sqlIndietro.isEmpty() || distanzaAvanti < 0 || distanzaAvanti <= distanzaIndietro) {
+        if (m_sqlIndietro.isEmpty() || riga <= dallaFine) {
             m_avanti->setAbsolutePosition(riga + 1);
             return &*m_avanti;
         }

@@ -14,11 +14,12 @@
 // the database password), runs its record source (a Jet SELECT) and offers the rows to the host's
 // grid as a table model, with a current row.
 //
-// Rows are read as they are shown: opening counts the rows and reads the first few; a row near
-// the end is read through the same query in the opposite order, so the last rows (where the
-// set-up leaves the list) cost no more than the first ones, whatever the size of the table. When
-// the query has a field "Id", it breaks ties of the order, so that the two directions meet
-// without a row shown twice.
+// Rows are read as they are shown: opening counts the rows (unless the same query was counted on
+// the file as it still is) and reads the first few; a row in the second half is read through the
+// same query in the opposite order, so the last rows (where the set-up leaves the list) cost no
+// more than the first ones, whatever the size of the table, and each direction holds only the
+// page around the row asked for. When the query has a field "Id", it breaks ties of the order, so
+// that the two directions meet without a row shown twice.
 class DatiElenco : public QAbstractTableModel
 {
     Q_OBJECT
@@ -110,6 +111,9 @@ private:
     static constexpr int kRigheAgliEstremi = 50;
 
     void Riapri(std::optional<int> righe);
+    // The rows of the query `base`: counted by the database, unless the file holds the same data as
+    // at the last count of the same query in this process (by any list).
+    int ContaRighe(const QString& base);
     db::Recordset* Posiziona(int riga) const;
     std::optional<int> CercaAgliEstremi(int id) const;
     std::optional<int> PosizioneId(int id);

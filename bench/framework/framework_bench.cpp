@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -69,21 +70,26 @@ int main(int argc, char** argv)
     finestre::Carica(&principale);
 
     QTemporaryDir cartella;
-    const QString piccolo = CreaDatabase(cartella, 1000);
-    const QString grande = CreaDatabase(cartella, 100000);
-    Misura(piccolo); // warm-up: fonts, styles
-    Tempi tempi[2];
+    constexpr int righe[] = {1000, 100000, 1000000};
+    QString database[std::size(righe)];
+    for (std::size_t i = 0; i < std::size(righe); ++i)
+        database[i] = CreaDatabase(cartella, righe[i]);
+    Misura(database[0]); // warm-up: fonts, styles
+    Tempi tempi[std::size(righe)];
+    double primaApertura[std::size(righe)] = {}; // the first in the process: the rows are counted
     for (int giro = 0; giro < 5; ++giro) {
-        for (int i = 0; i < 2; ++i) {
-            const Tempi misura = Misura(i == 0 ? piccolo : grande);
+        for (std::size_t i = 0; i < std::size(righe); ++i) {
+            const Tempi misura = Misura(database[i]);
+            if (giro == 0)
+                primaApertura[i] = misura.apertura;
             tempi[i].apertura = std::min(tempi[i].apertura, misura.apertura);
             tempi[i].rilettura = std::min(tempi[i].rilettura, misura.rilettura);
         }
     }
-    std::printf("open on 1,000 rows: %.1f ms\nopen on 100,000 rows: %.1f ms\nratio: %.2f\n", tempi[0].apertura,
-                tempi[1].apertura, tempi[1].apertura / tempi[0].apertura);
-    std::printf("reread on 1,000 rows: %.1f ms\nreread on 100,000 rows: %.1f ms\nratio: %.2f\n", tempi[0].rilettura,
-                tempi[1].rilettura, tempi[1].rilettura / tempi[0].rilettura);
+    for (std::size_t i = 0; i < std::size(righe); ++i)
+        std::printf("%9d rows: open %7.1f ms (ratio %5.2f)   first open %7.1f ms   reread %6.1f ms (ratio %5.2f)\n",
+                    righe[i], tempi[i].apertura, tempi[i].apertura / tempi[0].apertura, primaApertura[i],
+                    tempi[i].rilettura, tempi[i].rilettura / tempi[0].rilettura);
     shell::ImpostaServiziShell(nullptr);
     return 0;
 }

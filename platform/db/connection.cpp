@@ -7,8 +7,10 @@
 #include "platform/db/schema.h"
 #include "platform/db/value.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace db {
 
@@ -134,6 +136,22 @@ bool Connection::isOpen() const
 QString Connection::path() const
 {
     return m_state ? m_state->path : QString();
+}
+
+QByteArray Connection::contentStamp() const
+{
+    // The layer keeps the rollback journal, whose commits rewrite the first page in place: its
+    // first bytes hold the change counter (offset 24), or with a key ciphertext under a fresh IV.
+    constexpr qint64 stampBytes = 4096;
+    QFile file(path());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray stamp = file.read(stampBytes);
+    if (stamp.size() != std::min(stampBytes, file.size()))
+        return {};
+    // A file made anew in the same place may repeat an unencrypted first page: its time tells them apart.
+    return stamp + QByteArray::number(file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()) + ' ' +
+           QByteArray::number(file.size());
 }
 
 int Connection::execute(const QString& sql, const QVariantList& parameters)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariantList>
 #include <memory>
@@ -51,6 +52,12 @@ public:
     void commitTrans();
     void rollbackTrans();
     int transactionLevel() const;
+
+    // A stamp of what the file holds: the start of its first page as stored, its time and size.
+    // Every commit rewrites that page (the change counter, and with a key a fresh IV), whoever the
+    // writer, so that two equal stamps of the same file mean the same data. Empty when the file
+    // cannot be read (never equal then).
+    QByteArray contentStamp() const;
 
     static constexpr int defaultBusyTimeoutMs = 10000;
     static constexpr qint64 minimumDatabaseBytes = 512;  // SQLite's smallest page

@@ -41,11 +41,39 @@ public:
         : m_columns(columns)
         , m_firstColumn(firstColumn)
         , m_withRowid(withRowid)
-        , m_sources(std::size_t(columns))
+        , m_cells(std::size_t(columns))
     {
     }
 
+    // A cell of the row SQLite holds now; its bytes point into that row until the next step.
+    static Cell live(sqlite3_stmt* statement, int column)
+    {
+        sqlite3_value* value = sqlite3_column_value(statement, column);
+        Cell cell;
+        cell.storageClass = sqlite3_value_type(value);
+        switch (cell.storageClass) {
+        case SQLITE_INTEGER: cell.integer = sqlite3_value_int64(value); break;
+        case SQLITE_FLOAT: cell.real = sqlite3_value_double(value); break;
+        case SQLITE_TEXT:
+            cell.bytes = {reinterpret_cast<const char*>(sqlite3_value_text(value)), std::size_t(sqlite3_value_bytes(value))};
+            break;
+        case SQLITE_BLOB:
+            cell.bytes = {static_cast<const char*>(sqlite3_value_blob(value)), std::size_t(sqlite3_value_bytes(value))};
+            break;
+        default: break;
+        }
+        return cell;
+    }
+
     std::size_t size() const { return m_rows.size(); }
+
+    void clear()
+    {
+        m_rows.clear();
+        m_blocks.clear();
+        m_next = nullptr;
+        m_free = 0;
+    }
 
     void append(sqlite3_stmt* statement) { m_rows.push_back(encode(statement)); }
     void replace(std::size_t row, sqlite3_stmt* statement) { m_rows[row] = encode(statement); }
@@ -100,19 +128,13 @@ private:
         // Values point into SQLite's row until the next step: look at each once, then copy.
         std::size_t size = sizeof(sqlite3_int64);
         for (int column = 0; column < m_columns; ++column) {
-            Source& source = m_sources[std::size_t(column)];
-            sqlite3_value* value = sqlite3_column_value(statement, m_firstColumn + column);
-            source.storageClass = sqlite3_value_type(value);
-            switch (source.storageClass) {
-            case SQLITE_INTEGER: source.integer = sqlite3_value_int64(value); size += 1 + 8; break;
-            case SQLITE_FLOAT: source.real = sqlite3_value_double(value); size += 1 + 8; break;
+            Cell& cell = m_cells[std::size_t(column)];
+            cell = live(statement, m_firstColumn + column);
+            switch (cell.storageClass) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT: size += 1 + 8; break;
             case SQLITE_TEXT:
-            case SQLITE_BLOB:
-                source.data = source.storageClass == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(value))
-                                                                 : sqlite3_value_blob(value);
-                source.length = std::uint32_t(sqlite3_value_bytes(value));
-                size += 1 + sizeof source.length + source.length;
-                break;
+            case SQLITE_BLOB: size += 1 + sizeof(std::uint32_t) + cell.bytes.size(); break;
             default: size += 1; break;
             }
         }
@@ -121,25 +143,27 @@ private:
         const sqlite3_int64 id = m_withRowid ? sqlite3_column_int64(statement, 0) : 0;
         std::memcpy(at, &id, sizeof id);
         at += sizeof id;
-        for (const Source& source : m_sources) {
-            *at++ = char(source.storageClass);
-            switch (source.storageClass) {
+        for (const Cell& cell : m_cells) {
+            *at++ = char(cell.storageClass);
+            switch (cell.storageClass) {
             case SQLITE_INTEGER:
-                std::memcpy(at, &source.integer, sizeof source.integer);
-                at += sizeof source.integer;
+                std::memcpy(at, &cell.integer, sizeof cell.integer);
+                at += sizeof cell.integer;
                 break;
             case SQLITE_FLOAT:
-                std::memcpy(at, &source.real, sizeof source.real);
-                at += sizeof source.real;
+                std::memcpy(at, &cell.real, sizeof cell.real);
+                at += sizeof cell.real;
                 break;
             case SQLITE_TEXT:
-            case SQLITE_BLOB:
-                std::memcpy(at, &source.length, sizeof source.length);
-                at += sizeof source.length;
-                if (source.length > 0)
-                    std::memcpy(at, source.data, source.length);
-                at += source.length;
+            case SQLITE_BLOB: {
+                const auto length = std::uint32_t(cell.bytes.size());
+                std::memcpy(at, &length, sizeof length);
+                at += sizeof length;
+                if (length > 0)
+                    std::memcpy(at, cell.bytes.data(), length);
+                at += length;
                 break;
+            }
             default: break;
             }
         }
@@ -160,18 +184,10 @@ private:
         return at;
     }
 
-    struct Source {
-        int storageClass = SQLITE_NULL;
-        qint64 integer = 0;
-        double real = 0;
-        const void* data = nullptr;
-        std::uint32_t length = 0;
-    };
-
     int m_columns;
     int m_firstColumn;
     bool m_withRowid;
-    std::vector<Source> m_sources;
+    std::vector<Cell> m_cells;  // the row being copied
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_next = nullptr;
     std::size_t m_free = 0;
@@ -248,9 +264,12 @@ struct Recordset::Impl {
     std::size_t untyped = 0;           // computed fields whose type no value has shown yet
     QHash<QString, int> byName;
     int firstColumn = 0;  // 1 when the rowid comes first
+    // The rows held: a window of the query from position `base` on. Rows before it were stepped
+    // over without being copied (a Find, a jump ahead), and are read again when asked for.
     RowStore rows;
-    bool complete = false;
-    long current = 0;  // -1 before the first row; rows.size() after the last
+    std::size_t base = 0;
+    bool complete = false;  // the statement has been stepped to its end
+    long current = 0;  // -1 before the first row; end() after the last
     bool deletedHere = false;
 
     Mode mode = Mode::None;
@@ -267,20 +286,49 @@ struct Recordset::Impl {
         return state->live(operation(what));
     }
 
-    // Reads on until `stop` accepts a newly read row (its index) or the rows end. The statement is
-    // run again from the start and the rows already held are stepped over, so that nothing stays
-    // running between calls.
-    template <typename Stop>
-    std::optional<std::size_t> fetchUntil(Stop stop)
+    // Where the rows held end: the rows stepped over so far.
+    std::size_t end() const { return base + rows.size(); }
+
+    // Drops the rows held; the next read steps over the rows before `position` and holds on from there.
+    void restartAt(std::size_t position)
+    {
+        rows.clear();
+        base = position;
+        complete = false;
+    }
+
+    void append(sqlite3_stmt* row)
+    {
+        rows.append(row);
+        if (untyped > 0)
+            inferTypes(rows.size() - 1);
+    }
+
+    // Steps on past the window without holding the row: the window becomes empty and moves on.
+    void pass()
+    {
+        if (rows.size() > 0) {
+            base = end();
+            rows.clear();
+        }
+        ++base;
+    }
+
+    // Hands each row after the window to `visit` (the statement, on that row) until it returns
+    // false or the rows end. The statement is run again from the start and the rows up to the
+    // window's end are stepped over, so that nothing stays running between calls.
+    template <typename Visit>
+    void readOn(Visit visit)
     {
         if (complete)
-            return std::nullopt;
+            return;
         live("lettura");
-        std::optional<std::size_t> found;
         try {
             statement->rewind();
-            for (std::size_t skipped = 0; skipped < rows.size(); ++skipped)
+            for (std::size_t skipped = 0; skipped < end(); ++skipped)
                 if (!statement->step()) {
+                    if (skipped < base) // rows removed by another writer meanwhile
+                        restartAt(skipped);
                     complete = true;
                     break;
                 }
@@ -289,13 +337,8 @@ struct Recordset::Impl {
                     complete = true;
                     break;
                 }
-                rows.append(statement->get());
-                if (untyped > 0)
-                    inferTypes(rows.size() - 1);
-                if (stop(rows.size() - 1)) {
-                    found = rows.size() - 1;
+                if (!visit(statement->get()))
                     break;
-                }
             }
         } catch (const Error& error) {
             statement->rewind();
@@ -303,7 +346,6 @@ struct Recordset::Impl {
                         error.extendedCode());
         }
         statement->rewind();
-        return found;
     }
 
     // A computed field takes the type of its first value that is not Null.
@@ -321,23 +363,48 @@ struct Recordset::Impl {
         }
     }
 
+    // Holds the row at `index` when the query has one. Reading on from the window doubles it; a
+    // row before the window, or far after it, starts a new window there, the rows between being
+    // stepped over without being copied.
     bool ensureRow(long index)
     {
         if (index < 0)
             return false;
-        if (std::size_t(index) < rows.size())
+        const auto position = std::size_t(index);
+        if (position >= base && position < end())
             return true;
-        const std::size_t target = std::max({std::size_t(index), rows.size() * 2, firstBatch - 1});
-        fetchUntil([&](std::size_t row) { return row >= target; });
-        return std::size_t(index) < rows.size();
+        // Reading on or back next to the window doubles it, so that a walk in either direction
+        // starts a new window only a few times.
+        const std::size_t length = std::max(2 * rows.size(), firstBatch);
+        std::size_t last = std::max(position, base + length - 1);
+        if (position < base && position + length >= base) {
+            last = base - 1;
+            restartAt(base - std::min(base, length));
+        } else if (position < base || position >= end() + length) {
+            restartAt(position - std::min(position, firstBatch / 2));
+            last = base + firstBatch - 1;
+        }
+        readOn([&](sqlite3_stmt* row) {
+            append(row);
+            return end() <= last;
+        });
+        return position >= base && position < end();
     }
 
     void fetchAll()
     {
-        fetchUntil([](std::size_t) { return false; });
+        readOn([&](sqlite3_stmt* row) {
+            append(row);
+            return true;
+        });
     }
 
-    bool hasCurrent() const { return !deletedHere && current >= 0 && std::size_t(current) < rows.size(); }
+    bool hasCurrent() const
+    {
+        return !deletedHere && current >= 0 && std::size_t(current) >= base && std::size_t(current) < end();
+    }
+
+    std::size_t held() const { return std::size_t(current) - base; }
 
     void requireCurrent(const char* what) const
     {
@@ -434,18 +501,18 @@ struct Recordset::Impl {
         if (mode == Mode::Edit) {
             if (values.isEmpty())
                 return;
-            const sqlite3_int64 rowid = rows.rowid(std::size_t(current));
+            const sqlite3_int64 rowid = rows.rowid(held());
             values << qlonglong(rowid);
             state->forEachRow("UPDATE " + quotedTable + " SET " + columns + " WHERE rowid = ?", values,
                               [](detail::Statement&) {}, operation("Update"));
-            readBack(rowid, std::size_t(current));
+            readBack(rowid, held());
         } else {
             const std::string sql = values.isEmpty() ? "INSERT INTO " + quotedTable + " DEFAULT VALUES"
                                                      : "INSERT INTO " + quotedTable + " (" + columns + ") VALUES (" +
                                                            places + ")";
             state->forEachRow(sql, values, [](detail::Statement&) {}, operation("Update"));
             readBack(sqlite3_last_insert_rowid(live("Update")), rows.size());
-            current = long(rows.size()) - 1;
+            current = long(end()) - 1;
         }
     }
 
@@ -613,7 +680,7 @@ QVariant Recordset::value(int index) const
         return *pending;
     if (d.mode == Impl::Mode::Add)
         return {};
-    return d.cellValue(std::size_t(d.current), index);
+    return d.cellValue(d.held(), index);
 }
 
 void Recordset::setValue(const QString& name, const QVariant& value)
@@ -634,20 +701,20 @@ void Recordset::setValue(const QString& name, const QVariant& value)
 bool Recordset::isBOF() const
 {
     auto& d = impl();
-    return d.current < 0 || (d.rows.size() == 0 && d.complete);
+    return d.current < 0 || (d.end() == 0 && d.complete);
 }
 
 bool Recordset::isEOF() const
 {
     auto& d = impl();
-    return d.mode != Impl::Mode::Add && !d.deletedHere && d.current >= 0 && std::size_t(d.current) >= d.rows.size();
+    return d.mode != Impl::Mode::Add && !d.deletedHere && d.current >= 0 && std::size_t(d.current) >= d.end();
 }
 
 int Recordset::recordCount()
 {
     auto& d = impl();
     d.fetchAll();
-    return int(d.rows.size());
+    return int(d.end());
 }
 
 int Recordset::absolutePosition() const
@@ -703,6 +770,7 @@ void Recordset::movePrevious()
     if (d.current < 0)
         fail(errc::NoCurrentRecord, d.operation("MovePrevious"), "il recordset è già all'inizio");
     --d.current;
+    d.ensureRow(d.current);
 }
 
 void Recordset::moveLast()
@@ -710,7 +778,8 @@ void Recordset::moveLast()
     auto& d = impl();
     d.beforeMove();
     d.fetchAll();
-    d.current = d.rows.size() == 0 ? 0 : long(d.rows.size()) - 1;
+    d.current = d.end() == 0 ? 0 : long(d.end()) - 1;
+    d.ensureRow(d.current);
 }
 
 bool Recordset::find(const QString& criterion)
@@ -721,18 +790,30 @@ bool Recordset::find(const QString& criterion)
     d.beforeMove();
     if (d.current < 0)
         d.current = 0;
-    auto matches = [&](std::size_t row) {
-        const auto cell = d.rows.cell(row, column);
+    auto matches = [&](const RowStore::Cell& cell) {
         return detail::satisfies(parsed, cell.storageClass, cell.number(), cell.bytes);
     };
-    for (std::size_t row = std::size_t(d.current); row < d.rows.size(); ++row)
-        if (matches(row)) {
-            d.current = long(row);
+    const auto from = std::size_t(d.current);
+    if (from < d.base)
+        d.restartAt(from);
+    for (std::size_t position = from; position < d.end(); ++position)
+        if (matches(d.rows.cell(position - d.base, column))) {
+            d.current = long(position);
             return true;
         }
-    const auto found = d.fetchUntil(matches);
-    d.current = found ? long(*found) : long(d.rows.size());
-    return found.has_value();
+    // Past the rows held, each row is judged as SQLite hands it, and only the one found is kept.
+    bool found = false;
+    d.readOn([&](sqlite3_stmt* row) {
+        if (!matches(RowStore::live(row, d.firstColumn + column))) {
+            d.pass();
+            return true;
+        }
+        d.append(row); // right after the rows held, or alone once a row was passed
+        found = true;
+        return false;
+    });
+    d.current = found ? long(d.end()) - 1 : long(d.end());
+    return found;
 }
 
 void Recordset::addNew()
@@ -777,8 +858,8 @@ void Recordset::deleteCurrent()
     }
     d.requireCurrent("Delete");
     d.state->forEachRow("DELETE FROM " + detail::quoteName(d.table) + " WHERE rowid = ?",
-                        {qlonglong(d.rows.rowid(std::size_t(d.current)))}, [](detail::Statement&) {}, d.operation("Delete"));
-    d.rows.erase(std::size_t(d.current));
+                        {qlonglong(d.rows.rowid(d.held()))}, [](detail::Statement&) {}, d.operation("Delete"));
+    d.rows.erase(d.held());
     d.mode = Impl::Mode::None;
     d.pending.assign(d.fields.size(), std::nullopt);
     d.deletedHere = true;

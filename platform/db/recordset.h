@@ -21,10 +21,13 @@ struct FieldInfo {
     bool autoIncrement = false;
 };
 
-// The rows of a query, read as they are needed: opening reads only the first few rows, moving and
-// finding read on, RecordCount and MoveLast read the rest. Between calls no statement is left
-// running, so a recordset left open (a browse list) never holds a lock that other connections or
-// workstations wait for; rows that other writers add or remove meanwhile may shift what is read next.
+// The rows of a query, read as they are needed: opening reads only the first few rows, moving
+// reads on, RecordCount and MoveLast read the rest. It holds a window of rows: Find judges the rows
+// it passes as SQLite hands them and keeps only the one it finds; a position far from the window
+// starts a new one there, the rows between being stepped over without being copied. Between calls
+// no statement is left running, so a recordset left open (a browse list) never holds a lock that
+// other connections or workstations wait for; rows that other writers add or remove meanwhile may
+// shift what is read next.
 //
 // Writable when opened on a table name or on "SELECT <fields> FROM <table> [WHERE ...] [ORDER BY ...]".
 // Writes follow ADO: AddNew (the auto-number is claimed at once and readable before Update),
@@ -61,7 +64,7 @@ public:
     int recordCount();
     int absolutePosition() const;  // 0 when there is no current row (BOF, EOF, a deleted row)
     void setAbsolutePosition(int position);
-    int fetchedCount() const;      // rows read so far
+    int fetchedCount() const;      // rows held (copied) now
     bool isFullyFetched() const;
 
     void moveFirst();

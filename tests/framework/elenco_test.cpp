@@ -175,6 +175,55 @@ TEST_F(ProvaVoci, TheListModelKeepsTheRulesOfItemModels)
     EXPECT_EQ(dati.rowCount(), 0);
 }
 
+TEST_F(ProvaVoci, RowsReadInAnyOrderAndRefreshedAfterOthersWriteFollowTheList)
+{
+    auto altra = db::Connection::open(m_database + ".mdb", "QO-Pelvora");
+    {
+        db::Transaction transazione(altra);
+        for (int i = 0; i < 400; ++i)
+            altra.execute("INSERT INTO Voci (Codice, Descrizione, Numero) VALUES ('M', ?, ?)",
+                          {QStringLiteral("M%1").arg((i * 7) % 400, 3, 10, QChar(u'0')), 100 + i});
+        transazione.commit();
+    }
+    const QString sql = "SELECT ID AS Id, Descrizione FROM Voci WHERE Numero > 0 ORDER BY Descrizione DESC";
+    const auto inOrdine = [&] {
+        QStringList righe;
+        for (auto rs = db::Recordset::open(altra, sql); !rs.isEOF(); rs.moveNext())
+            righe << rs.value(1).toString();
+        return righe;
+    };
+    DatiElenco dati;
+    dati.ImpostaConnessione(m_database + ".mdb", "QO-Pelvora");
+    dati.setRecordSource(sql);
+    dati.Refresh();
+    QStringList attese = inOrdine();
+    ASSERT_EQ(dati.rowCount(), attese.size());
+    // Jumps across the list, back and forth, as a grid scrolled by its bar asks for them.
+    for (int passo = 0; passo < attese.size(); ++passo) {
+        const int riga = int((passo * 211LL) % attese.size());
+        ASSERT_EQ(dati.Valore(riga, "Descrizione").toString(), attese[riga]) << riga;
+    }
+
+    // A write by another connection is counted at the next Refresh; a Refresh of unchanged rows
+    // keeps the count.
+    for (const char* scrittura : {"INSERT INTO Voci (Codice, Descrizione, Numero) VALUES ('Z', 'Zeta', 1)",
+                                  "DELETE FROM Voci WHERE Descrizione IN ('Zeta', 'M200', 'M201')"}) {
+        SCOPED_TRACE(scrittura);
+        altra.execute(scrittura);
+        dati.Refresh();
+        attese = inOrdine();
+        EXPECT_EQ(dati.rowCount(), attese.size());
+        dati.Refresh();
+        EXPECT_EQ(dati.rowCount(), attese.size());
+        EXPECT_EQ(dati.Valore(0, "Descrizione").toString(), attese.first());
+        EXPECT_EQ(dati.Valore(dati.rowCount() - 1, "Descrizione").toString(), attese.last());
+    }
+    // The same file under another query counts that query's rows.
+    dati.setRecordSource("SELECT ID AS Id, Descrizione FROM Voci WHERE Numero > 300 ORDER BY Descrizione");
+    dati.Refresh();
+    EXPECT_EQ(dati.rowCount(), db::Recordset::open(altra, "SELECT Count(*) FROM Voci WHERE Numero > 300").value(0).toInt());
+}
+
 TEST_F(ProvaVoci, TheRereadAfterTheCardsOwnSaveFollowsThatRecordAndFindsRowsAnywhere)
 {
     auto connessione = db::Connection::open(m_database + ".mdb", "QO-Pelvora");

@@ -36,6 +36,29 @@ TEST_F(ConnectionTest, KeyIsNeededToOpenAndItsFileIsEncrypted)
     EXPECT_FALSE(readFile(pathOf("Prova.mdb")).contains("Protocollo"));
 }
 
+TEST_F(ConnectionTest, TheContentStampChangesWithEveryCommitWhoeverTheWriter)
+{
+    for (const QString key : {"chiave", ""}) {
+        SCOPED_TRACE(key.toStdString());
+        const QString name = key.isEmpty() ? "Piano.mdb" : "Cifrato.mdb";
+        auto reader = create(name, key);
+        reader.execute("CREATE TABLE Voci (Numero LONG)");
+        auto writer = db::Connection::open(pathOf(name), key);
+        QByteArray stamp = reader.contentStamp();
+        ASSERT_FALSE(stamp.isEmpty());
+        db::Recordset::open(reader, "SELECT Count(*) FROM Voci").value(0);
+        EXPECT_EQ(reader.contentStamp(), stamp) << "a read changes nothing";
+        for (const char* write : {"INSERT INTO Voci (Numero) VALUES (1)", "UPDATE Voci SET Numero = 1",
+                                  "DELETE FROM Voci"}) {
+            writer.execute(write);
+            EXPECT_NE(reader.contentStamp(), stamp) << write;
+            EXPECT_EQ(writer.contentStamp(), reader.contentStamp()) << write;
+            stamp = reader.contentStamp();
+        }
+    }
+    EXPECT_TRUE(db::Connection().contentStamp().isEmpty());
+}
+
 TEST_F(ConnectionTest, EmptyKeyMakesAPlainFileThatAKeyCannotOpen)
 {
     create("Piano.mdb", "").execute("CREATE TABLE T (X LONG)");

@@ -35,6 +35,15 @@ protected:
         m_connection.execute(entry, {14, "", QString::fromUtf8("Èrcole")});
         m_connection.execute(entry, {15, QVariant(), "Zanetti"});
     }
+    // The register holding the numbers 1 to `count` alone.
+    void numberedRows(int count)
+    {
+        m_connection.execute("DELETE * FROM Protocollo");
+        db::Transaction transaction(m_connection);
+        for (int numero = 1; numero <= count; ++numero)
+            m_connection.execute("INSERT INTO Protocollo (Numero, Sigla) VALUES (?, 'X')", {numero});
+        transaction.commit();
+    }
     db::Connection m_connection;
 };
 
@@ -184,20 +193,15 @@ TEST_F(RecordsetTest, FindTakesTheBrowseListCriteriaFromTheCurrentRow)
 
 TEST_F(RecordsetTest, RowsAreReadAsTheyAreNeeded)
 {
-    m_connection.execute("DELETE * FROM Protocollo");
-    {
-        db::Transaction transaction(m_connection);
-        for (int numero = 1; numero <= 5000; ++numero)
-            m_connection.execute("INSERT INTO Protocollo (Numero, Sigla) VALUES (?, 'X')", {numero});
-        transaction.commit();
-    }
+    numberedRows(5000);
     auto recordset = db::Recordset::open(m_connection, "SELECT Numero FROM Protocollo ORDER BY Numero");
     EXPECT_LT(recordset.fetchedCount(), 100);
     EXPECT_EQ(recordset.absolutePosition(), 1);
 
+    // Find keeps none of the rows it passes.
     ASSERT_TRUE(recordset.find("Numero >= 2500"));
     EXPECT_EQ(recordset.absolutePosition(), 2500);
-    EXPECT_LT(recordset.fetchedCount(), 2600);
+    EXPECT_LT(recordset.fetchedCount(), 100);
     recordset.movePrevious();
     EXPECT_EQ(recordset.value(0), QVariant(2499));
 
@@ -219,6 +223,55 @@ TEST_F(RecordsetTest, RowsAreReadAsTheyAreNeeded)
     recordset.moveFirst();
     recordset.movePrevious();
     EXPECT_TRUE(recordset.isBOF());
+}
+
+TEST_F(RecordsetTest, RowsFarFromThoseHeldAreReachedInAnyOrder)
+{
+    numberedRows(5000);
+    auto recordset = db::Recordset::open(m_connection, "SELECT Numero, Numero * 2 AS Doppio FROM Protocollo ORDER BY Numero");
+    for (const int position : {4990, 10, 2600, 2599, 1, 5000, 3000, 2968, 2969}) {
+        recordset.setAbsolutePosition(position);
+        EXPECT_EQ(recordset.absolutePosition(), position);
+        EXPECT_EQ(recordset.value(0), QVariant(position));
+        EXPECT_EQ(recordset.value(1), QVariant(2 * position));
+    }
+
+    // Walking back from a far row, one row at a time, rereads the rows before it a few times only.
+    recordset.setAbsolutePosition(4000);
+    for (int numero = 3999; numero >= 3800; --numero) {
+        recordset.movePrevious();
+        ASSERT_EQ(recordset.value(0), QVariant(numero));
+    }
+    EXPECT_LT(recordset.fetchedCount(), 1000);
+
+    recordset.moveFirst();
+    EXPECT_EQ(recordset.value(0), QVariant(1));
+    EXPECT_FALSE(recordset.find("Numero > 9000"));
+    EXPECT_TRUE(recordset.isEOF());
+    recordset.moveLast();
+    EXPECT_EQ(recordset.value(0), QVariant(5000));
+    recordset.movePrevious();
+    EXPECT_EQ(recordset.value(0), QVariant(4999));
+    EXPECT_EQ(recordset.recordCount(), 5000);
+}
+
+TEST_F(RecordsetTest, ARowFoundFarFromTheStartIsWrittenAndDeletedInPlace)
+{
+    numberedRows(3000);
+    auto recordset = db::Recordset::open(m_connection, "SELECT * FROM Protocollo ORDER BY Numero");
+    ASSERT_TRUE(recordset.find("Numero = 2000"));
+    recordset.setValue("Oggetto", "modificato");
+    recordset.update();
+    EXPECT_EQ(recordset.value("Oggetto"), QVariant("modificato"));
+    EXPECT_EQ(rowsOf(m_connection, "SELECT Numero FROM Protocollo WHERE Oggetto = 'modificato'"), "2000");
+
+    recordset.deleteCurrent();
+    recordset.moveNext();
+    EXPECT_EQ(recordset.value("Numero"), QVariant(2001));
+    recordset.movePrevious();
+    EXPECT_EQ(recordset.value("Numero"), QVariant(1999));
+    EXPECT_EQ(recordset.absolutePosition(), 1999);
+    EXPECT_EQ(rowsOf(m_connection, "SELECT Count(*) FROM Protocollo"), "2999");
 }
 
 TEST_F(RecordsetTest, AFieldAddedMeanwhileElsewhereDoesNotMisdirectWrites)
