@@ -328,6 +328,35 @@ TEST_F(ProtocolloSchedeInterne, AnAttachmentThatCannotBeStoredIsReportedAndLeave
     EXPECT_TRUE(QFile::exists(origine));
 }
 
+TEST_F(ProtocolloSchedeInterne, ACardWhoseEntryVanishedBeforeItsLoadTakesNoAttachmentAndSaysSo)
+{
+    const int nId = VoceConAllegati();
+    frmProtocollo& f = Apri();
+    ASSERT_TRUE(ApriScheda(f, nId));
+    // Another workstation deletes the entry between its choice and the load of its card.
+    db().execute(QStringLiteral("DELETE * FROM Protocollo WHERE ID=?"), {nId});
+    std::int32_t id = nId;
+    QString intestazione;
+    std::uint8_t scheda = 0;
+    f.SchedaCarica(f.qoExplorerBar1->aDatis(), id, intestazione, scheda);
+    ASSERT_EQ(risposte.mostrati().size(), 1);
+    EXPECT_EQ(risposte.mostrati().at(0).testo, "Il protocollo non è più presente in archivio.");
+
+    const QString origine = File(QStringLiteral("fattura.odt"));
+    f.qoExplorerBar1->setSchedaInput(3);
+    const int righe = Griglia(f, 3)->Rows();
+    f.qoExplorerBar1->cmdGrid_Click(0);
+    ProvaProtocollo::AllegatoInAttesa(f, origine, QStringLiteral(".odt"), false);
+    f.qoExplorerBar1->ButtonOK()->click();
+    ASSERT_EQ(risposte.mostrati().size(), 2);
+    EXPECT_EQ(risposte.mostrati().at(1).testo,
+              "Il protocollo non è più presente in archivio.\r\nL'allegato non può essere salvato.");
+    EXPECT_NE(ProvaExplorerBar::OperazioneInterna(*f.qoExplorerBar1), 0);
+    EXPECT_EQ(Griglia(f, 3)->Rows(), righe);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT Count(*) FROM ProtocolloDettagli")), 0);
+    EXPECT_EQ(QDir(qoSistema::Percorso(10)).entryList(QDir::Files), (QStringList{"7-1", "7-2"}));
+}
+
 TEST_F(ProtocolloSchedeInterne, ADescriptionLongerThanTheArchiveKeepsIsRefused)
 {
     const int nId = VoceConAllegati();
