@@ -442,14 +442,18 @@ void frmProtocollo::EliminaRiga(int nScheda)
 }
 
 // Deletes the stored attachment of row nRiga, then its file; false, after telling the user why,
-// when the row stays stored.
+// when the row stays stored. One deleted elsewhere meanwhile is told and leaves the grid.
 bool frmProtocollo::EliminaAllegatoArchiviato(int nRiga)
 {
     const salvataggioProtocollo::Rimozione esito = salvataggioProtocollo::EliminaAllegato(
         qoGestioneTabelle::colDatabase(kDb), static_cast<std::int32_t>(NumeroCella(grdInput3, nRiga, 5)),
         qoSistema::Percorso(10));
-    if (esito.causa.isEmpty())
-        return true;
-    qoSistema::Messaggio(QStringLiteral("L'allegato non è stato eliminato:\r\n") + esito.causa, 16, Titolo());
-    return false;
+    if (!esito.causa.isEmpty()) {
+        qoSistema::Messaggio(QStringLiteral("L'allegato non è stato eliminato:\r\n") + esito.causa, 16, Titolo());
+        return false;
+    }
+    if (!esito.rimossa)
+        qoSistema::Messaggio(QStringLiteral("L'allegato non è più presente in archivio: nessun file è stato eliminato."), 48,
+                             Titolo());
+    return true;
 }
