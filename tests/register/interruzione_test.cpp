@@ -72,8 +72,12 @@ TEST_F(SalvataggioInterrotto, AfterKillsAtRandomPointsEveryRecordedFileHoldsItsS
     for (int giro = 0; giro < 5; ++giro) {
         QProcess postazione;
         Avvia(postazione, 1000000);
-        // The archive open, the saves begin; a cleaning meanwhile leaves the running save alone.
+        // The archive open, the saves begin (the first round lets one finish, so that there are
+        // entries to check); a cleaning meanwhile leaves the running save alone.
         ASSERT_TRUE(postazione.waitForReadyRead());
+        if (giro == 0) {
+            ASSERT_TRUE(Attendi([] { return Conta(QStringLiteral("Protocollo")) > 0; }));
+        }
         for (int passo = attesa(casuale); passo > 0; passo -= 10) {
             QThread::msleep(10);
             FileArchiviato::PulisciTemporanei(m_allegati);
@@ -82,7 +86,6 @@ TEST_F(SalvataggioInterrotto, AfterKillsAtRandomPointsEveryRecordedFileHoldsItsS
         postazione.kill();
         ASSERT_TRUE(postazione.waitForFinished());
     }
-    ASSERT_GT(Conta(QStringLiteral("Protocollo")), 0);
 
     // Opening the register's archive removes the copies of the saves that never finished.
     Apri();
