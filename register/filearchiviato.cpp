@@ -1,19 +1,29 @@
 #include "register/filearchiviato.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr qint64 kBlocco = 1 << 16;
+// A temporary copy that cannot be tested for its lock is taken as abandoned after a day.
+constexpr qint64 kEtaAbbandono = 24 * 60 * 60;
 
 [[noreturn]] void Fallisci(const QString& testo)
 {
@@ -46,26 +56,78 @@ std::optional<Impronta> Leggi(QFile& file, QFile* copia = nullptr)
     return impronta;
 }
 
+// `descrittore` is open on the file that `percorso` names now.
+bool StessoFile(int descrittore, const QString& percorso)
+{
+    struct stat aperto {};
+    struct stat nominato {};
+    return ::fstat(descrittore, &aperto) == 0 && ::stat(QFile::encodeName(percorso).constData(), &nominato) == 0 &&
+           aperto.st_dev == nominato.st_dev && aperto.st_ino == nominato.st_ino;
+}
+
+// The mode of a new file under the user's umask, which the stored files take: on a data folder
+// shared by several accounts the other workstations must be able to open them. The umask is read
+// without changing it where the system tells it, since other threads may be creating files.
+mode_t ModoNuovoFile()
+{
+    QFile stato(QStringLiteral("/proc/self/status"));
+    if (stato.open(QIODevice::ReadOnly))
+        for (QByteArray riga = stato.readLine(); !riga.isEmpty(); riga = stato.readLine())
+            if (riga.startsWith("Umask:")) {
+                bool valido = false;
+                const uint maschera = riga.mid(6).trimmed().toUInt(&valido, 8);
+                if (valido)
+                    return static_cast<mode_t>(0666 & ~maschera);
+            }
+    const mode_t maschera = ::umask(0);
+    ::umask(maschera);
+    return static_cast<mode_t>(0666 & ~maschera);
+}
+
 } // namespace
 
 FileArchiviato::FileArchiviato(const QString& sorgente, const QString& cartella)
     : m_cartella(cartella)
+{
+    try {
+        Copia(sorgente);
+    } catch (const Errore&) {
+        Rilascia();
+        throw;
+    }
+}
+
+void FileArchiviato::Copia(const QString& sorgente)
 {
     const QString nome = QFileInfo(sorgente).fileName();
     QFile origine(sorgente);
     if (!QFileInfo(sorgente).isFile() || !origine.open(QIODevice::ReadOnly))
         Fallisci(QStringLiteral("il file %1 non esiste o non è leggibile").arg(nome));
 
-    QTemporaryFile copia(cartella + QStringLiteral("~pelvora-XXXXXX.tmp"));
-    copia.setAutoRemove(false);
-    if (!copia.open())
-        Fallisci(QStringLiteral("impossibile scrivere nella cartella degli allegati %1").arg(cartella));
-    m_temporaneo = copia.fileName();
+    // A cleaner may take a copy between its creation and its lock, and remove it: another is made.
+    std::unique_ptr<QTemporaryFile> copia;
+    for (int tentativo = 0; m_blocco < 0; ++tentativo) {
+        copia = std::make_unique<QTemporaryFile>(m_cartella + QStringLiteral("~pelvora-XXXXXX.tmp"));
+        copia->setAutoRemove(false);
+        if (tentativo == 3 || !copia->open())
+            Fallisci(QStringLiteral("impossibile scrivere nella cartella degli allegati %1").arg(m_cartella));
+        m_temporaneo = copia->fileName();
+        m_blocco = ::open(QFile::encodeName(m_temporaneo).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_blocco >= 0) {
+            ::flock(m_blocco, LOCK_EX); // without locks on the file system the cleaner goes by age
+            if (StessoFile(m_blocco, m_temporaneo))
+                break;
+        }
+        m_temporaneo.clear();
+        if (m_blocco >= 0)
+            ::close(m_blocco);
+        m_blocco = -1;
+    }
 
-    const std::optional<Impronta> letta = Leggi(origine, &copia);
-    if (!letta || !copia.flush() || ::fsync(copia.handle()) != 0)
+    const std::optional<Impronta> letta = Leggi(origine, copia.get());
+    if (!letta || !copia->flush() || ::fchmod(copia->handle(), ModoNuovoFile()) != 0 || ::fsync(copia->handle()) != 0)
         Fallisci(QStringLiteral("copia del file %1 non riuscita").arg(nome));
-    copia.close();
+    copia->close();
 
     QFile verifica(m_temporaneo);
     if (!verifica.open(QIODevice::ReadOnly) || Leggi(verifica) != letta)
@@ -74,8 +136,16 @@ FileArchiviato::FileArchiviato(const QString& sorgente, const QString& cartella)
 
 FileArchiviato::~FileArchiviato()
 {
+    Rilascia();
+}
+
+void FileArchiviato::Rilascia() noexcept
+{
     if (!m_temporaneo.isEmpty())
         QFile::remove(m_temporaneo);
+    if (m_blocco >= 0)
+        ::close(m_blocco);
+    m_blocco = -1;
 }
 
 void FileArchiviato::Rinomina(const QString& nome)
@@ -85,6 +155,26 @@ void FileArchiviato::Rinomina(const QString& nome)
     if (errore)
         Fallisci(QStringLiteral("impossibile archiviare il file come %1").arg(nome));
     m_temporaneo.clear();
+}
+
+void FileArchiviato::PulisciTemporanei(const QString& cartella)
+{
+    const QDateTime adesso = QDateTime::currentDateTimeUtc();
+    for (const QFileInfo& file : QDir(cartella).entryInfoList({QStringLiteral("~pelvora-*.tmp")},
+                                                              QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray percorso = QFile::encodeName(file.absoluteFilePath());
+        const int descrittore = ::open(percorso.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (descrittore < 0)
+            continue;
+        bool lAbbandonato = false;
+        if (::flock(descrittore, LOCK_EX | LOCK_NB) == 0)
+            lAbbandonato = StessoFile(descrittore, file.absoluteFilePath()); // not renamed meanwhile
+        else if (errno != EWOULDBLOCK)
+            lAbbandonato = file.lastModified().secsTo(adesso) > kEtaAbbandono;
+        if (lAbbandonato)
+            ::unlink(percorso.constData());
+        ::close(descrittore);
+    }
 }
 
 FileTemporanei::~FileTemporanei()

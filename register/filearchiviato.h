@@ -7,8 +7,10 @@
 
 // A file being archived in the attachments folder: the constructor copies the source there under a
 // unique temporary name ("~pelvora-XXXXXX.tmp"), flushes it to the disk and reads it back, checking
-// size and SHA-256 against the source. Rinomina gives the copy its final name, replacing a file of
-// that name; a copy never renamed is removed when the object goes, so a failed save leaves nothing.
+// size and SHA-256 against the source; the copy gets the mode a new file gets under the user's
+// umask. Rinomina gives the copy its final name, replacing a file of that name; a copy never renamed
+// is removed when the object goes, so a failed save leaves nothing. While the object lives it holds
+// a lock on its copy, which tells PulisciTemporanei that the save is still running.
 class FileArchiviato
 {
 public:
@@ -19,7 +21,8 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    // Throws Errore when the source cannot be read or the copy cannot be written or checked.
+    // Throws Errore when the source cannot be read or the copy cannot be written or checked; the
+    // partial copy is removed first.
     FileArchiviato(const QString& sorgente, const QString& cartella);
     ~FileArchiviato();
     FileArchiviato(const FileArchiviato&) = delete;
@@ -31,9 +34,18 @@ public:
 
     const QString& Temporaneo() const { return m_temporaneo; }
 
+    // Removes the temporary copies in `cartella` left by saves that ended without finishing (a
+    // program killed, a machine switched off): those nobody holds a lock on. A copy whose lock
+    // cannot be tested (a file system without locks) goes only when a day old.
+    static void PulisciTemporanei(const QString& cartella);
+
 private:
+    void Copia(const QString& sorgente);
+    void Rilascia() noexcept;
+
     QString m_cartella;
     QString m_temporaneo; // empty once renamed
+    int m_blocco = -1;    // descriptor holding the lock on the copy
 };
 
 // Files that a window keeps in the temporary folder for a while; they are removed when it goes.

@@ -315,8 +315,10 @@ void frmProtocollo::InizializzaInput(DatiScheda& aDati)
     objGrdInput2 = Avvolgi(grdInput2);
 
     // The attachments folder of the archive; a failure shows later, when a file is copied there.
+    // Copies of saves that never finished (a program killed meanwhile) are removed.
     qoSistema::Percorso(10, qoSistema::Percorso(5) + QStringLiteral("Allegati/"));
     QOFileSystem::CreaCartella(qoSistema::Percorso(10));
+    FileArchiviato::PulisciTemporanei(qoSistema::Percorso(10));
 
     ImpostaColonne(grdInput3, {{"Sequenza", "Nr. All.", 50, false}, {"Descrizione", "Note", 0, false},
                                {"Estensione", "Est.", 50, false}, {"IDProtocollo", "IDProtocollo", 0, true},

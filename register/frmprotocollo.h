@@ -186,7 +186,6 @@ private:
     // is empty when the user cancelled or chose a file without a usable extension (told).
     struct FileScelto {
         QString file, estensione, titolo;
-        bool annullato = true;
     };
     FileScelto ScegliFile();
     // One page from the scanner into the PDF cNome of the temporary folder; false (told) on failure.
@@ -195,6 +194,8 @@ private:
     // false when the file is missing.
     bool ApriCopia(const QString& cSorgente, const QString& cPrefisso, const QString& cEstensione, QLabel* attesa);
     QString Titolo() const;
+    // Said when the entry of the list or of the card is no longer in the archive.
+    static inline const QString kVoceAssente = QStringLiteral("Il protocollo non è più presente in archivio.");
 
     static QString Chiave(const char* nome, int indice)
     {

@@ -108,7 +108,6 @@ frmProtocollo::FileScelto frmProtocollo::ScegliFile()
     const QString cFile = dialogo.ShowOpen();
     if (cFile.isEmpty())
         return scelto;
-    scelto.annullato = false;
     const QFileInfo file(cFile);
     const QString cNome = file.fileName();
     const qsizetype punto = cNome.lastIndexOf(QLatin1Char('.'));
@@ -128,13 +127,13 @@ frmProtocollo::FileScelto frmProtocollo::ScegliFile()
 
 void frmProtocollo::SfogliaFileAllegato()
 {
+    // A cancelled or refused choice leaves no pending attachment file.
+    cFileAllegato.clear();
     const FileScelto scelto = ScegliFile();
-    if (scelto.annullato) {
-        cFileAllegato.clear();
+    if (scelto.file.isEmpty()) {
         qoExplorerBar1->aDati(13)->setValore(QString());
-    }
-    if (scelto.file.isEmpty())
         return;
+    }
     cFileAllegato = scelto.file;
     cEstensioneAllegato = scelto.estensione;
     qoExplorerBar1->aDati(13)->setValore(scelto.titolo.left(scelto.titolo.size() - scelto.estensione.size()).left(80));

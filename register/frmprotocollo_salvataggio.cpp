@@ -14,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QDate>
-#include <QFile>
 #include <QLabel>
 #include <QTableView>
 
@@ -89,13 +88,6 @@ void frmProtocollo::SchedaConferma(DatiScheda& aDati, std::int32_t& IDRecord)
                                  .arg(esito.numeroRichiesto)
                                  .arg(voce.numero),
                              64, Titolo());
-    for (const int sequenza : esito.allegatiNonArchiviati)
-        qoSistema::Messaggio(QStringLiteral("L'allegato n. %1 non è stato archiviato: il file %2 non può essere scritto "
-                                            "nella cartella degli allegati.")
-                                 .arg(sequenza)
-                                 .arg(salvataggioProtocollo::RadiceNomeFile(voce.numero, voce.duplicato) +
-                                      QStringLiteral("-%1").arg(sequenza)),
-                             48, Titolo());
     if (!lDocumentoPresente)
         MemorizzaDocumento();
 }
@@ -105,29 +97,34 @@ void frmProtocollo::SchedaElimina(DatiScheda& /*aDati*/, std::int32_t& IDRecord,
     QString cVoce;
     if (auto* elenco = Controllo<QTableView>("dbgElenco"); elenco && elenco->model() && elenco->currentIndex().isValid())
         cVoce = elenco->model()->index(elenco->currentIndex().row(), 0).data().toString().trimmed();
-    salvataggioProtocollo::FileVoce file;
     try {
-        file = salvataggioProtocollo::LeggiFileVoce(Archivio(), IDRecord);
         // The list shows the bare number, which a marked entry shares with others.
         if (const QString numero = numeroProtocollo::NumeroDellaVoce(Archivio(), IDRecord); !numero.isEmpty())
             cVoce = numero;
     } catch (const std::exception&) {
-        // An unreadable row deletes no file; the delete itself tells what went wrong.
+        // An unreadable row keeps the list's text; the delete itself tells what went wrong.
     }
     if (qoSistema::Messaggio(QStringLiteral("Confermi l'eliminazione del protocollo\r\n") + cVoce + QStringLiteral("?"),
                              292, Titolo()) != qoSistema::kSI) {
         Annulla = true;
         return;
     }
-    const QString causa = salvataggioProtocollo::Elimina(Archivio(), IDRecord, file, qoSistema::Percorso(10));
-    if (!causa.isEmpty()) {
-        qoSistema::Messaggio(QStringLiteral("Il protocollo non è stato eliminato:\r\n") + causa, 16, Titolo());
+    const salvataggioProtocollo::Rimozione esito =
+        salvataggioProtocollo::Elimina(Archivio(), IDRecord, qoSistema::Percorso(10));
+    if (!esito.causa.isEmpty()) {
+        qoSistema::Messaggio(QStringLiteral("Il protocollo non è stato eliminato:\r\n") + esito.causa, 16, Titolo());
         Annulla = true;
         return;
     }
     Annulla = false;
+    if (!esito.rimossa) {
+        // Another workstation deleted it after the list was read; the list is read again.
+        qoSistema::Messaggio(QStringLiteral("Il protocollo non è più presente in archivio: nessun file è stato eliminato."),
+                             48, Titolo());
+        return;
+    }
     try {
-        MainModulo::Account().RegistraAttivita(QStringLiteral("Eliminazione protocollo n. ") + file.radice, 0);
+        MainModulo::Account().RegistraAttivita(QStringLiteral("Eliminazione protocollo n. ") + esito.radice, 0);
     } catch (const std::exception& errore) {
         qoSistema::Messaggio(QStringLiteral("Il protocollo è stato eliminato, ma l'operazione non è stata registrata "
                                             "nel registro delle attività:\r\n") +
@@ -145,8 +142,12 @@ void frmProtocollo::Form_KeyDown(int KeyCode)
                                                 "l'eliminazione?"),
                              292, QStringLiteral("Avvertenza")) != qoSistema::kSI)
         return;
-    QFile::remove(cFileArchiviato);
-    AzzeraDocumento();
+    // The row as it stands now decides: a card shown before another workstation deleted the entry,
+    // or its document, deletes nothing.
+    const salvataggioProtocollo::Rimozione esito =
+        salvataggioProtocollo::EliminaDocumento(Archivio(), qoExplorerBar1->IDRecord(), qoSistema::Percorso(10));
+    if (!esito.causa.isEmpty())
+        qoSistema::Messaggio(QStringLiteral("Il documento non è stato eliminato:\r\n") + esito.causa, 16, Titolo());
     qoExplorerBar1->RileggeDatabase();
     qoExplorerBar1->KeyPress(27);
 }

@@ -116,17 +116,22 @@ void frmProtocollo::SchedaValidate(DatiScheda& aDati, bool& Annulla, std::uint8_
     if (nControllo != 255 || !lNuovoProtocollo)
         return;
     const QString cDuplicato = aDati.at(1)->Valore().toString();
+    const long nNumero = aDati.at(0)->Valore().toString().trimmed().toLong();
     QString cMessaggio;
-    if (!numeroProtocollo::SiglaValida(cDuplicato))
-        cMessaggio = QStringLiteral("Sigla duplicato non valida: non può iniziare con una cifra né contenere spazi o i "
-                                    "caratteri \" * / : < > ? \\ |");
-    else if (EsisteNumero(aDati.at(0)->Valore().toString().toLong(), cDuplicato))
+    QLineEdit* campo = txtDuplicato;
+    if (nNumero < 1) {
+        cMessaggio = QString::fromUtf8(numeroProtocollo::kNumeroNonValido);
+        campo = txtNumero;
+    } else if (!numeroProtocollo::SiglaValida(cDuplicato)) {
+        cMessaggio = QString::fromUtf8(numeroProtocollo::kSiglaNonValida);
+    } else if (EsisteNumero(nNumero, cDuplicato)) {
         cMessaggio = QStringLiteral("Numero di protocollo duplicato. Impossibile continuare!");
+    }
     if (cMessaggio.isEmpty())
         return;
     qoSistema::Messaggio(cMessaggio, 16, Titolo());
     Annulla = true;
-    txtDuplicato->setFocus();
+    campo->setFocus();
 }
 
 bool frmProtocollo::EsisteNumero(long nNumero, const QString& cDuplicato)
@@ -161,7 +166,7 @@ void frmProtocollo::SelezioneValidate(std::int32_t& IDRecord, bool& Annulla, std
         }
     }
     if (Annulla) {
-        qoSistema::Messaggio(QStringLiteral("Il protocollo non è più presente in archivio."), 48, Titolo());
+        qoSistema::Messaggio(kVoceAssente, 48, Titolo());
         qoExplorerBar1->RileggeDatabase();
         return;
     }
@@ -208,8 +213,11 @@ void frmProtocollo::SchedaCarica(DatiScheda& aDati, std::int32_t& IDRecord, QStr
                                             tabella.alias()))
             return;
         db::Recordset& riga = qoGestioneTabelle::colTabelle(tabella.alias());
-        if (riga.isEOF())
+        if (riga.isEOF()) {
+            // Deleted at another workstation after it was chosen: the card stays empty.
+            qoSistema::Messaggio(kVoceAssente, 48, Titolo());
             return;
+        }
         const qlonglong nNumero = riga.value(QStringLiteral("Numero")).toLongLong();
         const QString cDuplicato = riga.value(QStringLiteral("Duplicato")).toString();
         aDati.at(0)->setValore(nNumero);

@@ -38,8 +38,12 @@ bool SiglaValida(const QString& cDuplicato)
         return true;
     if (cDuplicato.front().isDigit())
         return false;
-    for (const QChar carattere : cDuplicato) {
-        if (carattere.isSpace() || CarattereVietato(carattere))
+    for (qsizetype i = 0; i < cDuplicato.size(); ++i) {
+        const QChar carattere = cDuplicato.at(i);
+        if (carattere.isSpace() || carattere.category() == QChar::Other_Control || CarattereVietato(carattere))
+            return false;
+        // "12" with "-1" would name the first attachment of entry 12.
+        if (carattere == QLatin1Char('-') && i + 1 < cDuplicato.size() && cDuplicato.at(i + 1).isDigit())
             return false;
     }
     return true;

@@ -24,10 +24,17 @@ QString NumeroDellaVoce(db::Connection& connessione, std::int32_t nId);
 // The characters that a file name cannot hold, which the mark box drops as they are typed or pasted.
 bool CarattereVietato(QChar carattere);
 
-// A mark that a new entry may take: empty, or not starting with a digit and holding neither
-// blanks nor a character that a file name cannot hold. A digit in front would make "1" + "2" and
-// "12" name the same document files.
+// A mark that a new entry may take: empty, or not starting with a digit and holding no blank, no
+// control character, no "-" followed by a digit and no character that a file name cannot hold.
+// Each of these could make the entry's files take the name of another entry's: "1" + "2" and "12",
+// "12" + "-1" and the first attachment of 12.
 bool SiglaValida(const QString& cDuplicato);
+
+// Why a number or a mark is refused, for the user.
+inline constexpr const char* kNumeroNonValido = "Il numero di protocollo deve essere maggiore di zero!";
+inline constexpr const char* kSiglaNonValida =
+    "Sigla duplicato non valida: non può iniziare con una cifra né contenere spazi, caratteri di controllo, un "
+    "trattino seguito da una cifra o i caratteri \" * / : < > ? \\ |";
 
 // The mark box's validator: drops every character that a file name cannot hold.
 class ValidatoreSigla : public QValidator

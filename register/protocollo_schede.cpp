@@ -9,7 +9,6 @@
 #include "framework/grigliacelle.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
-#include "register/filearchiviato.h"
 #include "register/salvataggio.h"
 
 #include <QApplication>
@@ -85,17 +84,6 @@ void AdattaDescrizione(QLabel* etichetta)
     etichetta->adjustSize();
     if (etichetta->width() > larghezzaProgetto)
         etichetta->resize(larghezzaProgetto, etichetta->height());
-}
-
-// The file-name stem of stored entry nId. Throws std::runtime_error when the entry is no longer in
-// the archive or the archive cannot be read.
-QString RadiceVoce(std::int32_t nId)
-{
-    const salvataggioProtocollo::FileVoce file =
-        salvataggioProtocollo::LeggiFileVoce(qoGestioneTabelle::colDatabase(kDb), nId);
-    if (!file.trovata)
-        throw std::runtime_error("il protocollo non è più presente in archivio");
-    return file.radice;
 }
 
 } // namespace
@@ -352,9 +340,14 @@ bool frmProtocollo::ConfermaAllegato()
         txtNomeFile->setFocus();
         return false;
     }
+    if (!lNuovoProtocollo && nIDProtocollo == 0) {
+        // The card's entry could not be loaded: a row here would never be stored.
+        qoSistema::Messaggio(kVoceAssente + QStringLiteral("\r\nL'allegato non può essere salvato."), 16, Titolo());
+        return false;
+    }
     // A stored entry stores the row and its file at once; the grid shows the row once it is stored.
     const int nRiga = lNuovaRigaInterna ? 0 : nRigheAllegati;
-    if (!lNuovoProtocollo && nIDProtocollo != 0 && !SalvaAllegato(nRiga, cDescrizione))
+    if (!lNuovoProtocollo && !SalvaAllegato(nRiga, cDescrizione))
         return false;
 
     grdInput3->setRedraw(false);
@@ -385,52 +378,32 @@ bool frmProtocollo::ConfermaAllegato()
 // user why, when nothing was stored.
 bool frmProtocollo::SalvaAllegato(int nRiga, const QString& cDescrizione)
 {
-    const QString cCartella = qoSistema::Percorso(10);
-    QString cFinale;
-    try {
-        if (nRiga > 0) {
+    QString causa;
+    if (nRiga > 0) {
+        try {
             if (nIDAllegato > 0)
                 qoGestioneTabelle::ScriviRecord(kDb, QStringLiteral("ProtocolloDettagli"), static_cast<int>(nIDAllegato),
                                                 QStringLiteral("TabAllegati"), [&](db::Recordset& riga) {
                                                     riga.setValue(QStringLiteral("Descrizione"), cDescrizione);
                                                 });
-            return true;
+        } catch (const std::exception& errore) {
+            causa = QString::fromUtf8(errore.what());
         }
-        const QString cRadice = RadiceVoce(nIDProtocollo);
-        FileArchiviato copia(cFileAllegato, cCartella);
-        qoGestioneTabelle::GuardiaTransazione transazione(kDb);
-        const QVariant nMassimo =
-            db::Recordset::open(qoGestioneTabelle::colDatabase(kDb),
-                                QStringLiteral("SELECT Max(Sequenza) FROM ProtocolloDettagli WHERE IDProtocollo=?"),
-                                {nIDProtocollo})
-                .value(0);
-        const long nSequenza = nMassimo.isNull() ? 1 : static_cast<long>(nMassimo.toLongLong()) + 1;
-        const int nId = qoGestioneTabelle::ScriviRecord(
-            kDb, QStringLiteral("ProtocolloDettagli"), 0, QStringLiteral("TabAllegati"), [&](db::Recordset& riga) {
-                riga.setValue(QStringLiteral("IDProtocollo"), nIDProtocollo);
-                riga.setValue(QStringLiteral("Sequenza"), static_cast<qlonglong>(nSequenza));
-                riga.setValue(QStringLiteral("Estensione"), cEstensioneAllegato);
-                riga.setValue(QStringLiteral("Descrizione"), cDescrizione);
-            });
-        // A file left under this name by an earlier row of the same number belongs to no row now:
-        // the copy replaces it.
-        const QString cNome = cRadice + QLatin1Char('-') + QString::number(nSequenza);
-        copia.Rinomina(cNome);
-        cFinale = cCartella + cNome;
-        transazione.Conferma();
-        cFinale.clear();
-        nSequenzaAllegato = nSequenza;
-        nIDAllegato = nId;
-    } catch (const std::exception& errore) {
-        if (!cFinale.isEmpty())
-            QFile::remove(cFinale);
-        qoSistema::Messaggio(QStringLiteral("L'allegato non è stato salvato:\r\n") + QString::fromUtf8(errore.what()), 16,
-                             Titolo());
+    } else {
+        const salvataggioProtocollo::AllegatoArchiviato archiviato = salvataggioProtocollo::ArchiviaAllegato(
+            qoGestioneTabelle::colDatabase(kDb), nIDProtocollo, cFileAllegato, cEstensioneAllegato, cDescrizione,
+            qoSistema::Percorso(10));
+        causa = archiviato.causa;
+        nSequenzaAllegato = causa.isEmpty() ? archiviato.sequenza : nSequenzaAllegato;
+        nIDAllegato = archiviato.id;
+    }
+    if (!causa.isEmpty()) {
+        qoSistema::Messaggio(QStringLiteral("L'allegato non è stato salvato:\r\n") + causa, 16, Titolo());
         return false;
     }
     // A scanned page is the program's own copy; an imported file is the user's.
-    if (!lAllegatoScansito && qoSistema::Messaggio(QStringLiteral("Vuoi eliminare il file originale?"), 292, Titolo()) ==
-                                  qoSistema::kSI)
+    if (nRiga == 0 && !lAllegatoScansito &&
+        qoSistema::Messaggio(QStringLiteral("Vuoi eliminare il file originale?"), 292, Titolo()) == qoSistema::kSI)
         QFile::remove(cFileAllegato);
     return true;
 }
@@ -469,22 +442,18 @@ void frmProtocollo::EliminaRiga(int nScheda)
 }
 
 // Deletes the stored attachment of row nRiga, then its file; false, after telling the user why,
-// when the row stays stored.
+// when the row stays stored. One deleted elsewhere meanwhile is told and leaves the grid.
 bool frmProtocollo::EliminaAllegatoArchiviato(int nRiga)
 {
-    QString cFile;
-    try {
-        cFile = qoSistema::Percorso(10) + RadiceVoce(nIDProtocollo) + QLatin1Char('-') +
-                QString::number(NumeroCella(grdInput3, nRiga, 1));
-        qoGestioneTabelle::GuardiaTransazione transazione(kDb);
-        qoGestioneTabelle::colDatabase(kDb).execute(QStringLiteral("DELETE FROM ProtocolloDettagli WHERE ID=?"),
-                                                    {static_cast<qlonglong>(NumeroCella(grdInput3, nRiga, 5))});
-        transazione.Conferma();
-    } catch (const std::exception& errore) {
-        qoSistema::Messaggio(QStringLiteral("L'allegato non è stato eliminato:\r\n") + QString::fromUtf8(errore.what()),
-                             16, Titolo());
+    const salvataggioProtocollo::Rimozione esito = salvataggioProtocollo::EliminaAllegato(
+        qoGestioneTabelle::colDatabase(kDb), static_cast<std::int32_t>(NumeroCella(grdInput3, nRiga, 5)),
+        qoSistema::Percorso(10));
+    if (!esito.causa.isEmpty()) {
+        qoSistema::Messaggio(QStringLiteral("L'allegato non è stato eliminato:\r\n") + esito.causa, 16, Titolo());
         return false;
     }
-    QFile::remove(cFile); // a file already gone is no fault here
+    if (!esito.rimossa)
+        qoSistema::Messaggio(QStringLiteral("L'allegato non è più presente in archivio: nessun file è stato eliminato."), 48,
+                             Titolo());
     return true;
 }

@@ -5,8 +5,10 @@
 #include "platform/db/recordset.h"
 #include "platform/files/filesystem.h"
 #include "register/filearchiviato.h"
+#include "register/numeroprotocollo.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <memory>
 
@@ -16,6 +18,9 @@ namespace {
 
 // A number that stays taken after this many fresh proposals ends the save.
 constexpr int kTentativiNumero = 10;
+
+// The stored condition for a mark; an older row's Null mark counts as the empty one.
+const QString kDuplicatoUguale = QStringLiteral("(Duplicato=? OR (Duplicato IS NULL AND ?=''))");
 
 [[noreturn]] void Rifiuta(const QString& causa)
 {
@@ -49,11 +54,17 @@ QVariant Scalare(db::Connection& connessione, const QString& sql, const QVariant
     return righe.isEOF() ? QVariant() : righe.value(0);
 }
 
-// Rows holding the number with the mark; an older row's Null mark counts as the empty one.
+// The stem of the entry whose Numero and Duplicato are the first two fields of `riga`.
+QString Radice(const db::Recordset& riga)
+{
+    return RadiceNomeFile(static_cast<long>(riga.value(0).toLongLong()), riga.value(1).toString());
+}
+
+// Rows holding the number with the mark.
 bool NumeroPreso(db::Connection& connessione, long nNumero, const QString& cDuplicato)
 {
     return !Scalare(connessione,
-                    QStringLiteral("SELECT ID FROM Protocollo WHERE Numero=? AND (Duplicato=? OR (Duplicato IS NULL AND ?=''))"),
+                    QStringLiteral("SELECT ID FROM Protocollo WHERE Numero=? AND %1").arg(kDuplicatoUguale),
                     {static_cast<qlonglong>(nNumero), cDuplicato, cDuplicato})
                 .isNull();
 }
@@ -137,6 +148,127 @@ void ScriviCollegamenti(db::Connection& connessione, const QString& cTabella, co
     connessione.execute(QStringLiteral("DELETE * FROM %1 WHERE IDProtocollo=? AND FlagElimina=True").arg(cTabella), {nId});
 }
 
+// `testo` as a number written as the stems write it (no sign, no leading zero), or -1.
+qlonglong Intero(QStringView testo)
+{
+    bool valido = false;
+    const qlonglong n = testo.toLongLong(&valido);
+    return valido && n >= 0 && QString::number(n) == testo ? n : -1;
+}
+
+// Refuses `nome` when it is the file name of an entry other than nId: its main document (number
+// and mark) or one of its attachments (number, mark, "-" and sequence). Every way of reading the
+// name as such is looked up.
+void VerificaNomeLibero(db::Connection& connessione, const QString& nome, std::int32_t nId)
+{
+    // `sql` ends with the condition on the id.
+    const auto verifica = [&](const QString& sql, QVariantList parametri) {
+        parametri << nId;
+        db::Recordset riga = db::Recordset::open(connessione, sql, parametri);
+        if (!riga.isEOF())
+            Rifiuta(QStringLiteral("il nome di file %1 è già usato dal protocollo %2")
+                        .arg(nome, numeroProtocollo::NumeroProtocolloEsteso({}, {}, static_cast<long>(riga.value(0).toLongLong()),
+                                                                             riga.value(1).toString(), {}, {})));
+    };
+    for (qsizetype cifre = 1; cifre <= nome.size() && nome.at(cifre - 1).isDigit(); ++cifre) {
+        const qlonglong numero = Intero(QStringView(nome).left(cifre));
+        if (numero < 0)
+            continue;
+        const QString resto = nome.mid(cifre);
+        verifica(QStringLiteral("SELECT Numero, Duplicato FROM Protocollo WHERE Numero=? AND %1 AND ID<>?").arg(kDuplicatoUguale),
+                 {numero, resto, resto});
+        for (qsizetype trattino = resto.indexOf(QLatin1Char('-')); trattino >= 0;
+             trattino = resto.indexOf(QLatin1Char('-'), trattino + 1)) {
+            const qlonglong sequenza = Intero(QStringView(resto).mid(trattino + 1));
+            const QString duplicato = resto.left(trattino);
+            if (sequenza >= 0)
+                verifica(QStringLiteral("SELECT Numero, Duplicato FROM Protocollo WHERE Numero=? AND %1 AND EXISTS (SELECT "
+                                        "ID FROM ProtocolloDettagli WHERE IDProtocollo=Protocollo.ID AND Sequenza=?) "
+                                        "AND ID<>?")
+                             .arg(kDuplicatoUguale),
+                         {numero, duplicato, duplicato, sequenza});
+        }
+    }
+}
+
+// The final names given inside a transaction: declared after the transaction, it removes them
+// before the rollback unless the commit went through.
+class NomiFinali
+{
+public:
+    explicit NomiFinali(const QString& cartella) : m_cartella(cartella) {}
+    ~NomiFinali()
+    {
+        for (const QString& nome : m_nomi)
+            QFile::remove(m_cartella + nome);
+    }
+    NomiFinali(const NomiFinali&) = delete;
+    NomiFinali& operator=(const NomiFinali&) = delete;
+
+    // Gives `copia` the name `nome` of entry nId; a file of that name that belongs to no entry (one
+    // a crash left before its commit) is replaced.
+    void Assegna(db::Connection& connessione, FileArchiviato& copia, const QString& nome, std::int32_t nId)
+    {
+        VerificaNomeLibero(connessione, nome, nId);
+        copia.Rinomina(nome);
+        m_nomi << nome;
+    }
+    void Mantieni() { m_nomi.clear(); }
+
+private:
+    QString m_cartella;
+    QStringList m_nomi;
+};
+
+// Copies `cFile` and stores it for the stored entry nId in one transaction: `scrivi` writes the
+// rows and gives the file's final name from the entry's stem; the copy takes that name before the
+// commit.
+template <typename Scrivi>
+void Archivia(db::Connection& connessione, std::int32_t nId, const QString& cFile, const QString& cartella, Scrivi&& scrivi)
+{
+    FileArchiviato copia(cFile, cartella);
+    db::Transaction transazione(connessione);
+    const FileVoce voce = LeggiFileVoce(connessione, nId);
+    if (!voce.trovata)
+        Rifiuta(QStringLiteral("il protocollo è stato eliminato da un'altra postazione"));
+    const QString nome = scrivi(voce.radice);
+    NomiFinali finali(cartella);
+    finali.Assegna(connessione, copia, nome, nId);
+    transazione.commit();
+    finali.Mantieni();
+}
+
+QStringList NomiFile(const FileVoce& file)
+{
+    QStringList nomi{file.radice};
+    for (const int sequenza : file.sequenze)
+        nomi << file.radice + QStringLiteral("-%1").arg(sequenza);
+    return nomi;
+}
+
+// Deletes the files `nomi` of the folder, found without regard to case; missing ones are skipped.
+void RimuoviFile(const QString& cartella, const QStringList& nomi)
+{
+    for (const QString& nome : nomi) {
+        const QString trovato = QOFileSystem::RisolviFile(cartella, nome);
+        if (!trovato.isEmpty())
+            QFile::remove(cartella + trovato);
+    }
+}
+
+// Runs `passi`, a transaction that fills the outcome and the names of the files to delete once it
+// has committed, and then deletes those files.
+template <typename Passi>
+Rimozione Rimuovi(const QString& cartella, Passi&& passi)
+{
+    Rimozione esito;
+    QStringList nomi;
+    esito.causa = Esegui([&] { passi(esito, nomi); });
+    if (esito.causa.isEmpty())
+        RimuoviFile(cartella, nomi);
+    return esito;
+}
+
 } // namespace
 
 QString RadiceNomeFile(long nNumero, const QString& cDuplicato)
@@ -151,8 +283,12 @@ Esito Salva(db::Connection& connessione, Voce& voce, const QString& cartella)
     if (scritta.duplicato.isNull())
         scritta.duplicato = QStringLiteral(""); // an empty mark is stored as such, never as Null
     const bool lNuova = voce.id == 0;
-    std::vector<std::unique_ptr<FileArchiviato>> copie;
     esito.causa = Esegui([&] {
+        if (lNuova && scritta.numero < 1)
+            Rifiuta(QString::fromUtf8(numeroProtocollo::kNumeroNonValido));
+        if (lNuova && !numeroProtocollo::SiglaValida(scritta.duplicato))
+            Rifiuta(QString::fromUtf8(numeroProtocollo::kSiglaNonValida));
+        std::vector<std::unique_ptr<FileArchiviato>> copie;
         if (lNuova)
             for (const Allegato& allegato : scritta.allegati)
                 copie.push_back(std::make_unique<FileArchiviato>(allegato.fileSorgente, cartella));
@@ -163,12 +299,20 @@ Esito Salva(db::Connection& connessione, Voce& voce, const QString& cartella)
         ScriviCollegamenti(connessione, QStringLiteral("ChiaviLink"), QStringLiteral("IDChiave"), scritta.id, scritta.chiavi);
         ScriviCollegamenti(connessione, QStringLiteral("NominativiLink"), QStringLiteral("IDNominativo"), scritta.id,
                            scritta.nominativi);
-        if (lNuova)
-            for (const Allegato& allegato : scritta.allegati)
+        NomiFinali finali(cartella);
+        if (lNuova) {
+            const QString radice = RadiceNomeFile(scritta.numero, scritta.duplicato);
+            VerificaNomeLibero(connessione, radice, scritta.id); // the name of the main document to come
+            for (std::size_t i = 0; i < copie.size(); ++i) {
+                const Allegato& allegato = scritta.allegati[i];
                 connessione.execute(QStringLiteral("INSERT INTO ProtocolloDettagli (IDProtocollo, Sequenza, Descrizione, "
                                                    "Estensione) VALUES (?, ?, ?, ?)"),
                                     {scritta.id, allegato.sequenza, allegato.descrizione, allegato.estensione});
+                finali.Assegna(connessione, *copie[i], radice + QStringLiteral("-%1").arg(allegato.sequenza), scritta.id);
+            }
+        }
         transazione.commit();
+        finali.Mantieni();
     });
     if (!esito.causa.isEmpty()) {
         esito.numeroRichiesto = 0;
@@ -176,19 +320,6 @@ Esito Salva(db::Connection& connessione, Voce& voce, const QString& cartella)
     }
     esito.salvato = true;
     voce = scritta;
-    const QString radice = RadiceNomeFile(voce.numero, voce.duplicato);
-    for (std::size_t i = 0; i < copie.size(); ++i) {
-        const int sequenza = voce.allegati[i].sequenza;
-        const QString causa = Esegui([&] { copie[i]->Rinomina(radice + QStringLiteral("-%1").arg(sequenza)); });
-        if (causa.isEmpty())
-            continue;
-        esito.allegatiNonArchiviati.push_back(sequenza);
-        Esegui([&] {
-            connessione.execute(
-                QStringLiteral("UPDATE ProtocolloDettagli SET Estensione='' WHERE IDProtocollo=? AND Sequenza=?"),
-                {voce.id, sequenza});
-        });
-    }
     return esito;
 }
 
@@ -196,24 +327,34 @@ QString ArchiviaDocumento(db::Connection& connessione, std::int32_t nId, const Q
                           const QString& cartella)
 {
     return Esegui([&] {
-        FileArchiviato copia(cFile, cartella);
-        db::Transaction transazione(connessione);
-        db::Recordset riga =
-            db::Recordset::open(connessione, QStringLiteral("SELECT Numero, Duplicato FROM Protocollo WHERE ID=?"), {nId});
-        if (riga.isEOF())
-            Rifiuta(QStringLiteral("il protocollo è stato eliminato da un'altra postazione"));
-        const QString radice = RadiceNomeFile(static_cast<long>(riga.value(0).toLongLong()), riga.value(1).toString());
-        riga.close();
-        connessione.execute(QStringLiteral("UPDATE Protocollo SET Estensione=? WHERE ID=?"), {cEstensione, nId});
-        transazione.commit();
-        // The row now names a document: a copy that cannot take its name is recorded as missing.
-        try {
-            copia.Rinomina(radice);
-        } catch (const FileArchiviato::Errore&) {
-            AzzeraEstensione(connessione, QStringLiteral("Protocollo"), nId);
-            throw;
-        }
+        Archivia(connessione, nId, cFile, cartella, [&](const QString& radice) {
+            connessione.execute(QStringLiteral("UPDATE Protocollo SET Estensione=? WHERE ID=?"), {cEstensione, nId});
+            return radice;
+        });
     });
+}
+
+AllegatoArchiviato ArchiviaAllegato(db::Connection& connessione, std::int32_t nId, const QString& cFile,
+                                    const QString& cEstensione, const QString& cDescrizione, const QString& cartella)
+{
+    AllegatoArchiviato esito;
+    esito.causa = Esegui([&] {
+        Archivia(connessione, nId, cFile, cartella, [&](const QString& radice) {
+            const int sequenza =
+                Scalare(connessione, QStringLiteral("SELECT Max(Sequenza) FROM ProtocolloDettagli WHERE IDProtocollo=?"), {nId})
+                    .toInt() +
+                1;
+            connessione.execute(QStringLiteral("INSERT INTO ProtocolloDettagli (IDProtocollo, Sequenza, Estensione, "
+                                               "Descrizione) VALUES (?, ?, ?, ?)"),
+                                {nId, sequenza, cEstensione, cDescrizione});
+            esito.id = Scalare(connessione, QStringLiteral("SELECT Max(ID) FROM ProtocolloDettagli")).toInt();
+            esito.sequenza = sequenza;
+            return radice + QStringLiteral("-%1").arg(sequenza);
+        });
+    });
+    if (!esito.causa.isEmpty())
+        esito = {esito.causa};
+    return esito;
 }
 
 FileVoce LeggiFileVoce(db::Connection& connessione, std::int32_t nId)
@@ -224,7 +365,7 @@ FileVoce LeggiFileVoce(db::Connection& connessione, std::int32_t nId)
     if (riga.isEOF())
         return file;
     file.trovata = true;
-    file.radice = RadiceNomeFile(static_cast<long>(riga.value(0).toLongLong()), riga.value(1).toString());
+    file.radice = Radice(riga);
     for (db::Recordset allegati = db::Recordset::open(
              connessione, QStringLiteral("SELECT Sequenza FROM ProtocolloDettagli WHERE IDProtocollo=?"), {nId});
          !allegati.isEOF(); allegati.moveNext())
@@ -232,24 +373,58 @@ FileVoce LeggiFileVoce(db::Connection& connessione, std::int32_t nId)
     return file;
 }
 
-QString Elimina(db::Connection& connessione, std::int32_t nId, const FileVoce& file, const QString& cartella)
+Rimozione Elimina(db::Connection& connessione, std::int32_t nId, const QString& cartella)
 {
-    const QString causa = Esegui([&] {
+    return Rimuovi(cartella, [&](Rimozione& esito, QStringList& nomi) {
         db::Transaction transazione(connessione);
-        connessione.execute(QStringLiteral("DELETE * FROM Protocollo WHERE ID = ?"), {nId});
+        const FileVoce file = LeggiFileVoce(connessione, nId);
+        esito.radice = file.radice;
+        esito.rimossa = connessione.execute(QStringLiteral("DELETE * FROM Protocollo WHERE ID = ?"), {nId}) == 1;
         transazione.commit();
+        if (esito.rimossa)
+            nomi = NomiFile(file);
     });
-    if (!causa.isEmpty() || !file.trovata)
-        return causa;
-    QStringList nomi{file.radice};
-    for (const int sequenza : file.sequenze)
-        nomi << file.radice + QStringLiteral("-%1").arg(sequenza);
-    for (const QString& nome : nomi) {
-        const QString trovato = QOFileSystem::RisolviFile(cartella, nome);
-        if (!trovato.isEmpty())
-            QFile::remove(cartella + trovato);
-    }
-    return {};
+}
+
+Rimozione EliminaDocumento(db::Connection& connessione, std::int32_t nId, const QString& cartella)
+{
+    return Rimuovi(cartella, [&](Rimozione& esito, QStringList& nomi) {
+        db::Transaction transazione(connessione);
+        db::Recordset riga = db::Recordset::open(
+            connessione, QStringLiteral("SELECT Numero, Duplicato, Estensione FROM Protocollo WHERE ID=?"), {nId});
+        if (riga.isEOF())
+            Rifiuta(QStringLiteral("il protocollo è stato eliminato da un'altra postazione"));
+        esito.radice = Radice(riga);
+        esito.rimossa = !riga.value(2).toString().isEmpty();
+        riga.close();
+        connessione.execute(QStringLiteral("UPDATE Protocollo SET Estensione='' WHERE ID=?"), {nId});
+        transazione.commit();
+        if (esito.rimossa)
+            nomi << esito.radice;
+    });
+}
+
+Rimozione EliminaAllegato(db::Connection& connessione, std::int32_t nIdAllegato, const QString& cartella)
+{
+    return Rimuovi(cartella, [&](Rimozione& esito, QStringList& nomi) {
+        db::Transaction transazione(connessione);
+        db::Recordset riga = db::Recordset::open(connessione,
+                                                 QStringLiteral("SELECT Protocollo.Numero, Protocollo.Duplicato, "
+                                                                "ProtocolloDettagli.Sequenza FROM ProtocolloDettagli INNER "
+                                                                "JOIN Protocollo ON Protocollo.ID=ProtocolloDettagli.IDProtocollo "
+                                                                "WHERE ProtocolloDettagli.ID=?"),
+                                                 {nIdAllegato});
+        if (riga.isEOF())
+            return; // deleted elsewhere, with its entry or alone
+        esito.radice = Radice(riga);
+        const QString nome = esito.radice + QStringLiteral("-%1").arg(riga.value(2).toInt());
+        riga.close();
+        esito.rimossa =
+            connessione.execute(QStringLiteral("DELETE * FROM ProtocolloDettagli WHERE ID=?"), {nIdAllegato}) == 1;
+        transazione.commit();
+        if (esito.rimossa)
+            nomi << nome;
+    });
 }
 
 bool AzzeraEstensione(db::Connection& connessione, const QString& cTabella, std::int32_t nId)

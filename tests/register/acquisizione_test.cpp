@@ -100,6 +100,8 @@ TEST_F(ProtocolloAcquisizione, AnAttachmentImportProposesItsNameAndACancelLeaves
     };
     const Caso casi[] = {
         {"a file", Scrivi(Sorgenti() + "invito.pdf", "x"), {Sorgenti() + "invito.pdf", ".pdf", false}, "invito"},
+        {"a refused choice leaves nothing pending", Scrivi(Sorgenti() + "senza-estensione", "x"), {QString(), ".pdf", false},
+         ""},
         {"a long name is cut", Scrivi(Sorgenti() + lungo + ".odt", "x"), {Sorgenti() + lungo + ".odt", ".odt", false},
          QString(80, QLatin1Char('n'))},
         {"a cancel", {}, {QString(), ".odt", false}, ""},
@@ -111,6 +113,7 @@ TEST_F(ProtocolloAcquisizione, AnAttachmentImportProposesItsNameAndACancelLeaves
         EXPECT_EQ(ProvaProtocollo::Allegato(f), caso.pendente);
         EXPECT_EQ(descrizione->toPlainText(), caso.descrizione);
     }
+    EXPECT_EQ(risposte.mostrati().size(), 1); // the refused extension
 }
 
 TEST_F(ProtocolloAcquisizione, AScanBecomesAnA4PdfWithOnePictureAndAFailingScanKeepsWhatWasPending)

@@ -72,8 +72,9 @@ TEST_F(ProtocolloNumero, ANewEntrysNumberAndMarkMustBeFreeAndFitForFileNames)
         const char* messaggio; // nullptr: accepted
     };
     const char* duplicatoMsg = "Numero di protocollo duplicato. Impossibile continuare!";
-    const char* siglaMsg = "Sigla duplicato non valida: non può iniziare con una cifra né contenere spazi o i "
-                           "caratteri \" * / : < > ? \\ |";
+    const char* siglaMsg = "Sigla duplicato non valida: non può iniziare con una cifra né contenere spazi, caratteri di "
+                           "controllo, un trattino seguito da una cifra o i caratteri \" * / : < > ? \\ |";
+    const char* numeroMsg = "Il numero di protocollo deve essere maggiore di zero!";
     const Caso casi[] = {
         {"taken with no mark", 7, "", 255, duplicatoMsg},
         {"another mark passes", 7, "A", 255, nullptr},
@@ -84,6 +85,11 @@ TEST_F(ProtocolloNumero, ANewEntrysNumberAndMarkMustBeFreeAndFitForFileNames)
         {"a single field never checks", 7, "", 1, nullptr},
         {"a mark starting with a digit", 12, "2", 255, siglaMsg},
         {"a mark with a blank", 12, "A B", 255, siglaMsg},
+        {"a mark naming an attachment of the number", 12, "-1", 255, siglaMsg},
+        {"a mark with a control character", 12, "A\x01", 255, siglaMsg},
+        {"a dash before a letter passes", 12, "-A", 255, nullptr},
+        {"number 0", 0, "", 255, numeroMsg},
+        {"a negative number", -3, "", 255, numeroMsg},
     };
     frmProtocollo& f = Apri();
     for (const Caso& caso : casi) {
@@ -94,7 +100,7 @@ TEST_F(ProtocolloNumero, ANewEntrysNumberAndMarkMustBeFreeAndFitForFileNames)
             ASSERT_EQ(mostrati.mostrati().size(), 1);
             EXPECT_EQ(mostrati.mostrati().at(0).testo, QString::fromUtf8(caso.messaggio));
             EXPECT_EQ(mostrati.mostrati().at(0).codice, 16);
-            EXPECT_EQ(f.focusWidget(), f.Controllo<QLineEdit>("txtDuplicato"));
+            EXPECT_EQ(f.focusWidget(), f.Controllo<QLineEdit>(caso.messaggio == numeroMsg ? "txtNumero" : "txtDuplicato"));
         } else {
             EXPECT_TRUE(mostrati.mostrati().isEmpty());
         }

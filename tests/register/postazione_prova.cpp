@@ -1,31 +1,49 @@
 // A second workstation saving entries: opens the archive named on the command line (key as the
 // second argument) and saves as many new entries as the third argument asks through the save
-// module, each with the number the card would propose, read before the save. Prints the cause of
-// the first failure and ends with 1; 0 when every entry was saved.
+// module into the attachments folder of the fourth, each with the number the card would propose,
+// read before the save. With a fifth argument, a folder of sources, each entry carries the first of
+// its files (by name) as its main document and the others as its attachments 1, 2, ... Prints the
+// cause of the first failure and ends with 1; 0 when every entry was saved. Prints "pronta" once the
+// archive is open.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "register/salvataggio.h"
 
+#include <QDir>
 #include <QString>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    if (argc != 5)
+    if (argc != 5 && argc != 6)
         return 2;
     auto archivio = db::Connection::open(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
     const int voci = QString::fromLocal8Bit(argv[3]).toInt();
     const QString cartella = QString::fromLocal8Bit(argv[4]);
+    QStringList sorgenti;
+    if (argc == 6) {
+        const QDir cartellaSorgenti(QString::fromLocal8Bit(argv[5]));
+        for (const QString& nome : cartellaSorgenti.entryList(QDir::Files, QDir::Name))
+            sorgenti << cartellaSorgenti.filePath(nome);
+    }
+    std::puts("pronta"); // the archive is open: the saves begin
+    std::fflush(stdout);
     for (int i = 0; i < voci; ++i) {
         salvataggioProtocollo::Voce voce;
         voce.numero = static_cast<long>(
             db::Recordset::open(archivio, QStringLiteral("SELECT Max(Numero) FROM Protocollo")).value(0).toLongLong() + 1);
         voce.data = QDate::currentDate();
         voce.oggetto = QStringLiteral("Voce %1").arg(i);
+        for (int n = 1; n < sorgenti.size(); ++n)
+            voce.allegati.push_back({n, QStringLiteral("Allegato %1").arg(n), QStringLiteral(".bin"), sorgenti.at(n)});
         const salvataggioProtocollo::Esito esito = salvataggioProtocollo::Salva(archivio, voce, cartella);
-        if (!esito.salvato) {
-            std::puts(esito.causa.toUtf8().constData());
+        QString causa = esito.causa;
+        if (esito.salvato && !sorgenti.isEmpty())
+            causa = salvataggioProtocollo::ArchiviaDocumento(archivio, voce.id, sorgenti.at(0), QStringLiteral(".bin"),
+                                                             cartella);
+        if (!causa.isEmpty()) {
+            std::puts(causa.toUtf8().constData());
             return 1;
         }
     }

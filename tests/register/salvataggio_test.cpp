@@ -3,13 +3,51 @@
 #include "prova_documenti.h"
 
 #include "register/filearchiviato.h"
+#include "register/numeroprotocollo.h"
 #include "register/salvataggio.h"
 
 #include <QLabel>
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 namespace {
 
 using ProtocolloSalvataggio = ProtocolloConDocumenti;
+
+// A limit on the size of the files this process writes, as a full disk sets one; lifted when it goes.
+class LimiteFile
+{
+public:
+    explicit LimiteFile(rlim_t byte)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_prima);
+        m_segnale = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
+        rlimit limite = m_prima;
+        limite.rlim_cur = byte;
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+    }
+    ~LimiteFile()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_prima);
+        std::signal(SIGXFSZ, m_segnale);
+    }
+    LimiteFile(const LimiteFile&) = delete;
+    LimiteFile& operator=(const LimiteFile&) = delete;
+
+private:
+    rlimit m_prima{};
+    void (*m_segnale)(int) = nullptr;
+};
+
+// Another workstation's connection to the archive.
+db::Connection AltraPostazione()
+{
+    return db::Connection::open(qoGestioneTabelle::colDatabase(QStringLiteral("dbProtocollo")).path(),
+                                qoGestioneTabelle::PasswordDatabase(), db::OpenMode::Existing);
+}
 
 bool TemporaneiRimasti()
 {
@@ -85,6 +123,7 @@ TEST_F(ProtocolloSalvataggio, AFailedSaveStoresNothingLeavesNoFileAndKeepsTheCar
         const char* causa;
     };
     std::unique_ptr<db::Connection> altra;
+    std::unique_ptr<LimiteFile> limite;
     const Caso casi[] = {
         {"a source removed before the save", [&](frmProtocollo&) { QFile::remove(Sorgenti() + "uno.txt"); }, "uno.txt"},
         {"a link that no longer exists",
@@ -103,6 +142,14 @@ TEST_F(ProtocolloSalvataggio, AFailedSaveStoresNothingLeavesNoFileAndKeepsTheCar
              altra->beginTrans();
          },
          "in uso da un'altra postazione"},
+        {"a folder in the way of the attachment's name", [&](frmProtocollo&) { QDir().mkpath(Allegati() + "12B-1"); },
+         "12B-1"},
+        {"the disk fills up during the copy",
+         [&](frmProtocollo&) {
+             Scrivi(Sorgenti() + "uno.txt", QByteArray(3 << 20, 'x'));
+             limite = std::make_unique<LimiteFile>(1 << 20);
+         },
+         "uno.txt"},
     };
     frmProtocollo& f = Apri();
     for (const Caso& caso : casi) {
@@ -116,13 +163,14 @@ TEST_F(ProtocolloSalvataggio, AFailedSaveStoresNothingLeavesNoFileAndKeepsTheCar
         qoSistema::RisposteMessaggio mostrati;
         Conferma(f);
         altra.reset();
+        limite.reset();
         db().setBusyTimeout(db::Connection::defaultBusyTimeoutMs);
 
         EXPECT_EQ(Conta(QStringLiteral("Protocollo")), 0);
         EXPECT_EQ(Conta(QStringLiteral("NominativiLink")), 0);
         EXPECT_EQ(Conta(QStringLiteral("ProtocolloDettagli")), 0);
         EXPECT_FALSE(TemporaneiRimasti());
-        EXPECT_TRUE(QDir(Allegati()).isEmpty() || !QFileInfo(Allegati()).isDir());
+        EXPECT_TRUE(QDir(Allegati()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         EXPECT_TRUE(QFile::exists(lettera));
         ASSERT_EQ(mostrati.mostrati().size(), 1);
         EXPECT_TRUE(mostrati.mostrati().at(0).testo.startsWith("Il protocollo non è stato salvato:\r\n"));
@@ -134,27 +182,10 @@ TEST_F(ProtocolloSalvataggio, AFailedSaveStoresNothingLeavesNoFileAndKeepsTheCar
         EXPECT_EQ(Testo(f, "txtDuplicato"), "B");
 
         QFile::remove(QDir::cleanPath(Allegati()));
+        QDir(Allegati()).removeRecursively();
         QDir().mkpath(Allegati());
         Chiudi(f);
     }
-}
-
-TEST_F(ProtocolloSalvataggio, AnAttachmentThatCannotTakeItsNameIsRecordedWithoutFileAndTold)
-{
-    frmProtocollo& f = Apri();
-    QDir().mkpath(Allegati() + "7-1");
-    NuovaScheda(f, 7);
-    AggiungiAllegato(f, 1, Scrivi(Sorgenti() + "uno.txt", "uno"));
-    AggiungiAllegato(f, 2, Scrivi(Sorgenti() + "due.txt", "due"));
-    qoSistema::RisposteMessaggio mostrati;
-    Conferma(f);
-    EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM ProtocolloDettagli WHERE Sequenza=1")), "");
-    EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM ProtocolloDettagli WHERE Sequenza=2")), ".txt");
-    EXPECT_EQ(Leggi(Allegati() + "7-2"), "due");
-    EXPECT_FALSE(TemporaneiRimasti());
-    ASSERT_GE(mostrati.mostrati().size(), 1);
-    EXPECT_EQ(mostrati.mostrati().at(0).testo,
-              "L'allegato n. 1 non è stato archiviato: il file 7-1 non può essere scritto nella cartella degli allegati.");
 }
 
 TEST_F(ProtocolloSalvataggio, ANumberTakenAfterTheProposalGivesWayToTheNextAndIsToldAfterTheCommit)
@@ -216,6 +247,13 @@ TEST_F(ProtocolloSalvataggio, DeletionAsksRemovesTheEntryWithItsOwnFilesOnlyAndA
     }
     EXPECT_EQ(Conta(QStringLiteral("Protocollo")), 1);
     EXPECT_EQ(FileAllegati().size(), 6);
+    // Another workstation adds an attachment after the list was read: it goes with the entry.
+    db::Connection altra = AltraPostazione();
+    EXPECT_EQ(salvataggioProtocollo::ArchiviaAllegato(altra, nId, Scrivi(Sorgenti() + "due.txt", "due"), ".txt", "Altrove",
+                                                      Allegati())
+                  .causa,
+              "");
+    EXPECT_EQ(Leggi(Allegati() + "12-2"), "due");
 
     qoSistema::RisposteMessaggio si({qoSistema::kSI});
     f.SchedaElimina(f.qoExplorerBar1->aDatis(), id, Annulla);
@@ -224,4 +262,206 @@ TEST_F(ProtocolloSalvataggio, DeletionAsksRemovesTheEntryWithItsOwnFilesOnlyAndA
     EXPECT_EQ(Conta(QStringLiteral("NominativiLink")), 0);
     EXPECT_EQ(Conta(QStringLiteral("ProtocolloDettagli")), 0);
     EXPECT_EQ(FileAllegati(), (QStringList{"120", "121", "12A", "12A-1"}));
+}
+
+TEST_F(ProtocolloSalvataggio, AStaleDeletionLeavesTheFilesOfTheEntryThatTookTheNumberMeanwhile)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::function<void(frmProtocollo&, std::int32_t)> elimina;
+        const char* messaggio;
+    };
+    const Caso casi[] = {
+        {"deleting the entry",
+         [](frmProtocollo& f, std::int32_t id) {
+             bool Annulla = true;
+             f.SchedaElimina(f.qoExplorerBar1->aDatis(), id, Annulla);
+             EXPECT_FALSE(Annulla);
+         },
+         "Il protocollo non è più presente in archivio: nessun file è stato eliminato."},
+        {"F12 on its card", [](frmProtocollo& f, std::int32_t) { f.Form_KeyDown(123); },
+         "Il documento non è stato eliminato:\r\nil protocollo è stato eliminato da un'altra postazione"},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        db().execute(QStringLiteral("DELETE * FROM Protocollo"));
+        const int vecchio = Inserisci({30, QString(), true, false, QStringLiteral(".pdf")});
+        frmProtocollo& f = Apri();
+        Scrivi(Allegati() + "30", "il vecchio 30");
+        ASSERT_TRUE(ApriScheda(f, vecchio));
+        {
+            // Another workstation deletes 30 and saves a new 30 with a document and an attachment.
+            db::Connection altra = AltraPostazione();
+            altra.execute(QStringLiteral("DELETE * FROM Protocollo WHERE ID=?"), {vecchio});
+            salvataggioProtocollo::Voce nuova;
+            nuova.numero = 30;
+            nuova.data = QDate::currentDate();
+            nuova.allegati = {{1, QStringLiteral("Allegato"), QStringLiteral(".txt"), Scrivi(Sorgenti() + "a.txt", "allegato")}};
+            ASSERT_TRUE(salvataggioProtocollo::Salva(altra, nuova, Allegati()).salvato);
+            ASSERT_EQ(salvataggioProtocollo::ArchiviaDocumento(altra, nuova.id, Scrivi(Sorgenti() + "n.pdf", "il nuovo 30"),
+                                                               ".pdf", Allegati()),
+                      "");
+        }
+        qoSistema::RisposteMessaggio si({qoSistema::kSI});
+        caso.elimina(f, vecchio);
+        EXPECT_EQ(Leggi(Allegati() + "30"), "il nuovo 30");
+        EXPECT_EQ(Leggi(Allegati() + "30-1"), "allegato");
+        EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM Protocollo WHERE Numero=30")), ".pdf");
+        ASSERT_EQ(si.mostrati().size(), 2);
+        EXPECT_EQ(si.mostrati().at(1).testo, QString::fromUtf8(caso.messaggio));
+        m_finestra->close();
+        delete m_finestra;
+    }
+}
+
+TEST_F(ProtocolloSalvataggio, F12DeletesNothingWhileTheArchiveCannotBeRead)
+{
+    const int nId = Inserisci({9, QString(), true, false, QStringLiteral(".pdf")});
+    frmProtocollo& f = Apri();
+    Scrivi(Allegati() + "9", "documento");
+    ASSERT_TRUE(ApriScheda(f, nId));
+    db().setBusyTimeout(100);
+    db::Connection altra = AltraPostazione();
+    altra.beginTrans();
+    qoSistema::RisposteMessaggio si({qoSistema::kSI});
+    f.Form_KeyDown(123);
+    altra.rollbackTrans();
+    db().setBusyTimeout(db::Connection::defaultBusyTimeoutMs);
+    EXPECT_EQ(Leggi(Allegati() + "9"), "documento");
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM Protocollo WHERE ID=?"), {nId}), ".pdf");
+    ASSERT_EQ(si.mostrati().size(), 2);
+    EXPECT_TRUE(si.mostrati().at(1).testo.startsWith("Il documento non è stato eliminato:\r\n"));
+    EXPECT_TRUE(si.mostrati().at(1).testo.contains("in uso da un'altra postazione"));
+}
+
+namespace {
+
+// The save module on its own: the archive and a folder for its files.
+class SalvataggioFile : public ProtocolloConDocumenti
+{
+protected:
+    void SetUp() override
+    {
+        ProtocolloConDocumenti::SetUp();
+        QDir().mkpath(m_allegati);
+    }
+    // A new entry with `allegati` attachments of content "allegato n"; the cause of its refusal.
+    QString SalvaNuova(long numero, const QString& duplicato, int allegati = 0)
+    {
+        salvataggioProtocollo::Voce voce;
+        voce.numero = numero;
+        voce.duplicato = duplicato;
+        voce.data = QDate::currentDate();
+        for (int n = 1; n <= allegati; ++n)
+            voce.allegati.push_back({n, QString(), QStringLiteral(".txt"),
+                                     Scrivi(Sorgenti() + QString::number(n), "allegato " + QByteArray::number(n))});
+        const salvataggioProtocollo::Esito esito = salvataggioProtocollo::Salva(db(), voce, m_allegati);
+        EXPECT_EQ(esito.salvato, esito.causa.isEmpty());
+        return esito.causa;
+    }
+    QStringList File() const { return QDir(m_allegati).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    const QString m_allegati = m_cartella.path() + QStringLiteral("/Allegati/");
+};
+
+} // namespace
+
+TEST_F(SalvataggioFile, ANewEntryWhoseNumberMarkOrFileNamesAreNotItsOwnIsRefused)
+{
+    struct Caso
+    {
+        const char* nome;
+        std::vector<Voce> esistenti;
+        long numero;
+        QString duplicato;
+        int allegati;
+        QString causa;
+    };
+    const QString numeroMsg = QString::fromUtf8(numeroProtocollo::kNumeroNonValido);
+    const QString siglaMsg = QString::fromUtf8(numeroProtocollo::kSiglaNonValida);
+    const Caso casi[] = {
+        {"number 0", {}, 0, {}, 0, numeroMsg},
+        {"a negative number", {}, -4, {}, 0, numeroMsg},
+        {"a mark naming an attachment", {}, 12, QStringLiteral("-1"), 0, siglaMsg},
+        {"a NUL in the mark", {}, 12, QString(QChar(u'A')) + QChar(u'\0'), 0, siglaMsg},
+        {"a control character in the mark", {}, 12, QStringLiteral("A\a"), 0, siglaMsg},
+        {"an older entry 1 with mark 2 owns the name 12", {{1, QStringLiteral("2")}}, 12, {}, 0,
+         QStringLiteral("il nome di file 12 è già usato dal protocollo 1-2")},
+        {"an older entry 12 with mark -1 owns the name 12-1", {{12, QStringLiteral("-1")}}, 12, {}, 1,
+         QStringLiteral("il nome di file 12-1 è già usato dal protocollo 12--1")},
+        {"a mark with a dash and a letter", {}, 12, QStringLiteral("-B"), 1, {}},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        db().execute(QStringLiteral("DELETE * FROM Protocollo"));
+        for (const Voce& esistente : caso.esistenti)
+            Inserisci(esistente);
+        EXPECT_EQ(SalvaNuova(caso.numero, caso.duplicato, caso.allegati), caso.causa);
+        EXPECT_EQ(Conta(QStringLiteral("Protocollo")), static_cast<int>(caso.esistenti.size()) + (caso.causa.isEmpty() ? 1 : 0));
+        EXPECT_EQ(File(), caso.causa.isEmpty() ? QStringList{"12-B-1"} : QStringList());
+    }
+    // A stored entry's document is refused a name that another entry owns.
+    db().execute(QStringLiteral("DELETE * FROM Protocollo"));
+    QFile::remove(m_allegati + "12-B-1");
+    Inserisci({1, QStringLiteral("2")});
+    const int nId = Inserisci({12});
+    EXPECT_EQ(salvataggioProtocollo::ArchiviaDocumento(db(), nId, Scrivi(Sorgenti() + "d.pdf", "d"), ".pdf", m_allegati),
+              "il nome di file 12 è già usato dal protocollo 1-2");
+    EXPECT_EQ(File(), QStringList());
+}
+
+TEST_F(SalvataggioFile, AStoreWhoseCommitIsRefusedTakesBackTheNamesItGave)
+{
+    const int nId = Inserisci({5});
+    struct Caso
+    {
+        const char* nome;
+        std::function<QString()> archivia;
+    };
+    const QString sorgente = Scrivi(Sorgenti() + "d.pdf", "documento");
+    const Caso casi[] = {
+        {"a new entry's attachments", [&] { return SalvaNuova(6, {}, 2); }},
+        {"a stored entry's document",
+         [&] { return salvataggioProtocollo::ArchiviaDocumento(db(), nId, sorgente, ".pdf", m_allegati); }},
+        {"a stored entry's new attachment",
+         [&] { return salvataggioProtocollo::ArchiviaAllegato(db(), nId, sorgente, ".pdf", "Nota", m_allegati).causa; }},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        // Another workstation is reading: the commit cannot take the archive.
+        db::Connection altra = AltraPostazione();
+        altra.execute(QStringLiteral("BEGIN"));
+        altra.execute(QStringLiteral("SELECT Count(*) FROM Protocollo"));
+        db().setBusyTimeout(100);
+        EXPECT_TRUE(caso.archivia().contains("in uso da un'altra postazione"));
+        db().setBusyTimeout(db::Connection::defaultBusyTimeoutMs);
+        altra.execute(QStringLiteral("ROLLBACK"));
+        EXPECT_EQ(File(), QStringList());
+        EXPECT_EQ(Conta(QStringLiteral("Protocollo")), 1);
+        EXPECT_EQ(Conta(QStringLiteral("ProtocolloDettagli")), 0);
+        EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM Protocollo WHERE ID=?"), {nId}), "");
+    }
+}
+
+TEST_F(SalvataggioFile, StoredFilesTakeTheModeOfANewFileUnderTheUsersUmask)
+{
+    const int nId = Inserisci({5});
+    const QString sorgente = Scrivi(Sorgenti() + "d.pdf", "documento");
+    for (const mode_t maschera : {mode_t{022}, mode_t{027}, mode_t{002}}) {
+        SCOPED_TRACE(maschera);
+        const mode_t prima = ::umask(maschera);
+        QFile::remove(m_allegati + "5");
+        const QString causa = salvataggioProtocollo::ArchiviaDocumento(db(), nId, sorgente, ".pdf", m_allegati);
+        const salvataggioProtocollo::AllegatoArchiviato allegato =
+            salvataggioProtocollo::ArchiviaAllegato(db(), nId, sorgente, ".pdf", "Nota", m_allegati);
+        ::umask(prima);
+        ASSERT_EQ(causa, "");
+        ASSERT_EQ(allegato.causa, "");
+        for (const QString& nome : {QStringLiteral("5"), QStringLiteral("5-%1").arg(allegato.sequenza)}) {
+            struct stat dati {};
+            ASSERT_EQ(::stat(QFile::encodeName(m_allegati + nome).constData(), &dati), 0);
+            EXPECT_EQ(dati.st_mode & 0777, 0666 & ~maschera) << nome.toStdString();
+        }
+    }
 }

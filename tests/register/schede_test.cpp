@@ -2,6 +2,8 @@
 // double clicks and pointer.
 #include "protocollo_fixture.h"
 
+#include "register/salvataggio.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -328,6 +330,35 @@ TEST_F(ProtocolloSchedeInterne, AnAttachmentThatCannotBeStoredIsReportedAndLeave
     EXPECT_TRUE(QFile::exists(origine));
 }
 
+TEST_F(ProtocolloSchedeInterne, ACardWhoseEntryVanishedBeforeItsLoadTakesNoAttachmentAndSaysSo)
+{
+    const int nId = VoceConAllegati();
+    frmProtocollo& f = Apri();
+    ASSERT_TRUE(ApriScheda(f, nId));
+    // Another workstation deletes the entry between its choice and the load of its card.
+    db().execute(QStringLiteral("DELETE * FROM Protocollo WHERE ID=?"), {nId});
+    std::int32_t id = nId;
+    QString intestazione;
+    std::uint8_t scheda = 0;
+    f.SchedaCarica(f.qoExplorerBar1->aDatis(), id, intestazione, scheda);
+    ASSERT_EQ(risposte.mostrati().size(), 1);
+    EXPECT_EQ(risposte.mostrati().at(0).testo, "Il protocollo non è più presente in archivio.");
+
+    const QString origine = File(QStringLiteral("fattura.odt"));
+    f.qoExplorerBar1->setSchedaInput(3);
+    const int righe = Griglia(f, 3)->Rows();
+    f.qoExplorerBar1->cmdGrid_Click(0);
+    ProvaProtocollo::AllegatoInAttesa(f, origine, QStringLiteral(".odt"), false);
+    f.qoExplorerBar1->ButtonOK()->click();
+    ASSERT_EQ(risposte.mostrati().size(), 2);
+    EXPECT_EQ(risposte.mostrati().at(1).testo,
+              "Il protocollo non è più presente in archivio.\r\nL'allegato non può essere salvato.");
+    EXPECT_NE(ProvaExplorerBar::OperazioneInterna(*f.qoExplorerBar1), 0);
+    EXPECT_EQ(Griglia(f, 3)->Rows(), righe);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT Count(*) FROM ProtocolloDettagli")), 0);
+    EXPECT_EQ(QDir(qoSistema::Percorso(10)).entryList(QDir::Files), (QStringList{"7-1", "7-2"}));
+}
+
 TEST_F(ProtocolloSchedeInterne, ADescriptionLongerThanTheArchiveKeepsIsRefused)
 {
     const int nId = VoceConAllegati();
@@ -390,6 +421,30 @@ TEST_F(ProtocolloSchedeInterne, AStoredAttachmentIsDeletedWithItsFileOrKeptWhenT
     EXPECT_EQ(Archiviati(nId), QStringList{"1 Prima .txt"});
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_TRUE(QFile::exists(qoSistema::Percorso(10) + QStringLiteral("7-1")));
+}
+
+TEST_F(ProtocolloSchedeInterne, AStaleAttachmentDeletionLeavesTheAttachmentThatTookItsNumberMeanwhile)
+{
+    const int nId = VoceConAllegati();
+    frmProtocollo& f = Apri();
+    ASSERT_TRUE(ApriScheda(f, nId));
+    // Another workstation deletes attachment 2 and stores a new one, which takes number 2 again.
+    db::Connection altra =
+        db::Connection::open(db().path(), qoGestioneTabelle::PasswordDatabase(), db::OpenMode::Existing);
+    altra.execute(QStringLiteral("DELETE * FROM ProtocolloDettagli WHERE Sequenza=2"));
+    ASSERT_EQ(salvataggioProtocollo::ArchiviaAllegato(altra, nId, File(QStringLiteral("nuovo.txt"), "il nuovo 7-2"),
+                                                      ".txt", "Nuovo", qoSistema::Percorso(10))
+                  .causa,
+              "");
+    qoSistema::RisposteMessaggio si({qoSistema::kSI});
+    f.qoExplorerBar1->setSchedaInput(3);
+    Griglia(f, 3)->setSelectedRow(2);
+    f.qoExplorerBar1->cmdGrid_Click(2);
+    EXPECT_EQ(Colonna(f, 3, 1), QStringList{"1"});
+    EXPECT_EQ(Archiviati(nId), (QStringList{"1 Prima .txt", "2 Nuovo .txt"}));
+    EXPECT_EQ(Contenuto(qoSistema::Percorso(10) + QStringLiteral("7-2")), "il nuovo 7-2");
+    ASSERT_EQ(si.mostrati().size(), 2);
+    EXPECT_EQ(si.mostrati().at(1).testo, "L'allegato non è più presente in archivio: nessun file è stato eliminato.");
 }
 
 TEST_F(ProtocolloSchedeInterne, OnlyTheDocumentColumnShowsTheHandAndItsClickOpensTheAttachment)

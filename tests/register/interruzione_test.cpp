@@ -1,0 +1,107 @@
+// Saves cut off at any point: another workstation saving entries with a document and attachments
+// is killed again and again, and afterwards the archive and its attachments folder still agree.
+#include "prova_documenti.h"
+
+#include "register/filearchiviato.h"
+
+#include <QProcess>
+#include <QThread>
+
+#include <random>
+
+namespace {
+
+class SalvataggioInterrotto : public ProtocolloConDocumenti
+{
+protected:
+    void SetUp() override
+    {
+        ProtocolloConDocumenti::SetUp();
+        // Sizes that keep a copy on its way for a while: the kills land in every step of a save.
+        std::mt19937 casuale(7);
+        for (const auto& [nome, dimensione] : {std::pair{"0-documento", 400000}, {"1-allegato", 150000}, {"2-allegato", 5}}) {
+            QByteArray contenuto(dimensione, Qt::Uninitialized);
+            for (char& c : contenuto)
+                c = static_cast<char>(casuale());
+            Scrivi(Sorgenti() + QLatin1String(nome), contenuto);
+            m_contenuti << contenuto;
+        }
+        m_allegati = qoSistema::Percorso(5) + QStringLiteral("Allegati/");
+        QDir().mkpath(m_allegati);
+    }
+
+    // Another workstation saving `voci` entries, started.
+    void Avvia(QProcess& postazione, int voci) const
+    {
+        postazione.start(QStringLiteral(POSTAZIONE_PROVA), {db().path(), qoGestioneTabelle::PasswordDatabase(),
+                                                             QString::number(voci), m_allegati, Sorgenti()});
+        ASSERT_TRUE(postazione.waitForStarted());
+    }
+
+    // Every recorded file against the folder: present, with its source's bytes.
+    void VerificaArchivio() const
+    {
+        for (db::Recordset righe = db::Recordset::open(
+                 db(), QStringLiteral("SELECT Numero, Estensione FROM Protocollo WHERE Estensione<>''"));
+             !righe.isEOF(); righe.moveNext())
+            EXPECT_EQ(Leggi(m_allegati + righe.value(0).toString()), m_contenuti.at(0))
+                << "document of entry " << righe.value(0).toString().toStdString();
+        for (db::Recordset righe = db::Recordset::open(
+                 db(), QStringLiteral("SELECT Protocollo.Numero, ProtocolloDettagli.Sequenza FROM ProtocolloDettagli "
+                                      "INNER JOIN Protocollo ON Protocollo.ID=ProtocolloDettagli.IDProtocollo"));
+             !righe.isEOF(); righe.moveNext()) {
+            const QString nome = righe.value(0).toString() + QLatin1Char('-') + righe.value(1).toString();
+            EXPECT_EQ(Leggi(m_allegati + nome), m_contenuti.value(righe.value(1).toInt())) << "attachment " << nome.toStdString();
+        }
+    }
+
+    QStringList Temporanei() const { return QDir(m_allegati).entryList({QStringLiteral("~pelvora-*")}, QDir::Files | QDir::Hidden); }
+
+    QList<QByteArray> m_contenuti; // the sources: the main document, then the attachments
+    QString m_allegati;
+};
+
+} // namespace
+
+TEST_F(SalvataggioInterrotto, AfterKillsAtRandomPointsEveryRecordedFileHoldsItsSourceAndNoCopyIsLeft)
+{
+    const unsigned seme = std::random_device()();
+    SCOPED_TRACE(::testing::Message() << "seed " << seme);
+    std::mt19937 casuale(seme);
+    std::uniform_int_distribution<int> attesa(0, 300);
+    for (int giro = 0; giro < 5; ++giro) {
+        QProcess postazione;
+        Avvia(postazione, 1000000);
+        // The archive open, the saves begin (the first round lets one finish, so that there are
+        // entries to check); a cleaning meanwhile leaves the running save alone.
+        ASSERT_TRUE(postazione.waitForReadyRead());
+        if (giro == 0) {
+            ASSERT_TRUE(Attendi([] { return Conta(QStringLiteral("Protocollo")) > 0; }));
+        }
+        for (int passo = attesa(casuale); passo > 0; passo -= 10) {
+            QThread::msleep(10);
+            FileArchiviato::PulisciTemporanei(m_allegati);
+        }
+        ASSERT_EQ(postazione.state(), QProcess::Running) << postazione.readAllStandardOutput().toStdString();
+        postazione.kill();
+        ASSERT_TRUE(postazione.waitForFinished());
+    }
+
+    // Opening the register's archive removes the copies of the saves that never finished.
+    Apri();
+    EXPECT_EQ(Temporanei(), QStringList());
+    VerificaArchivio();
+
+    // Files under the next number that a crash left before its commit belong to no entry: the next
+    // save of that number replaces them.
+    const QString prossimo = QString::number(Valore(QStringLiteral("SELECT Max(Numero) FROM Protocollo")).toLongLong() + 1);
+    for (const QString& nome : {prossimo, prossimo + QStringLiteral("-1"), prossimo + QStringLiteral("-2")})
+        Scrivi(m_allegati + nome, "rimasto da un salvataggio interrotto");
+    QProcess postazione;
+    Avvia(postazione, 1);
+    ASSERT_TRUE(postazione.waitForFinished());
+    EXPECT_EQ(postazione.exitCode(), 0) << postazione.readAllStandardOutput().toStdString();
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM Protocollo WHERE Numero=?"), {prossimo.toLongLong()}), ".bin");
+    VerificaArchivio();
+    EXPECT_EQ(Temporanei(), QStringList());
+}
