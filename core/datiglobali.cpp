@@ -1,5 +1,9 @@
 #include "core/datiglobali.h"
 
+#include "core/dichiarazioni.h"
+
+#include <QStringList>
+
 namespace mDittaInLinea {
 
 DatoMancante::DatoMancante(const QString& chiave)
@@ -44,10 +48,26 @@ void ImpostaDatoGlobale(const QString& cNomeDato, const QVariant& vValore)
 void ImpostaRiservatiProtetti()
 {
     const DatiGlobali& dati = colDatiGlobali();
-    const QString cPassword = dati.Contiene(QStringLiteral("PasswordRiservati"))
-                                  ? dati.Item(QStringLiteral("PasswordRiservati")).toString()
-                                  : QString();
-    ImpostaDatoGlobale(QStringLiteral("RiservatiProtetti"), !cPassword.isEmpty());
+    const bool lProtetti = dati.Contiene(QStringLiteral("PasswordRiservati")) &&
+                           !dati.Item(QStringLiteral("PasswordRiservati")).toString().isEmpty();
+    QString cSorgente = QStringLiteral("Protocollo");
+    if (lProtetti) {
+        // Every declared column under its own name, the hidden ones masked: a list reads, filters
+        // and sorts the mask alone, and the database folds the query into the table's own.
+        QStringList colonne;
+        for (const mStruttureMDB::CampoDichiarato& campo :
+             mStruttureMDB::TabellaDichiarataDi(mStruttureMDB::kMdbProtocollo, cSorgente)->campi) {
+            const QString nome = QString::fromLatin1(campo.nome);
+            if (nome == QLatin1String("Oggetto"))
+                colonne << QStringLiteral("IIf(Riservato,'Documento riservato',Oggetto) AS Oggetto");
+            else if (nome == QLatin1String("Note"))
+                colonne << QStringLiteral("IIf(Riservato,Null,Note) AS Note");
+            else
+                colonne << nome;
+        }
+        cSorgente = QStringLiteral("(SELECT %1 FROM Protocollo) AS Protocollo").arg(colonne.join(QStringLiteral(", ")));
+    }
+    ImpostaDatoGlobale(QStringLiteral("ProtocolloVisibile"), cSorgente);
 }
 
 } // namespace mDittaInLinea

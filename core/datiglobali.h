@@ -46,9 +46,11 @@ DatiGlobali& colDatiGlobali();
 // whole store by one that holds only TipoUtente = 255 (a 16-bit integer), whatever `vValore` is.
 void ImpostaDatoGlobale(const QString& cNomeDato, const QVariant& vValore = {});
 
-// Stores RiservatiProtetti, the Boolean that the register's lists put into their queries to hide
-// the subjects of reserved entries: True while the archive has a reserved-documents password
-// (PasswordRiservati stored and not empty). The password itself never enters a query.
+// Stores ProtocolloVisibile, the register's table as its lists read it (the [ProtocolloVisibile]
+// of their pages' FROM): "Protocollo" itself, or, while the archive has a reserved-documents
+// password (PasswordRiservati stored and not empty), a query named Protocollo with the same columns
+// in which a reserved entry's Oggetto reads "Documento riservato" and its Note is Null, so that no
+// list, filter, search or order reaches what the password hides. The password never enters a query.
 void ImpostaRiservatiProtetti();
 
 } // namespace mDittaInLinea

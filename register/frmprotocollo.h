@@ -106,7 +106,8 @@ public:
     void lblImporta2_Click();
     // Imports a file for the attachment being edited; its name becomes the proposed description.
     void SfogliaFileAllegato();
-    // Opens a private copy of the stored file of the attachment selected in grdInput3.
+    // Opens a private copy of the stored file of the attachment selected in grdInput3; nothing for
+    // a pending row, which has none yet.
     void VisualizzaAllegato();
     // Turns the bitmap cNome + ".bmp" of the temporary folder into the one-page PDF cNome; false
     // when the bitmap is refused or the PDF not written (the earlier PDF then stays).

@@ -280,7 +280,9 @@ void frmProtocollo::lblDocumento_Click()
 void frmProtocollo::VisualizzaAllegato()
 {
     const int nRiga = grdInput3->SelectedRow();
-    if (nRiga < 1)
+    // A pending row (no Id yet) has no stored file: under the card's stem and its sequence another
+    // entry's file may stand.
+    if (nRiga < 1 || grdInput3->CellText(nRiga, 5).toInt() <= 0)
         return;
     const QString cartella = qoSistema::Percorso(10);
     const QString cNome = QOFileSystem::RisolviFile(cartella, RadiceNomeFile() + QStringLiteral("-") +

@@ -171,11 +171,12 @@ bool frmProtocollo::TastoGriglia(int nScheda, QObject* oggetto, QEvent* evento)
     return true;
 }
 
-// The document column of a row shows the pointing hand and the hint "APRI DOCUMENTO".
+// The document column of a stored row shows the pointing hand and the hint "APRI DOCUMENTO"; a
+// pending row of a new entry has nothing stored to open yet.
 void frmProtocollo::PuntatoreAllegati(const QPoint& posizione)
 {
     const QModelIndex cella = grdInput3->indexAt(posizione);
-    lPuntatoreDocumento = cella.isValid() && cella.column() == 6;
+    lPuntatoreDocumento = cella.isValid() && cella.column() == 6 && NumeroCella(grdInput3, cella.row() + 1, 5) > 0;
     if (lPuntatoreDocumento) {
         grdInput3->viewport()->setCursor(Qt::PointingHandCursor);
         grdInput3->setToolTip(QStringLiteral("APRI DOCUMENTO"));

@@ -330,6 +330,7 @@ void frmGestionePassword::SchedaConferma(DatiScheda& /*aDati*/, std::int32_t& /*
         return;
     }
     mDittaInLinea::ImpostaDatoGlobale(kPasswordRiservati, riservati);
+    mDittaInLinea::ImpostaRiservatiProtetti(); // an open register follows at its list's next reread
     mDittaInLinea::AggiornaBarraStato();
     if (!resoconto.isEmpty())
         qoSistema::Messaggio(resoconto, 48, kTitolo);

@@ -20,8 +20,8 @@ namespace {
 
 const QString kDb = QStringLiteral("dbProtocollo");
 
-// The archive `sigla` with `voci` entries and twice as many link rows: one search key per entry,
-// one recipient on every other entry, one attachment on the others. The entry in the middle has
+// The archive `sigla` with `voci` entries, one in ten reserved, and twice as many link rows: one
+// search key per entry, one recipient on every other entry, one attachment on the others. The entry in the middle has
 // three of each kind; its id.
 int CreaArchivio(const QString& sigla, int voci)
 {
@@ -36,8 +36,9 @@ int CreaArchivio(const QString& sigla, int voci)
     db.execute(QStringLiteral("INSERT INTO Classificazioni (Descrizione) VALUES ('Circolari')"));
     for (int i = 1; i <= voci; ++i) {
         db.execute(QStringLiteral("INSERT INTO Protocollo (IDConfigurazione, IDIndirizzo, IDClassificazione, Data, "
-                                  "Numero, Entrata, Oggetto) VALUES (1, 0, 0, '2026-01-02 00:00:00', ?, True, ?)"),
-                   {i, QStringLiteral("Oggetto %1").arg(i)});
+                                  "Numero, Entrata, Riservato, Oggetto) VALUES (1, 0, 0, '2026-01-02 00:00:00', ?, "
+                                  "True, ?, ?)"),
+                   {i, i % 10 == 1, QStringLiteral("Oggetto %1").arg(i)});
         db.execute(QStringLiteral("INSERT INTO ChiaviLink (IDChiave, IDProtocollo) VALUES (1, ?)"), {i});
         if (i % 2 == 0)
             db.execute(QStringLiteral("INSERT INTO NominativiLink (IDNominativo, IDProtocollo) VALUES (1, ?)"), {i});
@@ -61,14 +62,21 @@ int CreaArchivio(const QString& sigla, int voci)
 
 struct Tempi {
     double apertura = 1e9;
+    double aperturaProtetta = 1e9; // reserved subjects hidden
+    double filtro = 1e9;           // the subject filter, reserved subjects shown or hidden
+    double filtroProtetto = 1e9;
     double scheda = 1e9;
     double salvataggio = 1e9;
     double conferma = 1e9;
 };
 
-// Opens the window until the list shows its last row, then loads the card of entry nId.
-void Misura(int nId, Tempi& tempi)
+// Opens the window until the list shows its last row, then rereads it under a subject filter
+// that matches a few entries, then loads the card of entry nId; with `lProtetti` while the
+// archive has a reserved-documents password.
+void Misura(int nId, bool lProtetti, Tempi& tempi)
 {
+    mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("PasswordRiservati"),
+                                      lProtetti ? QStringLiteral("riservati") : QString());
     QElapsedTimer tempo;
     tempo.start();
     QPointer<frmProtocollo> f = frmProtocollo::Crea(false);
@@ -76,7 +84,17 @@ void Misura(int nId, Tempi& tempi)
     while (f->qoExplorerBar1->Visualizza() != 3)
         QCoreApplication::processEvents();
     elenco->model()->index(elenco->currentIndex().row(), 1).data();
-    tempi.apertura = std::min(tempi.apertura, double(tempo.nsecsElapsed()) / 1e6);
+    double& apertura = lProtetti ? tempi.aperturaProtetta : tempi.apertura;
+    apertura = std::min(apertura, double(tempo.nsecsElapsed()) / 1e6);
+
+    mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("Filtro"), QStringLiteral(" Instr(Oggetto,'Oggetto 123')"));
+    tempo.restart();
+    f->qoExplorerBar1->RileggeDatabase();
+    elenco->model()->index(elenco->model()->rowCount() - 1, 1).data();
+    double& filtro = lProtetti ? tempi.filtroProtetto : tempi.filtro;
+    filtro = std::min(filtro, double(tempo.nsecsElapsed()) / 1e6);
+    mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("Filtro"), QStringLiteral("True"));
+    f->qoExplorerBar1->RileggeDatabase();
 
     f->qoExplorerBar1->PosizionaRecord(nId);
     tempo.restart();
@@ -126,7 +144,9 @@ Tempi MisuraArchivio(const QString& sigla, int voci)
     const int nId = CreaArchivio(sigla, voci);
     Tempi tempi;
     for (int giro = 0; giro < 5; ++giro)
-        Misura(nId, tempi);
+        for (const bool lProtetti : {false, true})
+            Misura(nId, lProtetti, tempi);
+    mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("PasswordRiservati"), QString());
     QStringList allegati;
     for (int i = 1; i <= 3; ++i) {
         allegati << qoSistema::Percorso(4) + QStringLiteral("allegato%1.pdf").arg(i);
@@ -154,6 +174,11 @@ int main(int argc, char** argv)
     std::printf("window open to the last row, 1,000 entries: %.1f ms\n", piccolo.apertura);
     std::printf("window open to the last row, 100,000 entries: %.1f ms (ratio %.2f, at most 3)\n", grande.apertura,
                 grande.apertura / piccolo.apertura);
+    std::printf("the same with reserved subjects hidden: %.1f ms on 1,000 entries, %.1f ms on 100,000 (ratio to shown "
+                "%.2f)\n",
+                piccolo.aperturaProtetta, grande.aperturaProtetta, grande.aperturaProtetta / grande.apertura);
+    std::printf("subject filter reread, 100,000 entries: %.1f ms shown, %.1f ms hidden (ratio %.2f)\n", grande.filtro,
+                grande.filtroProtetto, grande.filtroProtetto / grande.filtro);
     std::printf("card loaded, 2,000 link rows: %.1f ms\n", piccolo.scheda);
     std::printf("card loaded, 200,000 link rows: %.1f ms (ratio %.2f, at most 2)\n", grande.scheda,
                 grande.scheda / piccolo.scheda);

@@ -92,6 +92,18 @@ bool isOneOf(const Token& token, const std::string_view (&words)[N])
     return std::any_of(std::begin(words), std::end(words), [&](std::string_view word) { return isWord(token, word); });
 }
 
+// A quoted text as SQLite reads it whole: SQLite ends a statement at a NUL byte, so each NUL of
+// the text is written as char(0) between the pieces around it.
+std::string wholeText(const std::string& quoted)
+{
+    if (quoted.find('\0') == std::string::npos)
+        return quoted;
+    std::string text = "(";
+    for (const char c : quoted)
+        text += c == '\0' ? std::string_view("'||char(0)||'") : std::string_view(&c, 1);
+    return text + ")";
+}
+
 [[noreturn]] void unknownConstruct(std::string_view sql, const std::string& construct)
 {
     fail(errc::General, "lettura di '" + std::string(sql) + "'",
@@ -516,7 +528,7 @@ std::string translate(std::string_view jetSql, std::vector<Token> original)
             }
         }
         if (token.kind == TokenKind::String && dataStatement) {
-            out += token.text + " COLLATE JET";
+            out += wholeText(token.text) + " COLLATE JET";
             continue;
         }
         out += token.text;

@@ -107,6 +107,32 @@ TEST_F(ProvaVoci, TheFilterListsTheRowsHoldingTheTextUntilItIsRemoved)
     EXPECT_EQ(barra.IDRecord(), 1); // AB1C
 }
 
+TEST_F(ProvaVoci, APastedTextFiltersExactlyWhateverItsCharacters)
+{
+    const QChar nul(0);
+    db::Connection::open(m_database + ".mdb", "QO-Pelvora", db::OpenMode::Existing)
+        .execute("UPDATE Voci SET Descrizione = ? WHERE ID = 5", {QString("Ros") + nul + "si"});
+    HostVoci* host = Apri();
+    Ordina(5, "Bianchi");
+    host->Elemento("chkFiltro").click();
+    Scorri();
+    ASSERT_EQ(Righe(), 1);
+    const struct
+    {
+        QString testo;
+        int righe;
+    } casi[] = {{QString("s") + nul + "S", 1}, {QString(nul), 1}, {QString(nul) + "'", 0}, {"\x01", 0}, {"\t", 0}};
+    platform::page::Element& ricerca = host->Elemento("txtRicerca");
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.testo.toStdString());
+        ricerca.setValue(caso.testo);
+        host->Pagina().dispatch(ricerca, platform::page::UserEvent::KeyUp);
+        Scorri();
+        EXPECT_EQ(Righe(), caso.righe);
+        EXPECT_EQ(host->qoExplorerBar1->IDRecord(), caso.righe ? 5 : 0);
+    }
+}
+
 TEST_F(ProvaVoci, RereadKeepsTheCurrentRowAndTakesChangedSessionValues)
 {
     HostVoci* host = Apri();

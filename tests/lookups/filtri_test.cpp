@@ -283,22 +283,33 @@ TEST_F(FiltriRegistro, TheKeyFilterNeedsTheRegistersModifyRightWhenAccountsAreIn
 
 TEST_F(FiltriRegistro, TheSubjectFilterIsOneLiteralOfAtMostTwentyCharacters)
 {
-    Inserisci("Protocollo", {"IDConfigurazione", "IDIndirizzo", "IDClassificazione", "Numero", "Oggetto"},
-        {1, 0, 0, 1, "Fattura l'IVA"});
-    Inserisci("Protocollo", {"IDConfigurazione", "IDIndirizzo", "IDClassificazione", "Numero", "Oggetto"},
-        {1, 0, 0, 2, "Avviso [a]{b}% scadenza"});
+    const QChar nul(0);
+    const QString oggetti[] = {"Fattura l'IVA", "Avviso [a]{b}% scadenza", QString("Nota") + nul + "finale",
+        "Nota\tfinale"};
+    for (int numero = 1; numero <= 4; ++numero)
+        Inserisci("Protocollo", {"IDConfigurazione", "IDIndirizzo", "IDClassificazione", "Numero", "Oggetto"},
+            {1, 0, 0, numero, oggetti[numero - 1]});
+    // Typed, or pasted with characters no key gives: each is itself in the literal, and the list
+    // holds exactly the subjects that contain it.
     const struct
     {
-        const char* testo;
-        const char* filtro;
+        QString testo;
+        QString filtro;
         const char* numeri;
-    } casi[] = {{"l'IVA", " Instr(Oggetto,'l''IVA')", "1"}, {"[a]{b}%", " Instr(Oggetto,'[a]{b}%')", "2"}};
+    } casi[] = {
+        {"l'IVA", " Instr(Oggetto,'l''IVA')", "1"},
+        {"[a]{b}%", " Instr(Oggetto,'[a]{b}%')", "2"},
+        {QString("a") + nul + "F", QString(" Instr(Oggetto,'a") + nul + "F')", "3"},
+        {QString(nul) + "'", QString(" Instr(Oggetto,'") + nul + "''')", ""},
+        {"\tF", " Instr(Oggetto,'\tF')", "4"},
+        {"\x01", " Instr(Oggetto,'\x01')", ""},
+    };
     for (const auto& caso : casi) {
-        SCOPED_TRACE(caso.testo);
+        SCOPED_TRACE(caso.testo.toStdString());
         auto* finestra = dynamic_cast<frmOggettoFiltro*>(MainModulo::CreaFinestra(QStringLiteral("frmOggettoFiltro")));
         ASSERT_NE(finestra, nullptr);
         finestra->show();
-        QTest::keyClicks(finestra->txtOggetto, QString::fromUtf8(caso.testo));
+        finestra->txtOggetto->insert(caso.testo);
         finestra->QOButton1->cmdButton(QOButton::kOK)->click();
         EXPECT_FALSE(finestra->isVisible());
         EXPECT_EQ(Dato("Filtro"), caso.filtro);

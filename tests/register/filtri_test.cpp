@@ -203,6 +203,73 @@ TEST_F(ProtocolloFiltri, ADialogNobodyRegisteredActsAsOneClosedWithoutAChoice)
     EXPECT_EQ(Sessione("Filtro").toString(), " NOT Entrata");
 }
 
+TEST_F(ProtocolloFiltri, WhileReservedEntriesAreLockedNoPathOfTheListReachesTheirSubjectOrNotes)
+{
+    // Entry 5 is reserved, entry 6 public; 2 and 3 are reserved too.
+    const int segreta = Inserisci({5, QString(), true, true, {}, 1, 1, QStringLiteral("Segreto di stato")});
+    db().execute(QStringLiteral("UPDATE Protocollo SET Note='Nota nascosta' WHERE ID=?"), {segreta});
+    Inserisci({6, QString(), true, false, {}, 1, 1, QStringLiteral("Segreto aperto")});
+    // A page whose third order is on the subject.
+    const QString pagina = qoSistema::Percorso(0) + QStringLiteral("Menu/mnuProtocollo.HTM");
+    QFile file(pagina);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QString testo = QString::fromUtf8(file.readAll());
+    const QString ordine = QStringLiteral("DescrizioneUtente, Numero, Duplicato, Protocollo.ID");
+    ASSERT_TRUE(testo.contains(ordine));
+    file.resize(0);
+    file.write(testo.replace(ordine, QStringLiteral("Oggetto, Protocollo.ID")).toUtf8());
+    file.close();
+    mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("PasswordRiservati"), QStringLiteral("segreta"));
+    frmProtocollo& f = Apri();
+    platform::page::Document& menu = *f.qoExplorerBar1->HTMLMenu();
+
+    const auto filtro = [&](const char* condizione) {
+        return [&, condizione] {
+            Dialogo("frmOggettoFiltro", {{"Filtro", condizione}, {"FiltroDettaglio", "x"}});
+            Comando(f, "Oggetto");
+            return Numeri(f).join(u',');
+        };
+    };
+    // The search box in order n, with the list narrowed to the rows that hold the text.
+    const auto ricerca = [&](int n, const char* cTesto, bool lFiltro) {
+        return [&, n, cTesto, lFiltro] {
+            Comando(f, "Tutti");
+            menu.elementById(QStringLiteral("txtRicerca"))->setValue(QString::fromUtf8(cTesto));
+            menu.elementById(QStringLiteral("opz%1").arg(n))->click();
+            QCoreApplication::sendPostedEvents();
+            if (menu.elementById(QStringLiteral("chkFiltro"))->checked() != lFiltro) {
+                menu.elementById(QStringLiteral("chkFiltro"))->click();
+                QCoreApplication::sendPostedEvents();
+            }
+            return Numeri(f).join(u',');
+        };
+    };
+    const struct
+    {
+        const char* percorso;
+        std::function<QString()> leggi;
+        const char* atteso;
+    } casi[] = {
+        {"subject filter", filtro(" Instr(Oggetto,'Segreto')"), "6"},
+        {"subject filter on a piece of the hidden text", filtro(" Instr(Oggetto,'Segreto d')"), ""},
+        {"condition on the notes", filtro(" Instr(Note,'nascosta')"), ""},
+        {"search box by number", ricerca(1, "Segreto d", true), ""},
+        {"search box by date", ricerca(2, "Segreto d", true), ""},
+        {"search box by subject", ricerca(3, "Segreto d", true), ""},
+        {"order by subject", ricerca(3, "", false), "2,3,5,1,4,6"},
+        {"detail panel",
+         [&] {
+             EXPECT_TRUE(f.qoExplorerBar1->PosizionaRecord(segreta));
+             f.CampoRicercaLostFocus(); // the panel follows the list again
+             return Sessione("HTMLDettaglio").toString().section(QStringLiteral("Oggetto: "), 1).section(u'<', 0, 0);
+         },
+         "Documento riservato"},
+    };
+    for (const auto& caso : casi)
+        EXPECT_EQ(caso.leggi().toStdString(), caso.atteso) << caso.percorso;
+    EXPECT_TRUE(risposte.mostrati().isEmpty());
+}
+
 // --- The detail block ------------------------------------------------------------------------
 
 using ProtocolloDettaglio = ProtocolloFiltri;

@@ -129,7 +129,7 @@ TEST_F(ProtocolloFinestra, LoadResetsTheRegisterFilterAndTellsWhetherReservedSub
         EXPECT_EQ(dati.Item(QStringLiteral("FiltroDettaglio")).toString(), "");
         // The list's first view builds the detail block anew: an empty archive gives no subject.
         EXPECT_FALSE(dati.Item(QStringLiteral("HTMLDettaglio")).toString().contains("Oggetto"));
-        EXPECT_EQ(dati.Item(QStringLiteral("RiservatiProtetti")), QVariant(*password != '\0'));
+        EXPECT_EQ(dati.Item(QStringLiteral("ProtocolloVisibile")).toString() == "Protocollo", *password == '\0');
         EXPECT_EQ(qoSistema::Percorso(10), qoSistema::Percorso(5) + "Allegati/");
         EXPECT_TRUE(QDir(qoSistema::Percorso(10)).exists());
         delete m_finestra;

@@ -2,11 +2,13 @@
 // double clicks and pointer.
 #include "protocollo_fixture.h"
 
+#include "platform/desktop/opener.h"
 #include "register/salvataggio.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QUrl>
 
 namespace {
 
@@ -506,6 +508,60 @@ TEST_F(ProtocolloSchedeInterne, OnlyTheDocumentColumnShowsTheHandAndItsClickOpen
     premi(documento);
     EXPECT_EQ(griglia->SelectedRow(), 2);
     EXPECT_TRUE(ProvaProtocollo::ModificaAllegato(f));
+}
+
+TEST_F(ProtocolloSchedeInterne, APendingAttachmentOfANewEntryOffersNoViewAndOpensNoStoredFile)
+{
+    // Entry 12 is reserved; its first attachment is stored as "12-1".
+    mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("PasswordRiservati"), QStringLiteral("segreta"));
+    const int nId = Inserisci({12, QString(), true, true});
+    db().execute(QStringLiteral("INSERT INTO ProtocolloDettagli (IDProtocollo, Descrizione, Estensione, Sequenza) "
+                                "VALUES (?, 'Riservato', '.txt', 1)"),
+                 {nId});
+    QDir().mkpath(qoSistema::Percorso(5) + QStringLiteral("Allegati"));
+    QFile archiviato(qoSistema::Percorso(5) + QStringLiteral("Allegati/12-1"));
+    ASSERT_TRUE(archiviato.open(QIODevice::WriteOnly));
+    int richieste = 0;
+    frmProtocollo::ChiediPasswordRiservati = [&](QWidget*) { ++richieste; };
+    QStringList aperti;
+    apertura::ImpostaLanciatore([&](const QUrl& url) {
+        aperti << url.toLocalFile();
+        return true;
+    });
+
+    // A new card numbered 12 with a pending attachment of sequence 1.
+    frmProtocollo& f = Apri();
+    f.show();
+    f.qoExplorerBar1->AggiungiScheda();
+    f.qoExplorerBar1->aDati(0)->setValore(QStringLiteral("12"));
+    f.qoExplorerBar1->setSchedaInput(3);
+    f.qoExplorerBar1->cmdGrid_Click(0);
+    ProvaProtocollo::AllegatoInAttesa(f, File(QStringLiteral("a.txt"), "proprio"), QStringLiteral(".txt"), false);
+    f.qoExplorerBar1->ButtonOK()->click();
+    GrigliaCelle* griglia = Griglia(f, 3);
+    ASSERT_EQ(Colonna(f, 3, 1), QStringList{"1"});
+
+    const QPoint documento = griglia->visualRect(griglia->model()->index(0, 6)).center();
+    QMouseEvent moto(QEvent::MouseMove, documento, griglia->viewport()->mapToGlobal(documento), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(griglia->viewport(), &moto);
+    EXPECT_EQ(griglia->viewport()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(griglia->toolTip(), "");
+    QMouseEvent premuto(QEvent::MouseButtonPress, documento, griglia->viewport()->mapToGlobal(documento), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(griglia->viewport(), &premuto);
+
+    // Opened for a change of its description, the row offers no view, and its link opens nothing.
+    griglia->setSelectedRow(1);
+    f.qoExplorerBar1->cmdGrid_Click(1);
+    EXPECT_TRUE(f.Controllo<QLabel>("lblImporta2")->isHidden());
+    EXPECT_TRUE(f.Controllo<QLabel>("pctApri2")->isHidden());
+    f.lblImporta2_Click();
+
+    EXPECT_EQ(aperti, QStringList{});
+    EXPECT_EQ(richieste, 0);
+    EXPECT_TRUE(risposte.mostrati().isEmpty());
+    apertura::ImpostaLanciatore({});
 }
 
 TEST_F(ProtocolloSchedeInterne, EnterAndADoubleClickOpenTheSelectedRowOnlyWhileItsAreaIsClosed)

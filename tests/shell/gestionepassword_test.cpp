@@ -146,6 +146,8 @@ TEST_P(SalvataggioPassword, WritesWhatTheCurrentPasswordAllows)
 
     EXPECT_EQ(Colonne(), QString::fromUtf8(caso.colonne));
     EXPECT_EQ(PasswordRiservati(), QString::fromUtf8(caso.riservati));
+    // The register's lists hide reserved subjects exactly while that password exists.
+    EXPECT_EQ(mDittaInLinea::colDatiGlobali().Item(QStringLiteral("ProtocolloVisibile")) == "Protocollo", !*caso.riservati);
     if (*caso.resoconto) {
         ASSERT_EQ(risposte.mostrati().size(), 1);
         EXPECT_EQ(risposte.mostrati().front().testo, QString::fromUtf8(caso.resoconto));

@@ -136,6 +136,31 @@ TEST_F(JetDialectTest, TextComparesAndSortsWithoutRegardToCaseAccentsBesideTheir
               db::errc::UniqueViolation);
 }
 
+TEST_F(JetDialectTest, ALiteralHoldsEveryCharacterNulIncluded)
+{
+    const QChar nul(0);
+    m_connection.execute("CREATE TABLE Testi (ID COUNTER PRIMARY KEY, Testo TEXT(10))");
+    for (const QString& text : {QString("a") + nul + "b", QString("a\tb"), QString("a\x01" "b"), QString("ab")})
+        m_connection.execute("INSERT INTO Testi (Testo) VALUES (?)", {text});
+    const struct {
+        QString sought;
+        const char* ids;
+    } cases[] = {
+        {QString("A") + nul + "B", "1"},
+        {QString(nul), "1"},
+        {QString(nul) + "''" + nul, ""},
+        {"\t", "2"},
+        {"\x01", "3"},
+        {"\x02", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rowsOf(m_connection, "SELECT ID FROM Testi WHERE Instr(Testo, '" + c.sought + "') ORDER BY ID"),
+                  c.ids)
+            << c.sought.toStdString();
+    // A whole text compares as one, without regard to case.
+    EXPECT_EQ(rowsOf(m_connection, QString("SELECT ID FROM Testi WHERE Testo = 'A") + nul + "B'"), "1");
+}
+
 TEST_F(JetDialectTest, MalformedDateIsAnErrorNotAnEmptyResult)
 {
     EXPECT_EQ(errorNumberOf([&] { rowsOf(m_connection, "SELECT ID FROM Protocollo WHERE Data = DateValue('31/02/2024')"); }),
