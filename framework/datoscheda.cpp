@@ -2,13 +2,14 @@
 
 #include "core/messaggio.h"
 #include "core/servizishell.h"
+#include "framework/controlli.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -65,6 +66,8 @@ void DatoScheda::setControllo(QWidget* controllo)
     if (!controllo)
         return;
     controllo->installEventFilter(this);
+    const auto* casellaTesto = qobject_cast<QLineEdit*>(controllo);
+    m_mascherato = casellaTesto && casellaTesto->echoMode() != QLineEdit::Normal;
     const auto modificato = [this] { Modificato = true; };
     if (auto* riga = qobject_cast<QLineEdit*>(controllo))
         m_modifica = connect(riga, &QLineEdit::textChanged, this, modificato);
@@ -97,7 +100,8 @@ void DatoScheda::Applica()
     if (!riga)
         return;
     riga->setMaxLength(m_lunghezza > 0 ? m_lunghezza : 32767);
-    riga->setEchoMode(m_password ? QLineEdit::Password : QLineEdit::Normal);
+    // A box the window gave a password character stays masked whatever the option says.
+    riga->setEchoMode(m_password || m_mascherato ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 QVariant DatoScheda::Valore() const
@@ -105,16 +109,8 @@ QVariant DatoScheda::Valore() const
     QWidget* controllo = m_controllo.data();
     if (auto* casella = qobject_cast<QCheckBox*>(controllo))
         return casella->isChecked();
-    if (auto* riga = qobject_cast<QLineEdit*>(controllo))
-        return riga->text();
-    if (auto* testo = qobject_cast<QTextEdit*>(controllo))
-        return testo->toPlainText();
-    if (auto* semplice = qobject_cast<QPlainTextEdit*>(controllo))
-        return semplice->toPlainText();
-    if (auto* elenco = qobject_cast<QComboBox*>(controllo))
-        return elenco->currentText();
-    if (auto* etichetta = qobject_cast<QLabel*>(controllo))
-        return etichetta->text();
+    if (const std::optional<QString> testo = controlli::Testo(controllo))
+        return *testo;
     throw std::invalid_argument("DatoScheda \"" + Descrizione.toStdString() + "\": nessun controllo legato");
 }
 
@@ -134,17 +130,7 @@ void DatoScheda::setValore(const QVariant& valore)
         testo = valore.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     else
         testo = valore.toString();
-    if (auto* riga = qobject_cast<QLineEdit*>(controllo))
-        riga->setText(testo);
-    else if (auto* ricco = qobject_cast<QTextEdit*>(controllo))
-        ricco->setPlainText(testo);
-    else if (auto* semplice = qobject_cast<QPlainTextEdit*>(controllo))
-        semplice->setPlainText(testo);
-    else if (auto* elenco = qobject_cast<QComboBox*>(controllo))
-        elenco->setCurrentText(testo);
-    else if (auto* etichetta = qobject_cast<QLabel*>(controllo))
-        etichetta->setText(testo);
-    else
+    if (!controlli::ImpostaTesto(controllo, testo))
         throw std::invalid_argument("DatoScheda \"" + Descrizione.toStdString() + "\": nessun controllo legato");
 }
 
@@ -239,6 +225,10 @@ bool DatoScheda::eventFilter(QObject* oggetto, QEvent* evento)
     if ((tasto == Qt::Key_Return || tasto == Qt::Key_Enter) && FuocoInvio &&
         (qobject_cast<QLineEdit*>(oggetto) || qobject_cast<QCheckBox*>(oggetto))) {
         FuocoInvio->setFocus();
+        // A button after the field (the card's OK) is pressed: Enter confirms. Queued, since the
+        // press may close the window that holds this field.
+        if (auto* pulsante = qobject_cast<QAbstractButton*>(FuocoInvio.data()))
+            QMetaObject::invokeMethod(pulsante, &QAbstractButton::click, Qt::QueuedConnection);
         return true;
     }
     return false;

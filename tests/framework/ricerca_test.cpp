@@ -3,7 +3,10 @@
 
 #include "framework/elencoricerca.h"
 
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -110,4 +113,39 @@ TEST_F(ProvaRicerca, ASecondColumnReturnAndAHostThatKeepsTheTab)
     EXPECT_EQ(descrizione.text(), "    12"); // the first column, through the box's text, as it is
     Scorri();
     EXPECT_EQ(chiamante.finestra.focusWidget(), chiamante.codice); // no Tab
+}
+
+TEST_F(ProvaRicerca, TheChoiceIsWrittenIntoEveryKindOfBox)
+{
+    struct Caso
+    {
+        const char* tipo;
+        std::function<QWidget*(QWidget*)> crea;
+        std::function<QString(QWidget*)> testo;
+    };
+    const Caso casi[] = {
+        {"multi-line rich box", [](QWidget* p) { return new QTextEdit(p); },
+         [](QWidget* w) { return static_cast<QTextEdit*>(w)->toPlainText(); }},
+        {"multi-line plain box", [](QWidget* p) { return new QPlainTextEdit(p); },
+         [](QWidget* w) { return static_cast<QPlainTextEdit*>(w)->toPlainText(); }},
+        {"editable combo box",
+         [](QWidget* p) {
+             auto* elenco = new QComboBox(p);
+             elenco->setEditable(true);
+             return elenco;
+         },
+         [](QWidget* w) { return static_cast<QComboBox*>(w)->currentText(); }},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.tipo);
+        Chiamante chiamante;
+        QWidget* casella = caso.crea(&chiamante.finestra);
+        MentreAperto([](HostVoci& elenco) {
+            elenco.qoExplorerBar1->PosizionaRecord(3);
+            elenco.qoExplorerBar1->ButtonOK()->click();
+        });
+        ASSERT_TRUE(shell::ApriElenco("ElencoVoci", casella, chiamante.descrizione));
+        EXPECT_EQ(caso.testo(casella), "30");
+        EXPECT_EQ(chiamante.descrizione->text(), "Dell'Orto");
+    }
 }

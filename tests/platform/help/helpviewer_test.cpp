@@ -91,4 +91,24 @@ TEST_F(HelpViewer, F1ShowsTheContextOfTheFocusedWindowElseTheTopic)
     EXPECT_EQ(testoMostrato(), QStringLiteral("Benvenuti"));
 }
 
+TEST_F(HelpViewer, F1ShowsAWindowsOwnTopicWhateverTheCurrentTopic)
+{
+    QWidget finestra;
+    auto* campo = new QLineEdit(&finestra);
+    auto* contesto = new QLineEdit(&finestra);
+    auto* layout = new QVBoxLayout(&finestra);
+    layout->addWidget(campo);
+    layout->addWidget(contesto);
+    QOHelpViewer::ImpostaArgomentoWidget(&finestra, QStringLiteral("__Copertina.htm"));
+    QOHelpViewer::ImpostaContesto(contesto, 12);
+    finestra.show();
+
+    // The topic another window left behind does not count; a nearer context does.
+    guida.ImpostaArgomento(QStringLiteral("protocollo.htm"));
+    QTest::keyClick(campo, Qt::Key_F1);
+    EXPECT_EQ(testoMostrato(), QStringLiteral("Benvenuti"));
+    QTest::keyClick(contesto, Qt::Key_F1);
+    EXPECT_EQ(testoMostrato(), QStringLiteral("Registro di protocollo"));
+}
+
 } // namespace
