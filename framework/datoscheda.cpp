@@ -5,6 +5,7 @@
 #include "framework/controlli.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTextEdit>
 
 #include <optional>
@@ -41,6 +44,33 @@ bool CodiceArchivio(const QString& testo)
         if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
             return false;
     return true;
+}
+
+// The application's style, but a password box shows one "*" for each character typed.
+class StileAsterisco : public QProxyStyle
+{
+public:
+    StileAsterisco()
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+    {
+    }
+    int styleHint(StyleHint hint, const QStyleOption* opzione, const QWidget* widget,
+                  QStyleHintReturn* ritorno) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, opzione, widget, ritorno);
+    }
+};
+
+QStyle* Asterisco()
+{
+    static QPointer<StileAsterisco> stile;
+    if (!stile) {
+        stile = new StileAsterisco;
+        stile->setParent(qApp); // one for every box, gone with the application
+    }
+    return stile;
 }
 
 } // namespace
@@ -101,7 +131,12 @@ void DatoScheda::Applica()
         return;
     riga->setMaxLength(m_lunghezza > 0 ? m_lunghezza : 32767);
     // A box the window gave a password character stays masked whatever the option says.
-    riga->setEchoMode(m_password || m_mascherato ? QLineEdit::Password : QLineEdit::Normal);
+    const bool mascherato = m_password || m_mascherato;
+    riga->setEchoMode(mascherato ? QLineEdit::Password : QLineEdit::Normal);
+    if (mascherato)
+        riga->setStyle(Asterisco());
+    else if (riga->style() == Asterisco())
+        riga->setStyle(nullptr);
 }
 
 QVariant DatoScheda::Valore() const

@@ -117,7 +117,8 @@ TEST(DatoScheda, ABoxIsMaskedWhenTheWindowOrTheFieldAsksForIt)
         campo.setControllo(&casella);
         campo.setLunghezza(50); // the host sets the length and options after binding
         campo.setOpzionePassword(caso.opzione);
-        EXPECT_EQ(casella.echoMode() == QLineEdit::Password, caso.mascherato);
+        casella.setText(QStringLiteral("abc"));
+        EXPECT_EQ(casella.displayText(), caso.mascherato ? "***" : "abc");
     }
 }
 

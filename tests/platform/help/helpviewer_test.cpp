@@ -73,7 +73,7 @@ TEST_F(HelpViewer, ShowsHelpContextsThroughTheMap)
     EXPECT_FALSE(guida.MostraContesto(99));
 }
 
-TEST_F(HelpViewer, F1ShowsTheContextOfTheFocusedWindowElseTheTopic)
+TEST_F(HelpViewer, F1ShowsTheNearestContextOrWindowTopicElseTheCurrentTopic)
 {
     QWidget finestra;
     auto* campo = new QLineEdit(&finestra);
@@ -89,25 +89,14 @@ TEST_F(HelpViewer, F1ShowsTheContextOfTheFocusedWindowElseTheTopic)
     EXPECT_EQ(testoMostrato(), QStringLiteral("Registro di protocollo"));
     QTest::keyClick(altro, Qt::Key_F1);
     EXPECT_EQ(testoMostrato(), QStringLiteral("Benvenuti"));
-}
 
-TEST_F(HelpViewer, F1ShowsAWindowsOwnTopicWhateverTheCurrentTopic)
-{
-    QWidget finestra;
-    auto* campo = new QLineEdit(&finestra);
-    auto* contesto = new QLineEdit(&finestra);
-    auto* layout = new QVBoxLayout(&finestra);
-    layout->addWidget(campo);
-    layout->addWidget(contesto);
+    // A window's own topic wins over the topic another window left behind; a nearer context still
+    // wins over it.
     QOHelpViewer::ImpostaArgomentoWidget(&finestra, QStringLiteral("__Copertina.htm"));
-    QOHelpViewer::ImpostaContesto(contesto, 12);
-    finestra.show();
-
-    // The topic another window left behind does not count; a nearer context does.
     guida.ImpostaArgomento(QStringLiteral("protocollo.htm"));
-    QTest::keyClick(campo, Qt::Key_F1);
+    QTest::keyClick(altro, Qt::Key_F1);
     EXPECT_EQ(testoMostrato(), QStringLiteral("Benvenuti"));
-    QTest::keyClick(contesto, Qt::Key_F1);
+    QTest::keyClick(campo, Qt::Key_F1);
     EXPECT_EQ(testoMostrato(), QStringLiteral("Registro di protocollo"));
 }
 
