@@ -91,6 +91,10 @@ std::int32_t qoExplorerBar::Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidge
     lRicerca = false;
     if (m_objForm)
         m_objForm->close(); // may destroy this control with its host
+    // The keyboard goes back to the window that asked, whichever window the window manager
+    // activated when the pick-list went.
+    if (chiave && chiave->window()->isVisible())
+        chiave->window()->activateWindow();
     if (SetFocus && id == 0 && chiave)
         chiave->setFocus();
     return id;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -115,7 +116,7 @@ TEST_F(ProvaRicerca, ASecondColumnReturnAndAHostThatKeepsTheTab)
     EXPECT_EQ(chiamante.finestra.focusWidget(), chiamante.codice); // no Tab
 }
 
-TEST_F(ProvaRicerca, TheChoiceIsWrittenIntoEveryKindOfBox)
+TEST_F(ProvaRicerca, TheChoiceIsWrittenIntoEveryKindOfBoxAndItsWindowGetsTheKeysBack)
 {
     struct Caso
     {
@@ -136,16 +137,21 @@ TEST_F(ProvaRicerca, TheChoiceIsWrittenIntoEveryKindOfBox)
          },
          [](QWidget* w) { return static_cast<QComboBox*>(w)->currentText(); }},
     };
+    QWidget altra; // the window a window manager may activate when the pick-list goes
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.tipo);
         Chiamante chiamante;
         QWidget* casella = caso.crea(&chiamante.finestra);
-        MentreAperto([](HostVoci& elenco) {
+        chiamante.finestra.show();
+        MentreAperto([&](HostVoci& elenco) {
             elenco.qoExplorerBar1->PosizionaRecord(3);
             elenco.qoExplorerBar1->ButtonOK()->click();
+            altra.show();
+            altra.activateWindow();
         });
         ASSERT_TRUE(shell::ApriElenco("ElencoVoci", casella, chiamante.descrizione));
         EXPECT_EQ(caso.testo(casella), "30");
         EXPECT_EQ(chiamante.descrizione->text(), "Dell'Orto");
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&chiamante.finestra)); // the keys go back to the field's window
     }
 }
