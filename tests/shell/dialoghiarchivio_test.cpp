@@ -26,14 +26,14 @@ protected:
         ASSERT_TRUE(qoGestioneTabelle::ApriDatabase(5, QStringLiteral("Protocollo"), mDittaInLinea::kConnessione));
     }
 
-    // Shows the window and waits for its task panel to be set up.
-    static void Mostra(QWidget& finestra)
+    // Shows the window and waits for its task panel to be set up; false when it is gone meanwhile.
+    static bool Mostra(const QPointer<QWidget>& finestra)
     {
-        finestra.show();
-        ASSERT_TRUE(Attendi([&] {
-            const auto* barra = finestra.findChild<qoExplorerBar*>();
+        finestra->show();
+        return Attendi([&] {
+            const auto* barra = finestra ? finestra->findChild<qoExplorerBar*>() : nullptr;
             return barra && ProvaExplorerBar::SetupConcluso(*barra);
-        }));
+        });
     }
 };
 
@@ -60,7 +60,7 @@ TEST_F(DialoghiArchivio, FixedCentredWithoutMaximiseAndEveryPasswordBoxMasked)
     for (const Finestra& caso : kFinestre) {
         SCOPED_TRACE(caso.nome);
         const QPointer<QWidget> finestra = caso.crea();
-        Mostra(*finestra);
+        ASSERT_TRUE(Mostra(finestra));
         EXPECT_EQ(finestra->minimumSize(), finestra->maximumSize());
         EXPECT_FALSE(finestra->windowFlags() & Qt::WindowMaximizeButtonHint);
         EXPECT_FALSE(finestra->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -95,7 +95,7 @@ TEST_F(DialoghiArchivio, EnterInThePasswordBoxConfirmsTheLogins)
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
         const QPointer<QWidget> finestra = caso.crea();
-        Mostra(*finestra);
+        ASSERT_TRUE(Mostra(finestra));
         auto* casella = finestra->findChild<QLineEdit*>(QStringLiteral("txtPwd"));
         casella->setFocus();
         QTest::keyClicks(casella, QString::fromLatin1(caso.password));
