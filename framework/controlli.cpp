@@ -1,6 +1,11 @@
 #include "framework/controlli.h"
 
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QVariant>
 
 namespace controlli {
@@ -14,6 +19,38 @@ QWidget* Elemento(const QWidget* finestra, const QString& nome, int indice)
             return trovato;
     }
     return nullptr;
+}
+
+std::optional<QString> Testo(const QWidget* controllo)
+{
+    if (const auto* riga = qobject_cast<const QLineEdit*>(controllo))
+        return riga->text();
+    if (const auto* ricco = qobject_cast<const QTextEdit*>(controllo))
+        return ricco->toPlainText();
+    if (const auto* semplice = qobject_cast<const QPlainTextEdit*>(controllo))
+        return semplice->toPlainText();
+    if (const auto* elenco = qobject_cast<const QComboBox*>(controllo))
+        return elenco->currentText();
+    if (const auto* etichetta = qobject_cast<const QLabel*>(controllo))
+        return etichetta->text();
+    return std::nullopt;
+}
+
+bool ImpostaTesto(QWidget* controllo, const QString& testo)
+{
+    if (auto* riga = qobject_cast<QLineEdit*>(controllo))
+        riga->setText(testo);
+    else if (auto* ricco = qobject_cast<QTextEdit*>(controllo))
+        ricco->setPlainText(testo);
+    else if (auto* semplice = qobject_cast<QPlainTextEdit*>(controllo))
+        semplice->setPlainText(testo);
+    else if (auto* elenco = qobject_cast<QComboBox*>(controllo))
+        elenco->setCurrentText(testo);
+    else if (auto* etichetta = qobject_cast<QLabel*>(controllo))
+        etichetta->setText(testo);
+    else
+        return false;
+    return true;
 }
 
 int SchedaDellaCornice(int indice)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 // Host controls as the task-panel control reaches them: by object name, a control array as a base
@@ -24,6 +26,12 @@ int SchedaDellaCornice(int indice);
 // The nearest card frame that holds `controllo`, at any depth (group boxes, scroll areas, tab
 // pages between them), or nullptr.
 QWidget* CorniceDi(const QWidget* controllo);
+
+// The text of a text control: a line edit, a rich or plain multi-line box, a combo box's current
+// text, a label. std::nullopt for any other control.
+std::optional<QString> Testo(const QWidget* controllo);
+// Sets it; false, and nothing changed, for a control that holds no text.
+bool ImpostaTesto(QWidget* controllo, const QString& testo);
 
 // The text kept with a control (the property "Tag").
 QString Tag(const QWidget* controllo);

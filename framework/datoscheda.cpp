@@ -2,16 +2,20 @@
 
 #include "core/messaggio.h"
 #include "core/servizishell.h"
+#include "framework/controlli.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTextEdit>
 
 #include <optional>
@@ -42,6 +46,33 @@ bool CodiceArchivio(const QString& testo)
     return true;
 }
 
+// The application's style, but a password box shows one "*" for each character typed.
+class StileAsterisco : public QProxyStyle
+{
+public:
+    StileAsterisco()
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+    {
+    }
+    int styleHint(StyleHint hint, const QStyleOption* opzione, const QWidget* widget,
+                  QStyleHintReturn* ritorno) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, opzione, widget, ritorno);
+    }
+};
+
+QStyle* Asterisco()
+{
+    static QPointer<StileAsterisco> stile;
+    if (!stile) {
+        stile = new StileAsterisco;
+        stile->setParent(qApp); // one for every box, gone with the application
+    }
+    return stile;
+}
+
 } // namespace
 
 DatoScheda::DatoScheda(QObject* parent)
@@ -65,6 +96,8 @@ void DatoScheda::setControllo(QWidget* controllo)
     if (!controllo)
         return;
     controllo->installEventFilter(this);
+    const auto* casellaTesto = qobject_cast<QLineEdit*>(controllo);
+    m_mascherato = casellaTesto && casellaTesto->echoMode() != QLineEdit::Normal;
     const auto modificato = [this] { Modificato = true; };
     if (auto* riga = qobject_cast<QLineEdit*>(controllo))
         m_modifica = connect(riga, &QLineEdit::textChanged, this, modificato);
@@ -97,7 +130,13 @@ void DatoScheda::Applica()
     if (!riga)
         return;
     riga->setMaxLength(m_lunghezza > 0 ? m_lunghezza : 32767);
-    riga->setEchoMode(m_password ? QLineEdit::Password : QLineEdit::Normal);
+    // A box the window gave a password character stays masked whatever the option says.
+    const bool mascherato = m_password || m_mascherato;
+    riga->setEchoMode(mascherato ? QLineEdit::Password : QLineEdit::Normal);
+    if (mascherato)
+        riga->setStyle(Asterisco());
+    else if (riga->style() == Asterisco())
+        riga->setStyle(nullptr);
 }
 
 QVariant DatoScheda::Valore() const
@@ -105,16 +144,8 @@ QVariant DatoScheda::Valore() const
     QWidget* controllo = m_controllo.data();
     if (auto* casella = qobject_cast<QCheckBox*>(controllo))
         return casella->isChecked();
-    if (auto* riga = qobject_cast<QLineEdit*>(controllo))
-        return riga->text();
-    if (auto* testo = qobject_cast<QTextEdit*>(controllo))
-        return testo->toPlainText();
-    if (auto* semplice = qobject_cast<QPlainTextEdit*>(controllo))
-        return semplice->toPlainText();
-    if (auto* elenco = qobject_cast<QComboBox*>(controllo))
-        return elenco->currentText();
-    if (auto* etichetta = qobject_cast<QLabel*>(controllo))
-        return etichetta->text();
+    if (const std::optional<QString> testo = controlli::Testo(controllo))
+        return *testo;
     throw std::invalid_argument("DatoScheda \"" + Descrizione.toStdString() + "\": nessun controllo legato");
 }
 
@@ -134,17 +165,7 @@ void DatoScheda::setValore(const QVariant& valore)
         testo = valore.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     else
         testo = valore.toString();
-    if (auto* riga = qobject_cast<QLineEdit*>(controllo))
-        riga->setText(testo);
-    else if (auto* ricco = qobject_cast<QTextEdit*>(controllo))
-        ricco->setPlainText(testo);
-    else if (auto* semplice = qobject_cast<QPlainTextEdit*>(controllo))
-        semplice->setPlainText(testo);
-    else if (auto* elenco = qobject_cast<QComboBox*>(controllo))
-        elenco->setCurrentText(testo);
-    else if (auto* etichetta = qobject_cast<QLabel*>(controllo))
-        etichetta->setText(testo);
-    else
+    if (!controlli::ImpostaTesto(controllo, testo))
         throw std::invalid_argument("DatoScheda \"" + Descrizione.toStdString() + "\": nessun controllo legato");
 }
 
@@ -239,6 +260,10 @@ bool DatoScheda::eventFilter(QObject* oggetto, QEvent* evento)
     if ((tasto == Qt::Key_Return || tasto == Qt::Key_Enter) && FuocoInvio &&
         (qobject_cast<QLineEdit*>(oggetto) || qobject_cast<QCheckBox*>(oggetto))) {
         FuocoInvio->setFocus();
+        // A button after the field (the card's OK) is pressed: Enter confirms. Queued, since the
+        // press may close the window that holds this field.
+        if (auto* pulsante = qobject_cast<QAbstractButton*>(FuocoInvio.data()))
+            QMetaObject::invokeMethod(pulsante, &QAbstractButton::click, Qt::QueuedConnection);
         return true;
     }
     return false;

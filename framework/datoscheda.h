@@ -26,7 +26,8 @@ public:
 
     // The bound control: a QLineEdit, QTextEdit / QPlainTextEdit, QCheckBox, QComboBox or QLabel.
     // The object follows its changes (Modificato), catches F4 (the pick-list) and Enter
-    // (FuocoInvio) in it, and applies Lunghezza and OpzionePassword to a line edit.
+    // (FuocoInvio) in it, and applies Lunghezza and OpzionePassword to a line edit. A line edit
+    // bound with a password character keeps it: the field is masked when either asks for it.
     QWidget* Controllo() const { return m_controllo; }
     void setControllo(QWidget* controllo);
 
@@ -42,7 +43,7 @@ public:
     bool OpzioneCodice = false;
     bool OpzioneChiave = false;
     bool OpzioneColonna = true;
-    QPointer<QWidget> FuocoInvio; // takes the focus on Enter in the control
+    QPointer<QWidget> FuocoInvio; // takes the focus on Enter in the control; a button is also pressed
 
     int Lunghezza() const { return m_lunghezza; }
     void setLunghezza(int lunghezza);
@@ -89,6 +90,7 @@ private:
     QMetaObject::Connection m_modifica;
     int m_lunghezza = 0;
     bool m_password = false;
+    bool m_mascherato = false; // the bound box came with a password character
     QVariantList m_decodifica;
     QString m_metodo;
     QPointer<QWidget> m_codice;

@@ -373,7 +373,10 @@ void qoExplorerBar::ApriScheda(std::uint8_t nScheda)
     }
     lAutoInserimento = false;
     MostraScheda(CaricaScheda(nScheda));
-    if (lElenco && m_objForm && m_objForm->isVisible() && m_cmdButton[1]->isEnabled())
+    // A card that can be saved keeps the focus its display gave its first field, so what the user
+    // types goes into it; one that can only be looked at gives it to Chiudi.
+    if (lElenco && m_objForm && m_objForm->isVisible() && m_cmdButton[1]->isEnabled() &&
+        !(m_cmdButton[0]->isVisible() && m_cmdButton[0]->isEnabled()))
         m_cmdButton[1]->setFocus();
 }
 

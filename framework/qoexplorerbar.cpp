@@ -137,6 +137,7 @@ void qoExplorerBar::CreaElementi()
         auto* pulsante = new QPushButton(QString::fromUtf8(titoli[i]), this);
         pulsante->setObjectName(QStringLiteral("cmdButton"));
         pulsante->setProperty("index", i);
+        pulsante->setAutoDefault(true); // Enter presses the focused button in any host window
         m_cmdButton[std::size_t(i)] = pulsante;
     }
     controlli::ImpostaTag(m_cmdButton[0], QStringLiteral("&Seleziona"));

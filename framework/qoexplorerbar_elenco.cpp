@@ -75,12 +75,14 @@ void qoExplorerBar::RileggeDatabase()
         cSqlWhere = where;
         return;
     }
+    // The current row stays current; when the new list no longer holds it (a filter left it out,
+    // it was deleted) the list starts again at its top, as a list read afresh does.
     if (id) {
         const int riga = m_datElenco.TrovaId(*id);
         if (riga >= 0)
             m_datElenco.setRigaCorrente(riga);
         else
-            m_datElenco.MoveEOF();
+            m_datElenco.MoveFirst();
     }
     if (objGrid && objGrid->isVisible())
         objGrid->setFocus();

@@ -1,25 +1,17 @@
 // The task-panel control as a modal pick-list, and the choice of a row of its browse list.
 #include "framework/qoexplorerbar.h"
 
+#include "framework/controlli.h"
 #include "platform/db/error.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 
 namespace {
-
-// The text of the calling field's code box (a line edit, or any control with a "text" property).
-QString TestoControllo(const QWidget* controllo)
-{
-    if (const auto* casella = qobject_cast<const QLineEdit*>(controllo))
-        return casella->text();
-    return controllo->property("text").toString();
-}
 
 const QColor kSfondoDescrizione(0xE0, 0xE0, 0xE0); // &H00E0E0E0&
 
@@ -37,7 +29,7 @@ std::int32_t qoExplorerBar::Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidge
 
     lRicerca = true;
     nOrdineRicerca = ORDINE;
-    cValoreRicerca = cValoreDaCercare.isEmpty() ? TestoControllo(chiave) : cValoreDaCercare;
+    cValoreRicerca = cValoreDaCercare.isEmpty() ? controlli::Testo(chiave).value_or(QString()) : cValoreDaCercare;
     m_IDRecord = 0;
 
     // Modal until the window is hidden (every request to close it only hides it) or destroyed.
@@ -78,7 +70,7 @@ std::int32_t qoExplorerBar::Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidge
             if (!vivo)
                 return id;
             if (chiave)
-                chiave->setProperty("text", cReturn);
+                controlli::ImpostaTesto(chiave, cReturn);
             if (nValoreRitorno == 1 && etichetta) {
                 etichetta->setText(*testo);
                 etichetta->show();
@@ -87,7 +79,7 @@ std::int32_t qoExplorerBar::Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidge
                 etichetta->setPalette(tavolozza);
                 etichetta->setAutoFillBackground(true);
             } else if (nValoreRitorno != 1 && descrizione) {
-                descrizione->setProperty("text", *testo);
+                controlli::ImpostaTesto(descrizione, *testo);
             }
             if (lSendkey && lTabKey && chiave)
                 QCoreApplication::postEvent(chiave, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
@@ -99,6 +91,10 @@ std::int32_t qoExplorerBar::Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidge
     lRicerca = false;
     if (m_objForm)
         m_objForm->close(); // may destroy this control with its host
+    // The keyboard goes back to the window that asked, whichever window the window manager
+    // activated when the pick-list went.
+    if (chiave && chiave->window()->isVisible())
+        chiave->window()->activateWindow();
     if (SetFocus && id == 0 && chiave)
         chiave->setFocus();
     return id;

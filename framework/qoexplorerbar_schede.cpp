@@ -307,6 +307,17 @@ void qoExplorerBar::ImpostaFuoco()
         }
     };
     percorri(m_objForm);
+    // Tab goes through the card's fields in the order of their field objects, whatever the order
+    // in which the window made the controls.
+    QWidget* precedente = nullptr;
+    for (const auto& dato : m_aDati) {
+        QWidget* controllo = dato ? dato->Controllo() : nullptr;
+        if (!controllo || !partecipa(controllo))
+            continue;
+        if (precedente)
+            QWidget::setTabOrder(precedente, controllo);
+        precedente = controllo;
+    }
     if (m_Visualizza == 3)
         bersaglio = objGrid;
     if (bersaglio)

@@ -6,16 +6,15 @@
 #include "core/percorsi.h"
 #include "core/tabelle.h"
 #include "framework/datielenco.h"
+#include "framework/finestrafissa.h"
 #include "framework/twips.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTableView>
 
 #include <exception>
@@ -39,8 +38,7 @@ void FinestraFissa(QWidget& finestra, const char* nome, const char* titolo, int 
     finestra.setWindowTitle(QString::fromUtf8(titolo));
     const int perPixel = twips::PerPixel();
     finestra.setFixedSize(twips::InPixel(larghezza, perPixel), twips::InPixel(altezza, perPixel));
-    if (const QScreen* schermo = QGuiApplication::primaryScreen())
-        finestra.move(schermo->availableGeometry().center() - finestra.rect().center());
+    finestre::CentraAllaComparsa(finestra);
 }
 
 FinestraTabella::FinestraTabella(const DescrizioneFinestra& descrizione)

@@ -2,6 +2,7 @@
 
 #include "core/messaggio.h"
 #include "core/sistema.h"
+#include "framework/finestrafissa.h"
 #include "framework/twips.h"
 #include "lookups/archivioricerca.h"
 #include "platform/text/ansi.h"
@@ -10,9 +11,7 @@
 #include "shell/mainmodulo.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -38,8 +37,7 @@ frmRicerca::frmRicerca(QLineEdit& txtRicerca, paginaRicerca::StatoVoceFn statoVo
     setWindowTitle(MainModulo::lSviluppo ? kTitolo + QStringLiteral(" - frmRicerca") : kTitolo);
     const int perPixel = twips::PerPixel();
     setFixedSize(twips::InPixel(10530, perPixel), twips::InPixel(5640, perPixel));
-    if (const QScreen* schermo = QGuiApplication::primaryScreen())
-        move(schermo->availableGeometry().center() - rect().center());
+    finestre::CentraAllaComparsa(*this);
 
     m_webRicerca->setObjectName(QStringLiteral("webRicerca"));
     m_webRicerca->setOpenLinks(false);

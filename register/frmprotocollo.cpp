@@ -6,6 +6,7 @@
 #include "core/servizishell.h"
 #include "framework/cdatagrid.h"
 #include "framework/controlli.h"
+#include "framework/finestrafissa.h"
 #include "framework/grigliacelle.h"
 #include "framework/twips.h"
 #include "platform/files/filesystem.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTableView>
@@ -189,6 +189,7 @@ frmProtocollo::frmProtocollo(bool l800, QWidget* parent)
                           Qt::WindowCloseButtonHint)
 {
     CreaControlli(l800);
+    finestre::CentraAllaComparsa(*this);
     Form_Load();
     qoExplorerBar1 = new qoExplorerBar(this, *this);
     qoExplorerBar1->setObjectName(QStringLiteral("qoExplorerBar1"));
@@ -243,22 +244,14 @@ void frmProtocollo::CreaControlli(bool l800)
     grdInput2 = Controllo<GrigliaCelle>("grdInput", 2);
     grdInput3 = Controllo<GrigliaCelle>("grdInput", 3);
 
+    // The subject's pick-list leaves its code in this label, which lies hidden under the subject.
+    Controllo<QLabel>("etcLabel", 12)->stackUnder(txtOggetto);
     txtDuplicato->setValidator(new numeroProtocollo::ValidatoreSigla(txtDuplicato));
     connect(chkEntrata, &QCheckBox::clicked, this, &frmProtocollo::chkEntrata_Click);
     connect(chkUscita, &QCheckBox::clicked, this, &frmProtocollo::chkUscita_Click);
     txtDataDoc->installEventFilter(this);
     if (auto* elenco = Controllo<QTableView>("dbgElenco"))
         elenco->installEventFilter(this);
-}
-
-void frmProtocollo::showEvent(QShowEvent* evento)
-{
-    QWidget::showEvent(evento);
-    if (m_centrata)
-        return;
-    m_centrata = true;
-    if (QScreen* schermo = screen())
-        move(schermo->availableGeometry().center() - rect().center());
 }
 
 bool frmProtocollo::eventFilter(QObject* oggetto, QEvent* evento)

@@ -128,7 +128,6 @@ public:
     }
 
 protected:
-    void showEvent(QShowEvent* evento) override;
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
 private:
@@ -213,7 +212,6 @@ private:
            *etcAllegati = nullptr;
     GrigliaCelle *grdInput1 = nullptr, *grdInput2 = nullptr, *grdInput3 = nullptr;
     std::unique_ptr<cDataGrid> objGrdInput1, objGrdInput2, objGrdInput3;
-    bool m_centrata = false;
 
     // Window state shared by the register's handlers.
     bool lNuovoProtocollo = false;

@@ -4,6 +4,7 @@
 #include "core/messaggio.h"
 #include "core/tabelle.h"
 #include "framework/controlli.h"
+#include "framework/finestrafissa.h"
 #include "framework/twips.h"
 #include "platform/db/recordset.h"
 #include "register/frmprotocollo.h"
@@ -16,7 +17,6 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 
 #include <exception>
 #include <stdexcept>
@@ -189,8 +189,7 @@ frmStampaProtocollo::frmStampaProtocollo()
     setFixedSize(twips::InPixel(10275, tpp), twips::InPixel(7275, tpp));
     CreaControlli();
     qoExplorerBar1 = new qoExplorerBar(this, *this);
-    if (QScreen* schermo = screen())
-        move(schermo->availableGeometry().center() - rect().center());
+    finestre::CentraAllaComparsa(*this);
 }
 
 void frmStampaProtocollo::CreaControlli()

@@ -177,7 +177,7 @@ bool EMail(const QString&)
 
 bool GuidaUtente(const QString&)
 {
-    MostraArgomentoGuida(QStringLiteral("__Copertina.htm"));
+    MostraArgomentoGuida(kArgomentoCopertina);
     return true;
 }
 

@@ -35,5 +35,7 @@ bool SchermoPiccolo();
 QOHelpViewer& Guida();
 // Shows a help topic; a topic without a page says "Pagina della guida non trovata: " + topic.
 void MostraArgomentoGuida(const QString& cArgomento);
+// The help's cover page: the "Guida" command's topic and the main window's own.
+inline const QString kArgomentoCopertina = QStringLiteral("__Copertina.htm");
 
 } // namespace MainModulo

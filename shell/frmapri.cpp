@@ -3,6 +3,7 @@
 #include "core/percorsi.h"
 #include "core/servizishell.h"
 #include "core/tabelle.h"
+#include "framework/finestrafissa.h"
 #include "framework/sqlelenco.h"
 #include "platform/db/recordset.h"
 #include "shell/dittainlinea.h"
@@ -23,7 +24,7 @@ frmApri::frmApri(bool lElencoRicerca, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmApri"));
     setWindowTitle(QStringLiteral("Apri Archivio"));
-    resize(800, 520);
+    finestre::FinestraFissa(*this, QSize(800, 520));
     auto* elenco = new QTableView(this);
     elenco->setObjectName(QStringLiteral("dbgElenco"));
     qoExplorerBar1 = new qoExplorerBar(this, *this);

@@ -6,6 +6,7 @@
 #include "core/sistema.h"
 #include "core/stringhe.h"
 #include "core/tabelle.h"
+#include "framework/finestrafissa.h"
 #include "framework/sqlelenco.h"
 #include "platform/db/error.h"
 #include "platform/db/recordset.h"
@@ -58,7 +59,7 @@ frmConfigurazione::frmConfigurazione(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmConfigurazione"));
     setWindowTitle(kTitolo);
-    resize(680, 460);
+    finestre::FinestraFissa(*this, QSize(680, 460));
 
     auto* scheda = new QGroupBox(kTitolo, this);
     scheda->setObjectName(QStringLiteral("corInput"));

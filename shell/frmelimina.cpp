@@ -6,6 +6,7 @@
 #include "core/percorsi.h"
 #include "core/stringhe.h"
 #include "core/tabelle.h"
+#include "framework/finestrafissa.h"
 #include "framework/sqlelenco.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -147,11 +148,11 @@ bool Elimina(const QString& codice, QString& errore)
 } // namespace
 
 frmElimina::frmElimina(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmElimina"));
     setWindowTitle(QStringLiteral("Elimina Archivio"));
-    setFixedSize(606, 398);
+    finestre::FinestraFissa(*this, QSize(606, 398));
     QGroupBox* cornice = schedaArchivio::CorniceInput(this, QStringLiteral("Elimina archivio"));
     for (int i = 0; i < 2; ++i) {
         auto* etichetta = new QLabel(cornice);

@@ -4,6 +4,7 @@
 #include "core/messaggio.h"
 #include "core/stringhe.h"
 #include "core/tabelle.h"
+#include "framework/finestrafissa.h"
 #include "platform/db/error.h"
 #include "platform/db/recordset.h"
 #include "platform/print/qoprint.h"
@@ -29,9 +30,10 @@ const QString kSql = QStringLiteral("SELECT * FROM Configurazione");
 const QString kPasswordRiservati = QStringLiteral("PasswordRiservati");
 
 // The archive's passwords are shown only as "*".
-QLineEdit* CasellaPassword(QWidget* genitore)
+QLineEdit* CasellaPassword(QWidget* genitore, const QString& nome)
 {
     auto* casella = new QLineEdit(genitore);
+    casella->setObjectName(nome);
     casella->setEchoMode(QLineEdit::Password);
     return casella;
 }
@@ -43,13 +45,13 @@ frmGestionePassword::frmGestionePassword(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmGestionePassword"));
     setWindowTitle(kTitolo);
-    resize(640, 420);
+    finestre::FinestraFissa(*this, QSize(640, 420));
 
     auto* scheda = new QGroupBox(kTitolo, this);
     scheda->setObjectName(QStringLiteral("corInput"));
     scheda->setProperty("index", 0);
     auto* griglia = new QGridLayout(scheda);
-    txtPwdUtente = CasellaPassword(scheda);
+    txtPwdUtente = CasellaPassword(scheda, QStringLiteral("txtPwdUtente"));
     griglia->addWidget(new QLabel(QStringLiteral("Inserire l'attuale password"), scheda), 0, 0);
     griglia->addWidget(txtPwdUtente, 0, 1);
     auto* linea = new QFrame(scheda);
@@ -57,9 +59,10 @@ frmGestionePassword::frmGestionePassword(QWidget* parent)
     griglia->addWidget(linea, 1, 0, 1, 2);
 
     // Each pair: its label over the new password, "Ridigita password" over the confirmation.
-    const auto coppia = [&](QLineEdit*& nuova, QLineEdit*& conferma, const QString& etichetta, int riga) {
-        nuova = CasellaPassword(scheda);
-        conferma = CasellaPassword(scheda);
+    const auto coppia = [&](QLineEdit*& nuova, QLineEdit*& conferma, const QString& nome, const QString& etichetta,
+                            int riga) {
+        nuova = CasellaPassword(scheda, nome);
+        conferma = CasellaPassword(scheda, nome + QLatin1Char('1'));
         auto* sopraNuova = new QLabel(etichetta, scheda);
         auto* sopraConferma = new QLabel(QStringLiteral("Ridigita password"), scheda);
         griglia->addWidget(sopraNuova, riga, 0);
@@ -68,10 +71,11 @@ frmGestionePassword::frmGestionePassword(QWidget* parent)
         griglia->addWidget(conferma, riga + 1, 1);
         return Coppia{nuova, conferma, {sopraNuova, sopraConferma}};
     };
-    m_coppie[0] = coppia(txtPwdGestore, txtPwdGestore1, QStringLiteral("Password Archivio"), 2);
-    m_coppie[1] = coppia(TxtPwdRiservati, TxtPwdRiservati1, QStringLiteral("Password Documenti riservati"), 4);
-    m_coppie[2] = coppia(txtPwdOperatore, txtPwdOperatore1, QStringLiteral("Password Operatore"), 6);
-    m_coppie[3] = coppia(txtPwdOspite, txtPwdOspite1, QStringLiteral("Password Ospite"), 8);
+    m_coppie[0] = coppia(txtPwdGestore, txtPwdGestore1, QStringLiteral("txtPwdGestore"), QStringLiteral("Password Archivio"), 2);
+    m_coppie[1] = coppia(TxtPwdRiservati, TxtPwdRiservati1, QStringLiteral("TxtPwdRiservati"),
+                         QStringLiteral("Password Documenti riservati"), 4);
+    m_coppie[2] = coppia(txtPwdOperatore, txtPwdOperatore1, QStringLiteral("txtPwdOperatore"), QStringLiteral("Password Operatore"), 6);
+    m_coppie[3] = coppia(txtPwdOspite, txtPwdOspite1, QStringLiteral("txtPwdOspite"), QStringLiteral("Password Ospite"), 8);
     for (const Coppia* nascosta : {&m_coppie[2], &m_coppie[3]}) {
         nascosta->nuova->hide();
         nascosta->conferma->hide();
@@ -90,7 +94,7 @@ frmGestionePassword::frmGestionePassword(QWidget* parent)
     stampa->setObjectName(QStringLiteral("corStampa"));
     stampa->setProperty("index", 0);
     auto* grigliaStampa = new QGridLayout(stampa);
-    txtPwd = CasellaPassword(stampa);
+    txtPwd = CasellaPassword(stampa, QStringLiteral("txtPwd"));
     grigliaStampa->addWidget(new QLabel(QStringLiteral("Inserire password Amministratore"), stampa), 0, 0);
     grigliaStampa->addWidget(txtPwd, 1, 0);
     grigliaStampa->setRowStretch(2, 1);

@@ -7,10 +7,12 @@
 #include "framework/minimize.h"
 #include "framework/twips.h"
 #include "platform/desktop/opener.h"
+#include "platform/help/helpviewer.h"
 #include "platform/settings/registry.h"
 #include "platform/zip/qozip.h"
 #include "shell/barramenu.h"
 #include "shell/casellaricerca.h"
+#include "shell/comandi.h"
 #include "shell/disposizionedesktop.h"
 #include "shell/dittainlinea.h"
 #include "shell/elenchiprincipali.h"
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -164,6 +167,7 @@ frmMain::frmMain(QWidget* parent)
     m_LogoDesktop = Immagine(this, QStringLiteral("LogoDesktop"),
                              cartellaTemp.isEmpty() ? QString() : cartellaTemp + QStringLiteral("SfondoProgrammi.gif"));
     setWindowTitle(kTitolo);
+    QOHelpViewer::ImpostaArgomentoWidget(this, MainModulo::kArgomentoCopertina);
     m_MRUList.Carica(QORegistry(kChiaveProgramma));
     m_MRUList.ImpostaMaxVoci(4);
     CreaBarre();
@@ -177,6 +181,10 @@ frmMain::frmMain(QWidget* parent)
         m_elenchi[i] = shell::LanciatorePrincipale(elenco);
         shell::RegistraElenco(elenco.cLanciatore, m_elenchi[i]);
     }
+    // The plain geometry covers the screen too, so a window manager that maps the window before
+    // it takes the maximised state still shows the whole desktop.
+    if (const QScreen* schermo = screen())
+        setGeometry(schermo->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     mDittaInLinea::ImpostaFinestraMain(this);
 }

@@ -6,6 +6,7 @@
 #include "core/percorsi.h"
 #include "core/stringhe.h"
 #include "core/tabelle.h"
+#include "framework/finestrafissa.h"
 #include "platform/db/recordset.h"
 #include "shell/dittainlinea.h"
 #include "shell/file_archivio.h"
@@ -73,11 +74,11 @@ void Verifica(bool riuscito)
 } // namespace
 
 frmNuovo::frmNuovo(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmNuovo"));
     setWindowTitle(QStringLiteral("Nuovo Archivio"));
-    setFixedSize(677, 408);
+    finestre::FinestraFissa(*this, QSize(677, 408));
     QGroupBox* cornice = schedaArchivio::CorniceInput(this, QStringLiteral("Nuovo archivio"));
     Etichetta(QStringLiteral("Sigla"), cornice, 24);
     txtSigla = new QLineEdit(cornice);

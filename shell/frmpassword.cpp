@@ -5,6 +5,7 @@
 #include "core/messaggio.h"
 #include "core/percorsi.h"
 #include "core/tabelle.h"
+#include "framework/finestrafissa.h"
 #include "framework/minimize.h"
 #include "platform/db/recordset.h"
 #include "shell/dittainlinea.h"
@@ -47,11 +48,11 @@ std::optional<Configurazione> LeggiConfigurazione(const QString& alias)
 
 DialogoPassword::DialogoPassword(QWidget* proprietario, const QString& nome, const QString& titolo,
                                  const QSize& dimensione)
-    : QDialog(proprietario, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(proprietario, Qt::Tool)
 {
     setObjectName(nome);
     setWindowTitle(titolo);
-    setFixedSize(dimensione);
+    finestre::FinestraFissa(*this, dimensione);
     corInput = schedaArchivio::CorniceInput(this, QStringLiteral("Richiesta Password"));
     txtPwd = schedaArchivio::CasellaPassword(corInput, QStringLiteral("txtPwd"));
 }

@@ -11,6 +11,7 @@
 namespace {
 
 const char* const kProprietaContesto = "pelvoraContestoGuida";
+const char* const kProprietaArgomento = "pelvoraArgomentoGuida";
 
 } // namespace
 
@@ -105,6 +106,11 @@ void QOHelpViewer::ImpostaContesto(QWidget* widget, int contesto)
     widget->setProperty(kProprietaContesto, contesto);
 }
 
+void QOHelpViewer::ImpostaArgomentoWidget(QWidget* widget, const QString& argomento)
+{
+    widget->setProperty(kProprietaArgomento, argomento);
+}
+
 bool QOHelpViewer::eventFilter(QObject* oggetto, QEvent* evento)
 {
     if (evento->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(evento)->key() != Qt::Key_F1
@@ -113,6 +119,9 @@ bool QOHelpViewer::eventFilter(QObject* oggetto, QEvent* evento)
     for (QObject* o = oggetto; o; o = o->parent()) {
         const int contesto = o->property(kProprietaContesto).toInt();
         if (contesto != 0 && MostraContesto(contesto))
+            return true;
+        const QString argomento = o->property(kProprietaArgomento).toString();
+        if (!argomento.isEmpty() && mostraPagina(argomento))
             return true;
     }
     Mostra();

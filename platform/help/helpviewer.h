@@ -11,8 +11,8 @@ class QWidget;
 // window by topic (the page's file name, found without regard to case, optionally with "#anchor")
 // or by help context, a number that the folder's "contesti.ini" maps to a page in its section
 // "Contesti" ("12=Protocollo.htm"). While the viewer is on (`Attivo`), F1 in any window shows the
-// page of the help context of the focused widget or its nearest parent that has one
-// (`ImpostaContesto`), else the current topic.
+// page of the help context or topic of the focused widget or of its nearest parent that has one
+// (`ImpostaContesto`, `ImpostaArgomentoWidget`), else the current topic.
 class QOHelpViewer : public QObject
 {
 public:
@@ -40,6 +40,9 @@ public:
 
     // Gives a widget (and the widgets inside it that have none of their own) a help context.
     static void ImpostaContesto(QWidget* widget, int contesto);
+    // Gives a widget (and the widgets inside it that have no context or topic of their own) its own
+    // topic, which F1 shows whatever the current topic is.
+    static void ImpostaArgomentoWidget(QWidget* widget, const QString& argomento);
 
     // The help window, once a page has been shown.
     QTextBrowser* finestra() const { return m_finestra; }

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 TEST(DatoScheda, ValuesOnTextAndCheckBoxes)
@@ -96,4 +97,49 @@ TEST(DatoScheda, DecodeSpecificationAndPickListOnF4)
     EXPECT_EQ(chiamatoCon, nullptr);
     EXPECT_TRUE(campo.ParametriDecodifica().isEmpty());
     shell::AzzeraElenchi();
+}
+
+TEST(DatoScheda, ABoxIsMaskedWhenTheWindowOrTheFieldAsksForIt)
+{
+    struct Caso
+    {
+        bool carattereFinestra; // the window gave the box a password character
+        bool opzione;           // OpzionePassword
+        bool mascherato;
+    };
+    const Caso casi[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(std::to_string(caso.carattereFinestra) + std::to_string(caso.opzione));
+        QLineEdit casella;
+        if (caso.carattereFinestra)
+            casella.setEchoMode(QLineEdit::Password);
+        DatoScheda campo;
+        campo.setControllo(&casella);
+        campo.setLunghezza(50); // the host sets the length and options after binding
+        campo.setOpzionePassword(caso.opzione);
+        casella.setText(QStringLiteral("abc"));
+        EXPECT_EQ(casella.displayText(), caso.mascherato ? "***" : "abc");
+    }
+}
+
+TEST(DatoScheda, EnterMovesToTheNextControlAndPressesAButton)
+{
+    QWidget finestra;
+    auto* casella = new QLineEdit(&finestra);
+    auto* seguente = new QLineEdit(&finestra);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &finestra);
+    int premuto = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++premuto; });
+    finestra.show();
+    DatoScheda campo;
+    campo.setControllo(casella);
+
+    for (QWidget* dopo : {static_cast<QWidget*>(seguente), static_cast<QWidget*>(ok)}) {
+        campo.FuocoInvio = dopo;
+        casella->setFocus();
+        QTest::keyClick(casella, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(finestra.focusWidget(), dopo);
+    }
+    EXPECT_EQ(premuto, 1); // only the button is pressed
 }

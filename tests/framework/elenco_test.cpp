@@ -153,7 +153,7 @@ TEST_F(ProvaVoci, RereadKeepsTheCurrentRowAndTakesChangedSessionValues)
     connessione.execute("DELETE * FROM Voci WHERE ID = 3");
     barra.RileggeDatabase();
     EXPECT_EQ(Righe(), 4);
-    EXPECT_EQ(barra.IDRecord(), 0); // the current row was deleted: no current row
+    EXPECT_EQ(barra.IDRecord(), 6); // the current row was deleted: the list starts at its top
 
     EXPECT_FALSE(barra.PosizionaRecord(3));
     EXPECT_EQ(barra.IDRecord(), 0);

@@ -3,7 +3,11 @@
 
 #include "framework/elencoricerca.h"
 
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -110,4 +114,44 @@ TEST_F(ProvaRicerca, ASecondColumnReturnAndAHostThatKeepsTheTab)
     EXPECT_EQ(descrizione.text(), "    12"); // the first column, through the box's text, as it is
     Scorri();
     EXPECT_EQ(chiamante.finestra.focusWidget(), chiamante.codice); // no Tab
+}
+
+TEST_F(ProvaRicerca, TheChoiceIsWrittenIntoEveryKindOfBoxAndItsWindowGetsTheKeysBack)
+{
+    struct Caso
+    {
+        const char* tipo;
+        std::function<QWidget*(QWidget*)> crea;
+        std::function<QString(QWidget*)> testo;
+    };
+    const Caso casi[] = {
+        {"multi-line rich box", [](QWidget* p) { return new QTextEdit(p); },
+         [](QWidget* w) { return static_cast<QTextEdit*>(w)->toPlainText(); }},
+        {"multi-line plain box", [](QWidget* p) { return new QPlainTextEdit(p); },
+         [](QWidget* w) { return static_cast<QPlainTextEdit*>(w)->toPlainText(); }},
+        {"editable combo box",
+         [](QWidget* p) {
+             auto* elenco = new QComboBox(p);
+             elenco->setEditable(true);
+             return elenco;
+         },
+         [](QWidget* w) { return static_cast<QComboBox*>(w)->currentText(); }},
+    };
+    QWidget altra; // the window a window manager may activate when the pick-list goes
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.tipo);
+        Chiamante chiamante;
+        QWidget* casella = caso.crea(&chiamante.finestra);
+        chiamante.finestra.show();
+        MentreAperto([&](HostVoci& elenco) {
+            elenco.qoExplorerBar1->PosizionaRecord(3);
+            elenco.qoExplorerBar1->ButtonOK()->click();
+            altra.show();
+            altra.activateWindow();
+        });
+        ASSERT_TRUE(shell::ApriElenco("ElencoVoci", casella, chiamante.descrizione));
+        EXPECT_EQ(caso.testo(casella), "30");
+        EXPECT_EQ(chiamante.descrizione->text(), "Dell'Orto");
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&chiamante.finestra)); // the keys go back to the field's window
+    }
 }

@@ -128,6 +128,42 @@ TEST_F(FinestreTabelle, ARowAddedOnTheCardIsStoredReloadedAndModifiedUnderItsId)
     }
 }
 
+TEST_F(FinestreTabelle, ModifyFromThePagePutsTheFocusInTheFieldSoWhatIsTypedIsSaved)
+{
+    const struct
+    {
+        const char* finestra;
+        const char* tabella;
+        const char* colonna;
+        const char* campo;
+    } casi[] = {{"frmClassificazioni", "Classificazioni", "Descrizione", "txtDescrizione"},
+        {"frmChiaviDiRicerca", "Chiavi", "Descrizione", "txtChiave"},
+        {"frmDescrizioniFrequenti", "DescrizioniFrequenti", "DescrizioneOggetto", "txtDescrizione"}};
+    mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("TipoUtente"), 0);
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.finestra);
+        const int id = Inserisci(QString::fromLatin1(caso.tabella), {QString::fromLatin1(caso.colonna)}, {"fattura"});
+        lookups::FinestraTabella* finestra = Crea(caso.finestra);
+        qoExplorerBar& barra = *finestra->qoExplorerBar1;
+        finestra->show();
+        finestra->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(finestra));
+        ASSERT_TRUE(barra.PosizionaRecord(id));
+        barra.HTMLMenu()->setTitle(QStringLiteral("#CMD:Modifica"));
+        ASSERT_TRUE(Attendi([&] { return barra.Visualizza() == 2; }));
+        QWidget* fuoco = QApplication::focusWidget();
+        ASSERT_NE(fuoco, nullptr);
+        EXPECT_EQ(fuoco->objectName(), caso.campo);
+        QTest::keyClick(fuoco, Qt::Key_End);
+        QTest::keyClicks(fuoco, "luce");
+        barra.ButtonOK()->click();
+        EXPECT_EQ(Righe(QStringLiteral("SELECT %1 FROM %2 WHERE ID=%3").arg(QString::fromLatin1(caso.colonna), QString::fromLatin1(caso.tabella))
+                            .arg(id)),
+            "fatturaluce");
+        finestra->close();
+    }
+}
+
 TEST_F(FinestreTabelle, OnlyTheAdministratorEditsAStoredClassificationOrKeyAndNobodyARecipientsName)
 {
     const int classificazione = Inserisci("Classificazioni", {"Descrizione"}, {"Fatture"});

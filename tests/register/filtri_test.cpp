@@ -110,6 +110,16 @@ protected:
         return numeri;
     }
 
+    // Each entry's subject by its Id.
+    static QHash<int, QString> Oggetti()
+    {
+        QHash<int, QString> oggetti;
+        for (db::Recordset r = db::Recordset::open(db(), QStringLiteral("SELECT ID, Oggetto FROM Protocollo")); !r.isEOF();
+             r.moveNext())
+            oggetti.insert(r.value(0).toInt(), r.value(1).toString());
+        return oggetti;
+    }
+
     DialogoFinto::Visto visto;
 };
 
@@ -174,7 +184,12 @@ TEST_F(ProtocolloFiltri, EachCommandFiltersTheListAndCaptionsItsFilter)
         Comando(f, caso.comando);
         EXPECT_EQ(Sessione("Filtro").toString(), caso.filtro);
         EXPECT_EQ(ProvaProtocollo::FiltroHTML(f), caso.didascalia);
-        EXPECT_TRUE(Sessione("HTMLDettaglio").toString().contains(caso.didascalia + "</p>"));
+        // The detail names the current entry's subject before the filter's caption.
+        const QString oggetto = f.qoExplorerBar1->IDRecord() == 0
+                                    ? QString()
+                                    : "Oggetto: " + Oggetti().value(f.qoExplorerBar1->IDRecord()) + "<BR>";
+        EXPECT_FALSE(oggetto.isEmpty());
+        EXPECT_TRUE(Sessione("HTMLDettaglio").toString().contains(oggetto + caso.didascalia + "</p>"));
         QStringList numeri = Numeri(f);
         numeri.sort();
         EXPECT_EQ(numeri, caso.numeri);

@@ -2,6 +2,7 @@
 // the entry card.
 #include "protocollo_fixture.h"
 
+#include "framework/controlli.h"
 #include "register/registra.h"
 #include "shell/mainmodulo.h"
 
@@ -150,6 +151,49 @@ TEST_F(ProtocolloFinestra, TheFirstFocusFollowsTheCardsOrder)
     ASSERT_TRUE(ApriScheda(f, nId));
     EXPECT_TRUE(ProvaProtocollo::DocumentoPresente(f));
     EXPECT_EQ(f.focusWidget(), f.Controllo<QWidget>("chkRiservato"));
+}
+
+TEST_F(ProtocolloFinestra, TabGoesThroughTheEntrysFieldsInTheirOrder)
+{
+    // The control Tab reaches from `w`, as the window's focus chain gives it.
+    const auto dopoTab = [](QWidget* w) -> QWidget* {
+        for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+            if ((n->focusPolicy() & Qt::TabFocus) && n->isVisibleTo(w->window()) && n->isEnabled())
+                return n;
+        return nullptr;
+    };
+    const char* const campi[] = {"txtNumero",  "txtDuplicato", "txtData",            "chkEntrata", "chkUscita",
+                                 "txtMittente", "txtDataDoc",  "txtOggetto",         "txtClassificazione",
+                                 "txtNote",     "chkRiservato"};
+    frmProtocollo& f = Apri();
+    f.show();
+    f.qoExplorerBar1->AggiungiScheda();
+    for (std::size_t i = 0; i + 1 < std::size(campi); ++i) {
+        SCOPED_TRACE(campi[i]);
+        const QWidget* dopo = dopoTab(f.Controllo<QWidget>(campi[i]));
+        EXPECT_EQ(dopo ? dopo->objectName() : QString(), campi[i + 1]);
+    }
+    // A subject typed after Tab from the document date lands in the subject.
+    auto* dataDoc = f.Controllo<QLineEdit>("txtDataDoc");
+    dataDoc->setFocus();
+    QTest::keyClick(dataDoc, Qt::Key_Tab);
+    QTest::keyClicks(f.focusWidget(), "Avviso di gara");
+    EXPECT_EQ(controlli::Testo(f.Controllo<QWidget>("txtOggetto")), "Avviso di gara");
+    EXPECT_FALSE(f.Controllo<QCheckBox>("chkUscita")->isChecked());
+}
+
+TEST_F(ProtocolloFinestra, TheSubjectsPickListLabelStaysHiddenUnderTheSubject)
+{
+    frmProtocollo& f = Apri();
+    f.show();
+    f.qoExplorerBar1->AggiungiScheda();
+    auto* etichetta = f.Controllo<QLabel>("etcLabel", 12);
+    etichetta->setText(QStringLiteral("2")); // what the pick-list leaves there
+    etichetta->show();
+    QWidget* cornice = etichetta->parentWidget();
+    const QWidget* sopra = cornice->childAt(etichetta->geometry().center());
+    ASSERT_NE(sopra, nullptr);
+    EXPECT_TRUE(f.Controllo<QWidget>("txtOggetto")->isAncestorOf(sopra)) << sopra->objectName().toStdString();
 }
 
 TEST_F(ProtocolloFinestra, SearchKeysCanBeAddedOnlyToASavedEntry)

@@ -2,12 +2,15 @@
 // double clicks and pointer.
 #include "protocollo_fixture.h"
 
+#include "core/servizishell.h"
+#include "framework/controlli.h"
 #include "platform/desktop/opener.h"
 #include "register/salvataggio.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QUrl>
 
 namespace {
@@ -601,4 +604,46 @@ TEST_F(ProtocolloSchedeInterne, EnterAndADoubleClickOpenTheSelectedRowOnlyWhileI
             barra.ButtonANNULLA()->click();
         }
     }
+}
+
+TEST_F(ProtocolloSchedeInterne, EnterAfterAPickFromTheListTakesTheKeyOrTheRecipient)
+{
+    // The pick-lists as the real ones end: the chosen code in the box, its name in the label, a
+    // Tab to the box.
+    const auto lista = [](const char* codice, const char* nome) {
+        return [codice, nome](QWidget* objCodice, QWidget* objDescrizione) {
+            controlli::ImpostaTesto(objCodice, QString::fromLatin1(codice));
+            controlli::ImpostaTesto(objDescrizione, QString::fromLatin1(nome));
+            objDescrizione->show();
+            QCoreApplication::postEvent(objCodice, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+        };
+    };
+    shell::RegistraElenco(QStringLiteral("ElencoChiavi"), lista("3", "Ordini"));
+    shell::RegistraElenco(QStringLiteral("ElencoDestinatari"), lista("2", "Verdi"));
+    const int nId = Inserisci({1});
+    frmProtocollo& f = Apri();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(ApriScheda(f, nId));
+    qoExplorerBar& barra = *f.qoExplorerBar1;
+    const struct
+    {
+        int scheda;
+        const char* campo;
+        const char* codice;
+    } casi[] = {{1, "txtChiave", "3"}, {2, "txtNominativo", "2"}};
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.campo);
+        barra.setSchedaInput(static_cast<std::uint8_t>(caso.scheda));
+        barra.cmdGrid_Click(0);
+        auto* campo = f.Controllo<QLineEdit>(caso.campo);
+        ASSERT_TRUE(Attendi([&] { return campo->hasFocus(); }));
+        QTest::keyClick(campo, Qt::Key_F4);
+        QCoreApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(Attendi([&] { return ProvaExplorerBar::OperazioneInterna(barra) == 0; }));
+        EXPECT_EQ(Colonna(f, caso.scheda, 1), QStringList{caso.codice});
+    }
+    shell::AzzeraElenchi();
 }

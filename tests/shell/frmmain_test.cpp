@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -72,6 +73,9 @@ TEST_F(FinestraPrincipale, LoadUnpacksThePicturesAndBuildsTheWindow)
     EXPECT_FALSE(main.findChild<QLabel*>("imgDesktop")->pixmap().isNull());
     EXPECT_FALSE(main.findChild<QLabel*>("LogoDesktop")->pixmap().isNull());
     EXPECT_EQ(main.windowTitle(), "Pelvora - Archiviazione Documenti");
+    EXPECT_TRUE(main.windowState() & Qt::WindowMaximized);
+    main.setWindowState(Qt::WindowNoState); // a manager that drops the state still shows the desktop
+    EXPECT_EQ(main.geometry(), main.screen()->availableGeometry());
     EXPECT_EQ(main.objectName(), "frmMain");
     EXPECT_EQ(finestre::Caricate().value(0), &main);
     EXPECT_EQ(frmMain::Istanza(), &main);

@@ -73,7 +73,7 @@ TEST_F(HelpViewer, ShowsHelpContextsThroughTheMap)
     EXPECT_FALSE(guida.MostraContesto(99));
 }
 
-TEST_F(HelpViewer, F1ShowsTheContextOfTheFocusedWindowElseTheTopic)
+TEST_F(HelpViewer, F1ShowsTheNearestContextOrWindowTopicElseTheCurrentTopic)
 {
     QWidget finestra;
     auto* campo = new QLineEdit(&finestra);
@@ -89,6 +89,15 @@ TEST_F(HelpViewer, F1ShowsTheContextOfTheFocusedWindowElseTheTopic)
     EXPECT_EQ(testoMostrato(), QStringLiteral("Registro di protocollo"));
     QTest::keyClick(altro, Qt::Key_F1);
     EXPECT_EQ(testoMostrato(), QStringLiteral("Benvenuti"));
+
+    // A window's own topic wins over the topic another window left behind; a nearer context still
+    // wins over it.
+    QOHelpViewer::ImpostaArgomentoWidget(&finestra, QStringLiteral("__Copertina.htm"));
+    guida.ImpostaArgomento(QStringLiteral("protocollo.htm"));
+    QTest::keyClick(altro, Qt::Key_F1);
+    EXPECT_EQ(testoMostrato(), QStringLiteral("Benvenuti"));
+    QTest::keyClick(campo, Qt::Key_F1);
+    EXPECT_EQ(testoMostrato(), QStringLiteral("Registro di protocollo"));
 }
 
 } // namespace
