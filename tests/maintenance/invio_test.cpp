@@ -110,9 +110,37 @@ TEST_F(InvioRichiestaTest, AReplyWithAnArchiveCopyReachesTheServerAndReopensItsC
     EXPECT_TRUE(Attendi([this] { return !m_finestra || !m_finestra->isVisible(); }));
 }
 
-TEST_F(InvioRichiestaTest, ATestMessageComesBackAsItsOwnReply)
+// The project's server and Debian's vsftpd, which lists only with LIST.
+class ServerFtpReale : public InvioRichiestaTest, public ::testing::WithParamInterface<FtpTestServer::Kind>
 {
-    Server();
+};
+
+INSTANTIATE_TEST_SUITE_P(, ServerFtpReale,
+    ::testing::Values(FtpTestServer::Kind::Pyftpdlib, FtpTestServer::Kind::Vsftpd),
+    [](const ::testing::TestParamInfo<FtpTestServer::Kind>& server) {
+        return server.param == FtpTestServer::Kind::Vsftpd ? "vsftpd" : "pyftpdlib";
+    });
+
+TEST_P(ServerFtpReale, ARequestWithAnArchiveCopyArrivesWholeUnderItsFinalName)
+{
+    Server({.kind = GetParam()});
+    m_codiceInLinea = QStringLiteral("ABC");
+    CopiaFinta(300 * 1024);
+    frmServizioAssistenza& f = Apri();
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kOK});
+    Invia(f, true);
+    ASSERT_EQ(risposte.mostrati().size(), 2);
+    EXPECT_EQ(risposte.mostrati()[1].testo, "La richiesta al Servizio Assistenza è stata inviata con successo!");
+    const QString nome = QStringLiteral("Pelvora-") + kCodice + QStringLiteral(".QOB");
+    ASSERT_EQ(FileServer("INVIO"), QStringList{nome});
+    EXPECT_EQ(Voci(m_server->root() + QStringLiteral("ASSISTENZA/INVIO/") + nome),
+        QStringList({"RICHIESTA.TMP", "Pelvora.QOB"}));
+    EXPECT_EQ(Righe(), QStringList{kCodice + " I A"});
+}
+
+TEST_P(ServerFtpReale, ATestMessageComesBackAsItsOwnReply)
+{
+    Server({.kind = GetParam()});
     frmServizioAssistenza& f = Apri();
     f.etcLabel_Click(2);
     {

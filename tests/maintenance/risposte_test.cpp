@@ -236,3 +236,41 @@ TEST_F(RisposteTest, StartUpWithAnUnreachableServerSaysNothing)
     EXPECT_TRUE(Attendi([&] { return !finestra; }));
     EXPECT_TRUE(m_principale.isEnabled());
 }
+
+TEST_F(RisposteTest, AListingTheServerRefusesIsToldAsAFailureNeverAsNoMessages)
+{
+    Server({.kind = FtpTestServer::Kind::Vsftpd, .listingRefused = true});
+    Riga(QStringLiteral("20261201-1"), QStringLiteral("I"), QStringLiteral("A"), Giorno(1, 10));
+    Risposta(QStringLiteral("Pelvora-20261201-1.QOB"), QStringLiteral("Risolto."), false);
+    const QString atteso = QStringLiteral("Impossibile leggere l'elenco dei messaggi: il server del Servizio Assistenza "
+                                          "ha rifiutato l'operazione.");
+    {
+        SCOPED_TRACE("the start-up check");
+        QPointer<QWidget> finestra = MainModulo::IstanzaPredefinita(QStringLiteral("frmServizioAssistenza"));
+        qoSistema::RisposteMessaggio risposte({qoSistema::kOK});
+        MainModulo::Agganci().VerificaRisposteMsg();
+        ASSERT_EQ(risposte.mostrati().size(), 1);
+        EXPECT_EQ(risposte.mostrati()[0].testo, atteso);
+        EXPECT_TRUE(Attendi([&] { return !finestra; }));
+        EXPECT_TRUE(m_principale.isEnabled());
+    }
+    SCOPED_TRACE("Messaggi in arrivo");
+    frmServizioAssistenza& f = Apri();
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kOK});
+    f.CercaRisposte();
+    ASSERT_EQ(risposte.mostrati().size(), 2);
+    EXPECT_EQ(risposte.mostrati()[1].testo, atteso);
+    EXPECT_EQ(Righe(), QStringList{"20261201-1 I A"});
+}
+
+TEST_F(RisposteTest, AConnectionThatFailsIsToldByMessaggiInArrivo)
+{
+    Riga(QStringLiteral("20261201-1"), QStringLiteral("I"), QStringLiteral("A"), Giorno(1, 10));
+    ImpostaCifrato(QStringLiteral("ServerAssistenza"), QStringLiteral("127.0.0.1:1"));
+    frmServizioAssistenza& f = Apri();
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kOK});
+    f.CercaRisposte();
+    ASSERT_EQ(risposte.mostrati().size(), 2);
+    EXPECT_EQ(risposte.mostrati()[1].testo,
+        "Impossibile collegarsi al Servizio Assistenza: il server del Servizio Assistenza non è raggiungibile.");
+}

@@ -86,9 +86,11 @@ void FtpTestServer::startVsftpd(bool listingRefused)
                    .toUtf8());
     file.close();
     m_process.start(QStringLiteral("/usr/sbin/vsftpd"), {configuration});
+    if (!m_process.waitForStarted(kStartMs))
+        return;
     const QDeadlineTimer deadline(kStartMs);
-    while (m_process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        if (m_process.state() == QProcess::Running && accepts(port)) {
+    while (m_process.state() == QProcess::Running && !deadline.hasExpired()) {
+        if (accepts(port)) {
             m_port = port;
             return;
         }
