@@ -68,7 +68,8 @@ class PrelievoFtp : public Prelievo
 {
 public:
     PrelievoFtp(const QUrl& indirizzo, const QString& chiaveProgramma, QProgressDialog& finestra)
-        : m_cartella(indirizzo.path()), m_finestra(finestra)
+        // As in any FTP address, the path is below the login folder; "//folder/" names an absolute one.
+        : m_cartella(indirizzo.path().mid(1)), m_finestra(finestra)
     {
         const QORegistry impostazioni(chiaveProgramma);
         m_ftp.SetServerAddress(QStringLiteral("%1:%2").arg(indirizzo.host()).arg(indirizzo.port(21)));
@@ -93,7 +94,7 @@ public:
             const Prelevato collegamento = traduci(attendi(&QOFtp::OnConnect, [this] { return m_ftp.Connect(); }));
             if (collegamento != Prelevato::Ok)
                 return collegamento == Prelevato::Assente ? Prelevato::NonRaggiunta : collegamento;
-            if (m_cartella.size() > 1) {
+            if (!m_cartella.isEmpty()) {
                 const Prelevato cartella = traduci(attendi(&QOFtp::OnSetCurrentDirectory, [this] { return m_ftp.SetCurrentDirectory(m_cartella); }));
                 if (cartella != Prelevato::Ok)
                     return cartella;

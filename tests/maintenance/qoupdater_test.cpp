@@ -121,22 +121,41 @@ TEST_F(QOUpdaterTest, ContactsTheSourceOnlyWhenDueAndTrusted)
 class QOUpdaterTestFtp : public QOUpdaterTest
 {
 protected:
-    FtpTestServer server{FtpTestServer::Options{20'000, false}};
+    explicit QOUpdaterTestFtp(FtpTestServer::Kind kind = FtpTestServer::Kind::Pyftpdlib)
+        : server(FtpTestServer::Options{.throttleBytesPerSecond = 20'000, .kind = kind})
+    {
+    }
+
+    FtpTestServer server;
     QString fonte = server.root() + "aggiornamenti/";
 
     void SetUp() override
     {
         QOUpdaterTest::SetUp();
         ASSERT_TRUE(server.started());
+        QDir().mkpath(fonte);
         origine("ftp://" + server.address() + "/aggiornamenti/");
         QORegistry impostazioni = prova::RegistroProva::programma();
-        impostazioni.ScriviValore("UtenteAggiornamenti", FtpTestServer::userName);
-        impostazioni.ScriviValore("PasswordAggiornamenti", FtpTestServer::password);
+        impostazioni.ScriviValore("UtenteAggiornamenti", server.user());
+        impostazioni.ScriviValore("PasswordAggiornamenti", server.secret());
         impostazioni.ScriviValore("TimeoutAggiornamenti", "2");
     }
 };
 
-TEST_F(QOUpdaterTestFtp, PlacesANewerPackageAndDownloadsNothingWhileTheSignatureIsThePlacedOne)
+// The project's server and Debian's vsftpd.
+class ServerFtpReale : public QOUpdaterTestFtp, public ::testing::WithParamInterface<FtpTestServer::Kind>
+{
+protected:
+    ServerFtpReale() : QOUpdaterTestFtp(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(, ServerFtpReale,
+    ::testing::Values(FtpTestServer::Kind::Pyftpdlib, FtpTestServer::Kind::Vsftpd),
+    [](const ::testing::TestParamInfo<FtpTestServer::Kind>& tipo) {
+        return tipo.param == FtpTestServer::Kind::Vsftpd ? "vsftpd" : "pyftpdlib";
+    });
+
+TEST_P(ServerFtpReale, PlacesANewerPackageAndDownloadsNothingWhileTheSignatureIsThePlacedOne)
 {
     prova::scriviPacchetto(fonte + "PelvoraZW.MSI", "PK-body", coda("1.1.0"), pem);
     EXPECT_EQ(verifica(), Risultato::Collocato);
