@@ -118,12 +118,14 @@ QString CartellaTempProgramma(const QString& cProgramma)
 bool SostituisciCartella(const QString& cartella, const QString& nuova, const QString& precedente)
 {
     std::error_code errore;
-    fs::remove_all(percorso(precedente), errore);
     const QByteArray a = QFile::encodeName(cartella), b = QFile::encodeName(nuova), c = QFile::encodeName(precedente);
+    // The older kept folder goes only once the exchange has been made.
     if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0) {
+        fs::remove_all(percorso(precedente), errore);
         std::rename(b.constData(), c.constData());
         return true;
     }
+    fs::remove_all(percorso(precedente), errore);
     if (std::rename(a.constData(), c.constData()) != 0)
         return false;
     if (std::rename(b.constData(), a.constData()) != 0) {
