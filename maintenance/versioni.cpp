@@ -102,13 +102,11 @@ void tracciaErrore(int numero, const QString& descrizione)
     traccia(QStringLiteral("Errore %1 %2").arg(numero).arg(descrizione));
 }
 
+// The switch counts wherever it stands in the arguments, in any letter case; the program's own path
+// is not part of them.
 bool argomentoLog(const QStringList& argv)
 {
-    for (qsizetype i = 1; i < argv.size(); ++i) {
-        if (argv[i].compare(QLatin1String("/LOG"), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return argv.mid(1).join(u' ').toUpper().contains(QLatin1String("/LOG"));
 }
 
 void scriviRecordProgramma(QORegistry& registro, const QString& cartellaProgramma, const QString& cPercorso)

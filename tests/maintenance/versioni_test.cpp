@@ -254,15 +254,27 @@ TEST_F(VersioniTest, TraceFollowsTheStepsAndGrowsWithEveryCheckOfTheRun)
     EXPECT_FALSE(leggi(cartellaLog + "Pelvora.LOG").contains("s3greta"));
 }
 
-TEST_F(VersioniTest, NoTraceWithoutTheSwitchAsAnArgumentOfItsOwn)
+TEST_F(VersioniTest, TheSwitchCountsWhereverItStandsInTheArgumentsButNotInTheProgramPath)
 {
     prova::scriviPacchetto(pacchetto, "PK-body", coda("1.1.0"), pem);
-    for (const QStringList& argv : {QStringList{eseguibile}, QStringList{"/srv/log/pelvora"}, QStringList{eseguibile, "/srv/logistica/"}}) {
-        riga(argv);
+    const struct
+    {
+        QStringList argv;
+        bool traccia;
+    } casi[] = {
+        {{eseguibile}, false},
+        {{"/srv/log/pelvora"}, false},
+        {{eseguibile, "/nosplash"}, false},
+        {{eseguibile, "/nosplash/Log"}, true},
+        {{eseguibile, "a", "x/LOGX"}, true},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.argv.join(u' ').toStdString());
+        QFile::remove(cartellaLog + "Pelvora.LOG");
+        riga(caso.argv);
         EXPECT_TRUE(verifica());
+        EXPECT_EQ(QFileInfo::exists(cartellaLog + "Pelvora.LOG"), caso.traccia);
     }
-    EXPECT_FALSE(QFileInfo::exists(cartellaLog + "Pelvora.LOG"));
-    EXPECT_TRUE(qoVersioni::cTestoLog.isEmpty());
 }
 
 TEST_F(VersioniTest, WarnsAboutTheOutdatedClassLibraryUntilItsCutOffDate)
