@@ -160,8 +160,19 @@ bool aggiornatoreAvviabile(const QString& pacchetto, const QString& cartellaProg
     const QString firma = pacchetto + QStringLiteral(".sig");
     if (!aggiornamento::PacchettoFirmato(pacchetto, firma, aggiornamento::ChiaveAggiornamenti(stato().programma)))
         return rifiuta(QStringLiteral("firma del pacchetto assente o non valida"));
-    if (QString::fromLatin1(aggiornamento::LeggiFirma(firma)) == registro.Valore(QStringLiteral("AggiornamentoScartato")))
+    const QString firmaPacchetto = QString::fromLatin1(aggiornamento::LeggiFirma(firma));
+    if (firmaPacchetto == registro.Valore(QStringLiteral("AggiornamentoScartato")))
         return rifiuta(QStringLiteral("pacchetto già scartato dal programma di aggiornamento"));
+    // The package has been installed once and this program still reports an older version: the
+    // install did not take, and the package is not tried again.
+    if (firmaPacchetto == registro.Valore(QStringLiteral("AggiornamentoTentato"))) {
+        registro.ScriviValore(QStringLiteral("AggiornamentoScartato"), firmaPacchetto);
+        if (registro.Valore(QStringLiteral("EsitoAggiornamento")).isEmpty())
+            registro.ScriviValore(QStringLiteral("EsitoAggiornamento"),
+                QStringLiteral("dopo l'installazione il programma riporta ancora la versione precedente"));
+        mostraEsitoAggiornamento(registro);
+        return rifiuta(QStringLiteral("pacchetto già installato senza effetto"));
+    }
     const QString cartella = QDir(cartellaProgramma).canonicalPath();
     if (cartella.isEmpty() || !QFileInfo(eseguibile()).canonicalFilePath().startsWith(cartella + QLatin1Char('/')))
         return rifiuta(QStringLiteral("il programma non si trova nella sua cartella"));
