@@ -46,6 +46,7 @@ struct Stato {
     Avviatore avviatore;
     std::function<bool(const QString&)> scrivibile;
     bool avviato = false;
+    bool richiesta = false; // the next check was asked for from the menu
     QString programma = kNomeProdotto;
     QString radice;
 };
@@ -295,6 +296,12 @@ void AvviaControlloOnLine(const QString& cSuffisso, bool bBeta)
     updater.Beta = bBeta;
     updater.Oggi = manutenzione::Adesso().date();
     updater.Verifica();
+    // A check the user asked for says why it could not look for updates; the one at start-up does not.
+    const bool richiesta = std::exchange(stato().richiesta, false) || bBeta;
+    if (richiesta && updater.Esito() == QOUpdater::Risultato::NessunaOrigine)
+        qoSistema::Messaggio(QStringLiteral("Impossibile verificare la presenza di aggiornamenti: l'origine degli "
+                                            "aggiornamenti non è impostata."),
+            48, QStringLiteral("Aggiornamento programma"));
 }
 
 void ScriviImpostazioniAggiornamento()
@@ -309,6 +316,7 @@ void ScriviImpostazioniAggiornamento()
 
 void ForzaVerifica()
 {
+    stato().richiesta = true;
     QDir().mkpath(cartellaAggiornamenti());
     QOIniFile(cartellaAggiornamenti() + QStringLiteral("UPDATE.INI"))
         .ScriviValore(kSezioneIni, QStringLiteral("UltimaVerifica"), manutenzione::Adesso().date().addDays(-1).toString(kFormatoData));

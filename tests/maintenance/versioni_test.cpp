@@ -213,6 +213,23 @@ TEST_F(VersioniTest, OnlineStepPlacesTheSourcePackageOutsideDevelopmentMode)
     EXPECT_EQ(avvii.size(), 1);
 }
 
+TEST_F(VersioniTest, ACheckAskedForWithoutAnUpdateSourceSaysSoAndTheStartUpCheckDoesNot)
+{
+    prova::RegistroProva::programma().ScriviValore("OrigineAggiornamenti", "");
+    qoSistema::RisposteMessaggio risposte;
+    EXPECT_FALSE(verifica());
+    EXPECT_TRUE(risposte.mostrati().isEmpty());
+
+    qoVersioni::ForzaVerifica();
+    EXPECT_FALSE(verifica());
+    ASSERT_EQ(risposte.mostrati().size(), 1);
+    EXPECT_EQ(risposte.mostrati()[0].testo,
+        "Impossibile verificare la presenza di aggiornamenti: l'origine degli aggiornamenti non è impostata.");
+    EXPECT_EQ(risposte.mostrati()[0].titolo, "Aggiornamento programma");
+    EXPECT_FALSE(verifica());
+    EXPECT_EQ(risposte.mostrati().size(), 1) << "only the check asked for";
+}
+
 TEST_F(VersioniTest, TraceFollowsTheStepsAndGrowsWithEveryCheckOfTheRun)
 {
     prova::scriviPacchetto(pacchetto, "PK-body", coda("1.1.0"), pem);
