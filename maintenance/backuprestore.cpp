@@ -383,7 +383,21 @@ void EseguiRipristino()
         motore.Cartella = staging;
         motore.Modalita = 0;
         motore.FinestraPadre = manutenzione::FinestraPrincipale();
+        // Presence markers: one empty "{ARCHIVIO}{<entry>}" for every entry of the archives folder
+        // but the kept copies, so that the engine knows what the data folder already holds. Only
+        // the markers go afterwards: an empty attachment of the package is restored as it is.
+        QStringList marcatori;
+        for (const QString& voce : QDir(CartellaArchivi()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (voce.endsWith(QStringLiteral(".BAK"), Qt::CaseInsensitive))
+                continue;
+            const QString marcatore = staging + u'/' + kStaging + u'{' + voce + u'}';
+            if (QFile file(marcatore); file.open(QIODevice::WriteOnly))
+                marcatori << marcatore;
+        }
         const bool scelto = motore.Ripristina();
+        for (const QString& marcatore : std::as_const(marcatori))
+            if (QFileInfo(marcatore).size() == 0)
+                QFile::remove(marcatore);
 
         const QString cartella = staging + u'/';
         int validi = 0;

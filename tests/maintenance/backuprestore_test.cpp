@@ -21,8 +21,17 @@ using mBackupRestore::ArchivioDaCopiare;
 class SceltaPacchetto : public platform::PackageChooser
 {
 public:
-    explicit SceltaPacchetto(QString pacchetto) : m_pacchetto(std::move(pacchetto)) {}
-    QString choosePackage(QWidget*, const QString&) override { return m_pacchetto; }
+    explicit SceltaPacchetto(QString pacchetto, QStringList* visti = nullptr)
+        : m_pacchetto(std::move(pacchetto)), m_visti(visti)
+    {
+    }
+    QString choosePackage(QWidget*, const QString&) override
+    {
+        // What the engine finds in the restore folder when it asks.
+        if (m_visti)
+            *m_visti = QDir(qoSistema::Percorso(7)).entryList(QDir::Files, QDir::Name);
+        return m_pacchetto;
+    }
     QStringList chooseEntries(QWidget*, const platform::PackageContents& contenuto) override
     {
         QStringList nomi;
@@ -33,6 +42,7 @@ public:
 
 private:
     QString m_pacchetto;
+    QStringList* m_visti;
 };
 
 const QString kDescrizioneA = QStringLiteral("  Rossi, \"Mario\" & C. àè");
@@ -47,6 +57,8 @@ protected:
         QOBackup::ImpostaScelta(nullptr);
         ProvaBackup::TearDown();
     }
+
+    QStringList m_stadioVisto;
 
     QString Destinazione() const { return m_radice.filePath(QStringLiteral("copie")); }
     QString Pacchetto() const { return Destinazione() + QStringLiteral("/Pelvora.QOB"); }
@@ -89,7 +101,7 @@ protected:
 
     void Ripristina(const QString& pacchetto)
     {
-        QOBackup::ImpostaScelta(std::make_shared<SceltaPacchetto>(pacchetto));
+        QOBackup::ImpostaScelta(std::make_shared<SceltaPacchetto>(pacchetto, &m_stadioVisto));
         mBackupRestore::EseguiRipristino();
     }
 
@@ -214,6 +226,8 @@ TEST_F(BackupRestoreTest, ARestoreSwapsEachArchiveInKeepsTheOldFolderAndRecordsT
     Ripristina(Pacchetto());
 
     EXPECT_TRUE(risposte.mostrati().isEmpty());
+    EXPECT_EQ(m_stadioVisto, (QStringList{"{ARCHIVIO}{A}", "{ARCHIVIO}{__A}"})) << "no marker for a kept copy";
+    EXPECT_TRUE(QDir(qoSistema::Percorso(7)).entryList({QStringLiteral("{ARCHIVIO}{A}")}, QDir::Files).isEmpty());
     EXPECT_EQ(m_azioni, (QStringList{QStringLiteral("chiudi"), QStringLiteral("riapri A Cambiata")}));
     const QString a = archivi() + QStringLiteral("A/");
     EXPECT_TRUE(QFile::exists(a + QStringLiteral("Protocollo.mdb")));
