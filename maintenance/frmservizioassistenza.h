@@ -5,6 +5,7 @@
 #include "shell/uscita.h"
 
 #include <QSet>
+#include <QSpacerItem>
 #include <QStringList>
 #include <QWidget>
 
@@ -135,11 +136,14 @@ private:
     // The window, the progress frame and the task panel while the history talks to the server.
     void InizioRicezione();
     void FineRicezione();
+    // Shortens the history grid under the progress frame, or gives it its height back.
+    void AccorciaCronologia(bool accorcia);
 
     SessioneAssistenza* m_sessione = nullptr;
     QShortcut* m_esc = nullptr;
     bool m_lavoroInCorso = false; // a send or a reception is under way
     QString m_codiceSospeso;      // txtCodice's text while the archive copy is unticked
-    bool m_risposta = false;
-    bool m_impostata = false;     // the task panel has set the window up      // the request card holds a reply to a request of the history
+    bool m_risposta = false;      // the request card holds a reply to a request of the history
+    bool m_impostata = false;     // the task panel has set the window up
+    QSpacerItem* m_spazioAvanzamento = nullptr;
 };

@@ -338,6 +338,7 @@ void frmServizioAssistenza::InizioRicezione()
     PosizionaPulsanti();
     etcUserInfo->clear();
     etcFTPInfo->clear();
+    AccorciaCronologia(true);
     corProgress->show();
     corProgress->raise();
     qoExplorerBar1->setEnabled(false);
@@ -348,5 +349,6 @@ void frmServizioAssistenza::FineRicezione()
     qoExplorerBar1->setEnabled(true);
     barProgress->hide();
     corProgress->hide();
+    AccorciaCronologia(false);
     m_lavoroInCorso = false;
 }

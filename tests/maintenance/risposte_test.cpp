@@ -7,9 +7,13 @@
 #include "platform/text/ansi.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFrame>
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QTableWidget>
+
+#include <functional>
 
 using namespace manutenzione::assistenza;
 
@@ -19,6 +23,25 @@ QDateTime Giorno(int giorno, int ora)
 {
     return QDateTime(QDate(2026, 12, giorno), QTime(ora, 0));
 }
+
+// Hands every event of a widget to a function while it lives.
+class FiltroEventi : public QObject
+{
+public:
+    FiltroEventi(QWidget& oggetto, std::function<void(QEvent&)> azione) : m_azione(std::move(azione))
+    {
+        oggetto.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        m_azione(*evento);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent&)> m_azione;
+};
 
 } // namespace
 
@@ -273,4 +296,26 @@ TEST_F(RisposteTest, AConnectionThatFailsIsToldByMessaggiInArrivo)
     ASSERT_EQ(risposte.mostrati().size(), 2);
     EXPECT_EQ(risposte.mostrati()[1].testo,
         "Impossibile collegarsi al Servizio Assistenza: il server del Servizio Assistenza non è raggiungibile.");
+}
+
+TEST_F(RisposteTest, TheGridGivesUpTheProgressFramesHeightLess200TwipsWhileRepliesAreFetched)
+{
+    Server();
+    Riga(QStringLiteral("20261201-1"), QStringLiteral("I"), QStringLiteral("A"), Giorno(1, 10));
+    frmServizioAssistenza& f = Apri();
+    QList<int> altezze;
+    FiltroEventi filtro(*f.grdCronologia, [&](QEvent& evento) {
+        if (evento.type() == QEvent::Resize)
+            altezze << f.grdCronologia->height();
+    });
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kOK});
+    f.CercaRisposte();
+    ASSERT_EQ(risposte.mostrati().size(), 2);
+    EXPECT_EQ(risposte.mostrati()[1].testo, "Nessun messaggio nuovo!");
+    QCoreApplication::processEvents();
+    // The history card comes up for the reception; its last two sizes are the short one and the full one.
+    const int piena = f.grdCronologia->height();
+    ASSERT_GE(altezze.size(), 2);
+    EXPECT_EQ(altezze.mid(altezze.size() - 2), QList<int>({piena - (f.corProgress->height() - 200 / 15), piena}));
+    EXPECT_FALSE(f.corProgress->isVisible());
 }
