@@ -39,6 +39,7 @@ const QString kDescrizione = QStringLiteral("Archiviazione Documenti");
 const QString kAggiornatore = QStringLiteral("RIDEVOR.EXE");
 const QString kSezioneIni = QStringLiteral("Configurazione");
 const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
+const QString kTitoloAggiornamento = QStringLiteral("Aggiornamento programma");
 
 struct Stato {
     std::optional<QStringList> argv;
@@ -128,7 +129,7 @@ void mostraEsitoAggiornamento(QORegistry& registro)
     if (esito.isEmpty())
         return;
     registro.ScriviValore(QStringLiteral("EsitoAggiornamento"), QString());
-    qoSistema::Messaggio(QStringLiteral("L'aggiornamento non è stato installato: ") + esito, 48, QStringLiteral("Aggiornamento programma"));
+    qoSistema::Messaggio(QStringLiteral("L'aggiornamento non è stato installato: ") + esito, 48, kTitoloAggiornamento);
 }
 
 // Replaces the temporary copy of the updater with the program folder's own. False when there is
@@ -301,7 +302,11 @@ void AvviaControlloOnLine(const QString& cSuffisso, bool bBeta)
     if (richiesta && updater.Esito() == QOUpdater::Risultato::NessunaOrigine)
         qoSistema::Messaggio(QStringLiteral("Impossibile verificare la presenza di aggiornamenti: l'origine degli "
                                             "aggiornamenti non è impostata."),
-            48, QStringLiteral("Aggiornamento programma"));
+            48, kTitoloAggiornamento);
+    else if (updater.Esito() == QOUpdater::Risultato::Scaricato)
+        qoSistema::Messaggio(QStringLiteral("Il file di aggiornamento è stato scaricato in:\r\n")
+                                 + QDir::toNativeSeparators(updater.FileScaricato()),
+            64, kTitoloAggiornamento);
 }
 
 void ScriviImpostazioniAggiornamento()

@@ -1,3 +1,4 @@
+#include "platform/dialogs/filedialogs.h"
 #include "platform/settings/inifile.h"
 #include "platform/updater/qoupdater.h"
 #include "tests/maintenance/aggiornamento_prova.h"
@@ -41,9 +42,10 @@ protected:
         QOIniFile(aggiornamenti + "UPDATE.INI").ScriviValore("Configurazione", "UltimaVerifica", data.toString("dd/MM/yyyy"));
     }
 
-    Risultato verifica()
+    Risultato verifica(bool scaricaFile = false, QString* scaricato = nullptr)
     {
         QOUpdater updater;
+        updater.ScaricaFile = scaricaFile;
         updater.NomeProgramma = "Pelvora";
         updater.CodiceProdotto = "PelvoraZW";
         updater.CartellaAggiornamenti = aggiornamenti;
@@ -51,6 +53,8 @@ protected:
         updater.VersioneProgramma = "000100000000";
         updater.Oggi = kOggi;
         updater.Verifica();
+        if (scaricato)
+            *scaricato = updater.FileScaricato();
         return updater.Esito();
     }
 
@@ -91,6 +95,43 @@ TEST_F(QOUpdaterTest, PlacesOnlyANewerSignedPackageFromALocalFolder)
             EXPECT_EQ(leggi(collocato + ".sig"), leggi(fonte + "PelvoraZW.MSI.sig"));
         } else {
             EXPECT_THAT(collocati(), ::testing::IsEmpty());
+        }
+    }
+}
+
+TEST_F(QOUpdaterTest, AManualDownloadSavesTheNewerPackageInTheChosenFolderAndInstallsNothing)
+{
+    const QString fonte = temp.filePath("fonte/");
+    const QString scelta = temp.filePath("scaricati");
+    QDir().mkpath(scelta);
+    origine(fonte);
+    struct Caso {
+        const char* nome;
+        QByteArray coda;
+        QString cartella; // the picker's answer; empty: cancelled
+        Risultato atteso;
+    } casi[] = {
+        {"older: nothing asked", coda("0.9.0"), scelta, Risultato::NonPiuRecente},
+        {"picker cancelled", coda("1.1.0"), QString(), Risultato::Annullato},
+        {"folder chosen", coda("1.1.0"), scelta, Risultato::Scaricato},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        ultimaVerifica(kOggi.addDays(-1));
+        prova::scriviPacchetto(fonte + "PelvoraZW.MSI", "PK-body", caso.coda, pem, true);
+        dialoghi::RisposteProgrammate cartelle({caso.cartella});
+        QString scaricato;
+        EXPECT_EQ(verifica(true, &scaricato), caso.atteso);
+        EXPECT_EQ(cartelle.richieste().size(), caso.atteso == Risultato::NonPiuRecente ? 0 : 1);
+        EXPECT_THAT(collocati(), ::testing::IsEmpty());
+        if (caso.atteso == Risultato::Scaricato) {
+            EXPECT_EQ(scaricato, scelta + "/Pelvora.MSI");
+            EXPECT_THAT(QDir(scelta).entryList(QDir::Files | QDir::Hidden),
+                        ::testing::UnorderedElementsAre("Pelvora.MSI", "Pelvora.MSI.sig"));
+            EXPECT_EQ(leggi(scaricato), leggi(fonte + "PelvoraZW.MSI"));
+            EXPECT_EQ(leggi(scaricato + ".sig"), leggi(fonte + "PelvoraZW.MSI.sig"));
+        } else {
+            EXPECT_THAT(QDir(scelta).entryList(QDir::Files | QDir::Hidden), ::testing::IsEmpty());
         }
     }
 }
