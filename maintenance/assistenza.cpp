@@ -85,6 +85,28 @@ QString TestoAvanzamento(qint64 conteggio, qint64 massimo, double trascorsi)
     return testo;
 }
 
+QString TestoEsito(int nStato)
+{
+    switch (nStato) {
+    case QOFtp::ConnectFailed:
+        return QStringLiteral("il server del Servizio Assistenza non è raggiungibile.");
+    case QOFtp::LoginRefused:
+        return QStringLiteral("il server del Servizio Assistenza ha rifiutato l'accesso.");
+    case QOFtp::TimedOut:
+        return QStringLiteral("il server del Servizio Assistenza ha smesso di rispondere.");
+    case QOFtp::RemoteRefused:
+        return QStringLiteral("il server del Servizio Assistenza ha rifiutato l'operazione.");
+    case QOFtp::SecureChannelFailed:
+        return QStringLiteral("impossibile stabilire una connessione protetta con il server del Servizio Assistenza.");
+    case QOFtp::LocalFileError:
+        return QStringLiteral("impossibile leggere o scrivere il file su questo computer.");
+    case QOFtp::Aborted:
+        return QStringLiteral("operazione interrotta.");
+    default:
+        return QStringLiteral("errore di comunicazione con il server del Servizio Assistenza.");
+    }
+}
+
 Impostazioni LeggiImpostazioni()
 {
     const QORegistry chiave(kChiaveProgramma);

@@ -27,6 +27,10 @@ QString CodiceFileServer(const QString& nome);
 QString NomePacchetto(const QString& cCodice);
 QString NomeTemporaneo(const QString& cCodice);
 
+// What an FTP operation that ended with `nStato` (a QOFtp::Status other than Success) ran into, in
+// words for the user: never the server's address or credentials.
+QString TestoEsito(int nStato);
+
 // The text of an FTP session state (0 to 18); empty for any other number.
 QString TestoStato(int nStato);
 

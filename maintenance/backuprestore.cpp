@@ -16,6 +16,7 @@
 #include "platform/db/recordset.h"
 #include "platform/files/filesystem.h"
 #include "platform/text/ansi.h"
+#include "platform/updater/aggiornatore.h"
 
 #include <QDir>
 #include <QFile>
@@ -260,6 +261,25 @@ QString DomandaRipristino(const QString& cCodice)
                             "l'operazione di ripristino copie.");
 }
 
+// True when the folder holds at least one database and every database of it opens with this
+// installation's key and is whole.
+bool ArchivioSiApre(const QString& cartella)
+{
+    const QFileInfoList database =
+        QDir(cartella, QStringLiteral("*.mdb"), QDir::Name, QDir::Files | QDir::Hidden).entryInfoList();
+    if (database.isEmpty())
+        return false;
+    for (const QFileInfo& file : database) {
+        try {
+            if (!db::integrityCheck(file.filePath(), qoGestioneTabelle::PasswordDatabase()))
+                return false;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Rinomina(const QString& da, const QString& a)
 {
     return QDir().rename(da, a);
@@ -363,16 +383,46 @@ void EseguiRipristino()
         motore.Cartella = staging;
         motore.Modalita = 0;
         motore.FinestraPadre = manutenzione::FinestraPrincipale();
-        motore.Ripristina();
+        // Presence markers: one empty "{ARCHIVIO}{<entry>}" for every entry of the archives folder
+        // but the kept copies, so that the engine knows what the data folder already holds. Only
+        // the markers go afterwards: an empty attachment of the package is restored as it is.
+        QStringList marcatori;
+        for (const QString& voce : QDir(CartellaArchivi()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (voce.endsWith(QStringLiteral(".BAK"), Qt::CaseInsensitive))
+                continue;
+            const QString marcatore = staging + u'/' + kStaging + u'{' + voce + u'}';
+            if (QFile file(marcatore); file.open(QIODevice::WriteOnly))
+                marcatori << marcatore;
+        }
+        const bool scelto = motore.Ripristina();
+        for (const QString& marcatore : std::as_const(marcatori))
+            if (QFileInfo(marcatore).size() == 0)
+                QFile::remove(marcatore);
 
         const QString cartella = staging + u'/';
+        int validi = 0;
         for (const QString& chiave : ChiaviRipristinate(cartella)) {
             const QString descrizioneArchivio = RicostruisciArchivio(cartella, chiave);
+            const QString ricostruzione = CartellaArchivi() + QStringLiteral("__") + chiave;
+            // An archive that does not open here never takes the place of one that does.
+            if (!ArchivioSiApre(ricostruzione)) {
+                QDir(ricostruzione).removeRecursively();
+                qoSistema::Messaggio(QStringLiteral("L'archivio ") + chiave
+                        + QStringLiteral(" della copia è danneggiato o non si apre con la chiave di questa "
+                                         "installazione: l'archivio non è stato ripristinato."),
+                    48, kTitoloAvvertimento);
+                continue;
+            }
+            ++validi;
             if (!InstallaArchivioRipristinato(chiave, descrizioneArchivio)) {
                 interrotto = true;
                 break;
             }
         }
+        if (validi == 0 && !interrotto && scelto)
+            qoSistema::Messaggio(QStringLiteral("La copia scelta non contiene nessun archivio valido: non è stato "
+                                                "ripristinato nulla."),
+                48, kTitoloFine);
     } catch (const Interruzione&) {
         interrotto = true;
     } catch (const std::exception&) {
@@ -389,26 +439,23 @@ bool InstallaArchivioRipristinato(const QString& cCodice, const QString& cDescri
     const QString cartella = CartellaArchivi() + cCodice;
     const QString copia = cartella + QStringLiteral(".BAK");
     const QString ricostruzione = CartellaArchivi() + QStringLiteral("__") + cCodice;
-    bool spostata = false;  // the archive's folder is now "<key>.BAK"
     for (;;) {
-        bool errore = false;
+        bool fatto = false;
         if (QOFileSystem::EsisteCartella(cartella)) {
-            // The older kept copy goes only now, when the current folder is about to take its name.
-            QDir(copia).removeRecursively();
-            spostata = Rinomina(cartella, copia);
-            errore = !spostata;
+            // A kept copy that opens is not given up for a current archive that does not: that one
+            // is kept beside it.
+            const QString precedente = !ArchivioSiApre(cartella) && ArchivioSiApre(copia)
+                                           ? cartella + QStringLiteral(".NONVALIDO")
+                                           : copia;
+            fatto = aggiornamento::SostituisciCartella(cartella, ricostruzione, precedente);
+        } else {
+            fatto = Rinomina(ricostruzione, cartella);
         }
-        if (!errore)
-            errore = !Rinomina(ricostruzione, cartella);
-        if (!errore)
+        if (fatto)
             break;
         const int risposta = Chiedi(DomandaRipristino(cCodice));
-        if (risposta == 0)
-            continue;
-        // The archive never stays without its folder.
-        if (spostata && !QOFileSystem::EsisteCartella(cartella))
-            Rinomina(copia, cartella);
-        return risposta == kIgnora;
+        if (risposta != 0)
+            return risposta == kIgnora;
     }
     ScriviCatalogo(cCodice, cDescrizione);
     return true;

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -66,21 +67,33 @@ frmCopiaArchiviQo::frmCopiaArchiviQo(QWidget* parent)
     layout->addWidget(m_etcLabel[1]);
     layout->addWidget(m_etcOrigine);
 
-    m_html = new QTextBrowser(this);
+    // The help page stays hidden, with the waiting text in its place, until it has loaded.
+    auto* pagina = new QStackedWidget(this);
+    m_etcLabel[2] = Etichetta(QStringLiteral("Attendere prego, caricamento in corso..."), pagina, 24);
+    m_etcLabel[2]->setAlignment(Qt::AlignCenter);
+    m_html = new QTextBrowser(pagina);
     m_html->setObjectName(QStringLiteral("html"));
     m_html->setOpenLinks(false);
-    m_html->setSource(QUrl::fromLocalFile(MainModulo::CartellaProgramma() + QStringLiteral("help/CopiaArchiviQO.htm")));
-    layout->addWidget(m_html, 1);
+    pagina->addWidget(m_etcLabel[2]);
+    pagina->addWidget(m_html);
+    connect(m_html, &QTextBrowser::sourceChanged, pagina, [pagina, this] { pagina->setCurrentWidget(m_html); });
+    QMetaObject::invokeMethod(
+        m_html,
+        [this] {
+            m_html->setSource(QUrl::fromLocalFile(MainModulo::CartellaProgramma() + QStringLiteral("help/CopiaArchiviQO.htm")));
+        },
+        Qt::QueuedConnection);
+    layout->addWidget(pagina, 1);
     // The maker's page on the same subject, when the installation names one.
     const QString guida = manutenzione::Impostazione(QStringLiteral("IndirizzoGuidaCopia"));
-    m_etcLabel[2] = new QLabel(this);
-    m_etcLabel[2]->setTextFormat(Qt::RichText);
-    m_etcLabel[2]->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                               .arg(guida.toHtmlEscaped(), QStringLiteral("Guida in linea alla copia completa")));
-    m_etcLabel[2]->setVisible(!guida.isEmpty());
-    connect(m_etcLabel[2], &QLabel::linkActivated, this,
-            [guida] { apertura::ApriIndirizzo(QUrl(guida)); });
-    layout->addWidget(m_etcLabel[2]);
+    m_etcGuida = new QLabel(this);
+    m_etcGuida->setObjectName(QStringLiteral("etcGuida"));
+    m_etcGuida->setTextFormat(Qt::RichText);
+    m_etcGuida->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                            .arg(guida.toHtmlEscaped(), QStringLiteral("Guida in linea alla copia completa")));
+    m_etcGuida->setVisible(!guida.isEmpty());
+    connect(m_etcGuida, &QLabel::linkActivated, this, [guida] { apertura::ApriIndirizzo(QUrl(guida)); });
+    layout->addWidget(m_etcGuida);
 
     m_etcLabel[0] = Etichetta(QStringLiteral("Indicare il percorso dove si desidera copiare la cartella Archivi.qo"), this, 12);
     layout->addWidget(m_etcLabel[0]);
@@ -88,6 +101,8 @@ frmCopiaArchiviQo::frmCopiaArchiviQo(QWidget* parent)
     m_txtTarget = new QLineEdit(this);
     m_txtTarget->setObjectName(QStringLiteral("txtTarget"));
     m_txtTarget->setEnabled(false);
+    m_DatoScheda.setControllo(m_txtTarget);
+    m_DatoScheda.Descrizione = QStringLiteral("Percorso destinazione");
     m_cmdSfoglia = new QPushButton(QStringLiteral("&Sfoglia"), this);
     m_cmdSfoglia->setObjectName(QStringLiteral("cmdSfoglia"));
     m_cmdSfoglia->setAutoDefault(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/datoscheda.h"
 #include "maintenance/copiaarchivi.h"
 #include "shell/uscita.h"
 
@@ -30,6 +31,8 @@ public:
     QPushButton* cmdSfoglia() const { return m_cmdSfoglia; }
     QDialogButtonBox* QOButton1() const { return m_QOButton1; }
     QTextBrowser* html() const { return m_html; }
+    QLabel* etcGuida() const { return m_etcGuida; }
+    DatoScheda& Dato() { return m_DatoScheda; }
     // The copy under way (tests cancel it from its progress signal).
     copiaArchivi::CopiaAlbero& Copia() { return m_copia; }
 
@@ -53,9 +56,11 @@ private:
     QLabel* m_etcOrigine = nullptr;
     std::array<QLabel*, 6> m_etcLabel{};
     QTextBrowser* m_html = nullptr;
+    QLabel* m_etcGuida = nullptr;
     QLineEdit* m_txtTarget = nullptr;
     QPushButton* m_cmdSfoglia = nullptr;
     QDialogButtonBox* m_QOButton1 = nullptr;
+    DatoScheda m_DatoScheda;
     copiaArchivi::CopiaAlbero m_copia;
     bool m_chiudiDopoCopia = false;
 };

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <algorithm>
 #include <initializer_list>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -117,6 +118,9 @@ QWidget* frmServizioAssistenza::CreaCronologia()
     etcNessunaRichiesta->setAlignment(Qt::AlignCenter);
     colonna->addWidget(grdCronologia, 1);
     colonna->addWidget(etcNessunaRichiesta, 1);
+    // Room the grid gives up to the progress frame while replies are fetched.
+    m_spazioAvanzamento = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    colonna->addSpacerItem(m_spazioAvanzamento);
     auto* pulsanti = new QHBoxLayout;
     cmdButton[1] = new QPushButton(QStringLiteral("&Rispondi"), scheda);
     cmdButton[2] = new QPushButton(QStringLiteral("&Nuova richiesta"), scheda);
@@ -241,6 +245,16 @@ void frmServizioAssistenza::PosizionaPulsanti()
         area = area.united(scheda->geometry());
     const int altezza = corProgress->sizeHint().height();
     corProgress->setGeometry(area.left(), area.bottom() - altezza, area.width(), altezza);
+}
+
+void frmServizioAssistenza::AccorciaCronologia(bool accorcia)
+{
+    // The frame overlaps the grid by 200 twips.
+    const int altezza = accorcia ? std::max(0, corProgress->height() - 200 / qoExplorerBar1->TwipPerPixel()) : 0;
+    m_spazioAvanzamento->changeSize(0, altezza, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    QLayout* colonna = grdCronologia->parentWidget()->layout();
+    colonna->invalidate();
+    colonna->activate();
 }
 
 void frmServizioAssistenza::resizeEvent(QResizeEvent* evento)

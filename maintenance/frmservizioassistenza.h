@@ -1,14 +1,17 @@
 #pragma once
 
 #include "framework/qoexplorerbar.h"
+#include "maintenance/backuprestore.h"
 #include "shell/uscita.h"
 
 #include <QSet>
+#include <QSpacerItem>
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -40,11 +43,11 @@ public:
         kTotaleDati
     };
 
-    // The archive copy sent with a request: (title, destination folder, comment, archive codes,
-    // owner window) -> whether it was made; it leaves "Pelvora.QOB" in the destination folder. The
-    // program's own is the archive backup; tests install another.
+    // The archive copy sent with a request: (title, destination folder, comment, archives with their
+    // descriptions, owner window) -> whether it was made; it leaves "Pelvora.QOB" in the destination
+    // folder. The program's own is the archive backup; tests install another.
     using CopiaSicurezza = std::function<bool(const QString& cTitolo, const QString& cDestinazione,
-        const QString& cCommento, const QStringList& archivi, QWidget* proprietario)>;
+        const QString& cCommento, const QList<mBackupRestore::ArchivioDaCopiare>& archivi, QWidget* proprietario)>;
     // An empty function goes back to the program's own.
     static void ImpostaCopiaSicurezza(CopiaSicurezza copia);
 
@@ -118,22 +121,29 @@ private:
     // The in-use check of the archive folder before an archive copy; false when the user gives up.
     bool ArchiviLiberi();
     void RiceviMessaggi(const QSet<QString>& codici);
+    // Lists the replies to `codici` on the server; none when the listing failed.
+    std::optional<int> ElencaRisposte(const QSet<QString>& codici);
     // Receives reply `indice` of the listing and records it; the reason of a failure, empty when it
     // was received. `fineScaricamento` gets the moment its download ended.
     QString RiceviRisposta(int indice, double& fineScaricamento);
-    void PreparaArchivi();
+    // Copies the archive the request names; `inLinea` is the archive in line as it was before it was
+    // closed for the copy.
+    void PreparaArchivi(const mBackupRestore::ArchivioDaCopiare& inLinea);
     // Writes the request file, the archive copy and the package; the package path, empty when it
     // could not be made (already reported).
-    QString PreparaPacchetto();
+    QString PreparaPacchetto(const mBackupRestore::ArchivioDaCopiare& inLinea);
     void InterrompiInvio();
     // The window, the progress frame and the task panel while the history talks to the server.
     void InizioRicezione();
     void FineRicezione();
+    // Shortens the history grid under the progress frame, or gives it its height back.
+    void AccorciaCronologia(bool accorcia);
 
     SessioneAssistenza* m_sessione = nullptr;
     QShortcut* m_esc = nullptr;
     bool m_lavoroInCorso = false; // a send or a reception is under way
     QString m_codiceSospeso;      // txtCodice's text while the archive copy is unticked
-    bool m_risposta = false;
-    bool m_impostata = false;     // the task panel has set the window up      // the request card holds a reply to a request of the history
+    bool m_risposta = false;      // the request card holds a reply to a request of the history
+    bool m_impostata = false;     // the task panel has set the window up
+    QSpacerItem* m_spazioAvanzamento = nullptr;
 };

@@ -40,23 +40,9 @@ const QString kSupporto = QStringLiteral("dbSupporto");
 const QString kTitoloMinuscolo = QStringLiteral("Servizio assistenza");
 const QString kPacchetto = kProgramma + QStringLiteral(".QOB");
 
-// The program's backup, with the description of the archive in line for its code.
-frmServizioAssistenza::CopiaSicurezza CopiaDelProgramma()
-{
-    return [](const QString& cTitolo, const QString& cDestinazione, const QString& cCommento, const QStringList& codici,
-               QWidget* proprietario) {
-        QList<mBackupRestore::ArchivioDaCopiare> archivi;
-        for (const QString& codice : codici) {
-            const bool inLinea = codice == manutenzione::ArchivioInLinea::Codice();
-            archivi.append({codice, inLinea ? manutenzione::ArchivioInLinea::Descrizione() : QString()});
-        }
-        return mBackupRestore::EseguiCopiaSicurezza(cTitolo, cDestinazione, cCommento, archivi, proprietario);
-    };
-}
-
 frmServizioAssistenza::CopiaSicurezza& CopiaInstallata()
 {
-    static frmServizioAssistenza::CopiaSicurezza copia = CopiaDelProgramma();
+    static frmServizioAssistenza::CopiaSicurezza copia = &mBackupRestore::EseguiCopiaSicurezza;
     return copia;
 }
 
@@ -101,7 +87,7 @@ void ConfermaRichiesta(const QString& cCodice)
 
 void frmServizioAssistenza::ImpostaCopiaSicurezza(CopiaSicurezza copia)
 {
-    CopiaInstallata() = copia ? std::move(copia) : CopiaDelProgramma();
+    CopiaInstallata() = copia ? std::move(copia) : &mBackupRestore::EseguiCopiaSicurezza;
 }
 
 void frmServizioAssistenza::SchedaConferma(DatiScheda& /*aDati*/, std::int32_t& /*IDRecord*/)
@@ -131,7 +117,7 @@ void frmServizioAssistenza::SchedaConferma(DatiScheda& /*aDati*/, std::int32_t& 
     cmdButton[0]->raise();
 
     const QString codice = cCodiceRichiesta;
-    const QString pacchetto = PreparaPacchetto();
+    const QString pacchetto = PreparaPacchetto({codiceInLinea, descrizioneInLinea});
     int idRichiesta = 0;
     if (!pacchetto.isEmpty()) {
         m_sessione->nTotaleByte = QFileInfo(pacchetto).size();
@@ -172,19 +158,25 @@ void frmServizioAssistenza::SchedaConferma(DatiScheda& /*aDati*/, std::int32_t& 
         qoSistema::Messaggio(QStringLiteral("La richiesta al Servizio Assistenza è stata inviata con successo!"), 64,
             kTitoloMinuscolo);
     } else {
+        if (idRichiesta != 0 && !m_sessione->lAnnulla && !m_sessione->lAvvisato)
+            qoSistema::Messaggio(QStringLiteral("Impossibile inviare la richiesta al Servizio Assistenza: ")
+                    + m_sessione->Motivo(), 48, kTitoloMinuscolo);
+        if (!vivo)
+            return;
         // A reply keeps the code of its request; a new request gets a new code at the next try.
         cCodiceRichiesta = m_risposta ? codicePrima : QString();
         qoExplorerBar1->ConfermaFallita = true;
         AbilitaInput(true);
         corProgress->hide();
         qoExplorerBar1->ButtonOK()->show();
-        MostraPulsantiScheda(grdCronologia->rowCount() == 0);
+        qoExplorerBar1->ButtonANNULLA()->show();
+        cmdButton[0]->hide();
     }
     if (!codiceInLinea.isEmpty())
         manutenzione::ArchivioInLinea::Riapri(codiceInLinea, descrizioneInLinea);
 }
 
-QString frmServizioAssistenza::PreparaPacchetto()
+QString frmServizioAssistenza::PreparaPacchetto(const mBackupRestore::ArchivioDaCopiare& inLinea)
 {
     const QString temporanea = qoVersioni::CartellaTemp();
     const QString richiesta = temporanea + QStringLiteral("RICHIESTA.TMP");
@@ -202,7 +194,7 @@ QString frmServizioAssistenza::PreparaPacchetto()
     file.close();
 
     if (chkInviaArchivi->isChecked())
-        PreparaArchivi();
+        PreparaArchivi(inLinea);
     const QString copia = qoSistema::Percorso(7) + u'/' + kPacchetto;
     if (chkInviaArchivi->isChecked() && !QFile::exists(copia))
         chkInviaArchivi->setChecked(false);
@@ -229,7 +221,7 @@ QString frmServizioAssistenza::PreparaPacchetto()
     return pacchetto.Pacchetto();
 }
 
-void frmServizioAssistenza::PreparaArchivi()
+void frmServizioAssistenza::PreparaArchivi(const mBackupRestore::ArchivioDaCopiare& inLinea)
 {
     const QString staging = qoVersioni::CartellaTemp() + QStringLiteral("QOtmp");
     qoSistema::Percorso(7, staging);
@@ -239,7 +231,8 @@ void frmServizioAssistenza::PreparaArchivi()
     const QString codice = txtCodice->text().trimmed().toUpper();
     if (!mDittaInLinea::CodiceValido(codice))
         return;
-    CopiaInstallata()(kTitolo, staging, QString(), {codice}, nullptr);
+    CopiaInstallata()(kTitolo, staging, QString(),
+        {{codice, codice == inLinea.Codice ? inLinea.Descrizione : QString()}}, nullptr);
 }
 
 void frmServizioAssistenza::InterrompiInvio()

@@ -26,6 +26,7 @@
 #include <QTableWidget>
 
 #include <memory>
+#include <optional>
 
 using namespace manutenzione::assistenza;
 
@@ -36,6 +37,7 @@ const QString kLettura = QStringLiteral("dbReadSupporto");
 const QString kRichiesta = QStringLiteral("RICHIESTA.TMP");
 const QString kMarcaDescrizione = QStringLiteral("\r\nDESCRIZIONE:\r\n");
 constexpr int kAttesaImpostazioneMs = 30000;
+const QString kElencoFallito = QStringLiteral("Impossibile leggere l'elenco dei messaggi: ");
 
 // The request codes of the program's rows; none when the support database cannot be read.
 QSet<QString> CodiciRegistrati()
@@ -107,14 +109,13 @@ void frmServizioAssistenza::VerificaRisposteMsg()
 
     m_lavoroInCorso = true;
     int risposte = 0;
+    QString elencoFallito;
     m_sessione->ConnessioneServer(QStringLiteral("RICEZIONE"));
-    if (vivo && !m_sessione->lErrore && m_sessione->Ftp()->EnumFiles()) {
-        m_sessione->AttendiEvento();
-        if (vivo && !m_sessione->lErrore) {
-            QOFtpFiles* elenco = m_sessione->Ftp()->Files();
-            m_sessione->nTotaleByte = FiltraRisposte(elenco, codici);
-            risposte = elenco ? elenco->Count() : 0;
-        }
+    if (vivo && !m_sessione->lErrore) {
+        if (std::optional<int> trovate = ElencaRisposte(codici))
+            risposte = *trovate;
+        else if (vivo)
+            elencoFallito = m_sessione->Motivo();
     }
     if (vivo) {
         m_sessione->DisconnessioneServer();
@@ -127,8 +128,13 @@ void frmServizioAssistenza::VerificaRisposteMsg()
     if (!vivo)
         return;
 
+    if (!elencoFallito.isEmpty()) {
+        ChiudiSplash();
+        qoSistema::Messaggio(kElencoFallito + elencoFallito, 48, kTitolo);
+    }
     if (risposte == 0) {
-        close();
+        if (vivo)
+            close();
         return;
     }
     ChiudiSplash();
@@ -171,7 +177,10 @@ void frmServizioAssistenza::CercaRisposte()
         } else {
             const QSet<QString> codici = CodiciRegistrati();
             m_sessione->ConnessioneServer(QStringLiteral("RICEZIONE"));
-            if (vivo && !m_sessione->lErrore)
+            if (vivo && m_sessione->lErrore && !m_sessione->lAvvisato && !m_sessione->lAnnulla)
+                qoSistema::Messaggio(QStringLiteral("Impossibile collegarsi al Servizio Assistenza: ")
+                        + m_sessione->Motivo(), 48, kTitolo);
+            else if (vivo && !m_sessione->lErrore)
                 RiceviMessaggi(codici);
             if (vivo) {
                 m_sessione->DisconnessioneServer();
@@ -187,14 +196,14 @@ void frmServizioAssistenza::RiceviMessaggi(const QSet<QString>& codici)
 {
     QPointer<frmServizioAssistenza> vivo(this);
     etcUserInfo->setText(QStringLiteral("Ricerca nuovi messaggi..."));
-    if (!m_sessione->Ftp()->EnumFiles())
-        return;
-    m_sessione->AttendiEvento();
+    const std::optional<int> trovate = ElencaRisposte(codici);
     if (!vivo)
         return;
-    QOFtpFiles* elenco = m_sessione->lErrore ? nullptr : m_sessione->Ftp()->Files();
-    m_sessione->nTotaleByte = FiltraRisposte(elenco, codici);
-    const int risposte = elenco ? elenco->Count() : 0;
+    if (!trovate) {
+        qoSistema::Messaggio(kElencoFallito + m_sessione->Motivo(), 48, kTitolo);
+        return;
+    }
+    const int risposte = *trovate;
     if (risposte == 0) {
         qoSistema::Messaggio(QStringLiteral("Nessun messaggio nuovo!"), 64, kTitolo);
         return;
@@ -231,6 +240,21 @@ void frmServizioAssistenza::RiceviMessaggi(const QSet<QString>& codici)
     }
     barProgress->hide();
     CaricaCronologia();
+}
+
+std::optional<int> frmServizioAssistenza::ElencaRisposte(const QSet<QString>& codici)
+{
+    QPointer<frmServizioAssistenza> vivo(this);
+    if (!m_sessione->Ftp()->EnumFiles()) {
+        m_sessione->lErrore = true;
+        return std::nullopt;
+    }
+    m_sessione->AttendiEvento();
+    if (!vivo || m_sessione->lErrore || !m_sessione->Ftp()->Files())
+        return std::nullopt;
+    QOFtpFiles* elenco = m_sessione->Ftp()->Files();
+    m_sessione->nTotaleByte = FiltraRisposte(elenco, codici);
+    return elenco->Count();
 }
 
 QString frmServizioAssistenza::RiceviRisposta(int indice, double& fineScaricamento)
@@ -314,6 +338,7 @@ void frmServizioAssistenza::InizioRicezione()
     PosizionaPulsanti();
     etcUserInfo->clear();
     etcFTPInfo->clear();
+    AccorciaCronologia(true);
     corProgress->show();
     corProgress->raise();
     qoExplorerBar1->setEnabled(false);
@@ -324,5 +349,6 @@ void frmServizioAssistenza::FineRicezione()
     qoExplorerBar1->setEnabled(true);
     barProgress->hide();
     corProgress->hide();
+    AccorciaCronologia(false);
     m_lavoroInCorso = false;
 }

@@ -52,7 +52,8 @@ void SessioneAssistenza::ConnessioneServer(const QString& cCartella)
     const bool visibile = m_controlli.finestra->isVisible();
     if (visibile)
         InformaUtente(QStringLiteral("Connessione al server del Servizio assistenza..."));
-    lEvento = lErrore = lAnnulla = lConsegnato = false;
+    lEvento = lErrore = lAnnulla = lConsegnato = lAvvisato = false;
+    nEsito = 0;
     ChiudiSessione();
     objFtp = new QOFtp(this);
     for (auto evento : {&QOFtp::OnConnect, &QOFtp::OnSetCurrentDirectory, &QOFtp::OnEnumFiles, &QOFtp::OnUploadFile,
@@ -66,6 +67,12 @@ void SessioneAssistenza::ConnessioneServer(const QString& cCartella)
     Configura(*objFtp, impostazioni);
 
     QPointer<SessioneAssistenza> vivo(this);
+    if (impostazioni.server.isEmpty()) {
+        lErrore = lAvvisato = true;
+        qoSistema::Messaggio(QStringLiteral("Il Servizio Assistenza non è configurato: manca l'indirizzo del server."),
+            48, kTitolo);
+        return;
+    }
     if (!objFtp->Connect())
         return Rifiutato();
     AttendiEvento();
@@ -120,6 +127,8 @@ bool SessioneAssistenza::Attendi(Fine fine)
         }
         lEvento = false;
         lErrore = true;
+        if (nEsito == 0)
+            nEsito = QOFtp::TimedOut;
     }
     return true;
 }
@@ -208,8 +217,15 @@ void SessioneAssistenza::Completato(int AsyncResultStatus)
 {
     lEvento = true;
     lErrore = AsyncResultStatus != 0;
+    if (lErrore && nEsito == 0)
+        nEsito = AsyncResultStatus;
     if (m_ciclo)
         m_ciclo->quit();
+}
+
+QString SessioneAssistenza::Motivo() const
+{
+    return TestoEsito(nEsito == 0 ? int(QOFtp::Failed) : nEsito);
 }
 
 void SessioneAssistenza::Rinnova()
@@ -250,6 +266,7 @@ void SessioneAssistenza::InformaUtente(const QString& testo)
 void SessioneAssistenza::Rifiutato()
 {
     lErrore = true;
+    lAvvisato = !lAnnulla;
     if (!lAnnulla)
         qoSistema::Messaggio(
             QStringLiteral("Impossibile collegarsi al Servizio Assistenza: accertarsi di essere connessi ad internet, "

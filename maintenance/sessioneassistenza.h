@@ -48,12 +48,18 @@ public:
     void Interrompi();
 
     QOFtp* Ftp() const { return objFtp; }
+    // What the first failed step of the session ran into, for the user.
+    QString Motivo() const;
 
     bool lEvento = false;
     bool lErrore = false;
     bool lAnnulla = false;
     // The last InvioPacchetto left the package on the server under its final name.
     bool lConsegnato = false;
+    // The status of the first failed operation of the session (0 while none failed).
+    int nEsito = 0;
+    // The session has already told the user why it could not start.
+    bool lAvvisato = false;
     qint64 nTotaleByte = 0;
     double nInizioTrasferimento = 0; // seconds, on Secondi()'s clock
 

@@ -39,6 +39,7 @@ const QString kDescrizione = QStringLiteral("Archiviazione Documenti");
 const QString kAggiornatore = QStringLiteral("RIDEVOR.EXE");
 const QString kSezioneIni = QStringLiteral("Configurazione");
 const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
+const QString kTitoloAggiornamento = QStringLiteral("Aggiornamento programma");
 
 struct Stato {
     std::optional<QStringList> argv;
@@ -46,6 +47,7 @@ struct Stato {
     Avviatore avviatore;
     std::function<bool(const QString&)> scrivibile;
     bool avviato = false;
+    bool richiesta = false; // the next check was asked for from the menu
     QString programma = kNomeProdotto;
     QString radice;
 };
@@ -102,13 +104,11 @@ void tracciaErrore(int numero, const QString& descrizione)
     traccia(QStringLiteral("Errore %1 %2").arg(numero).arg(descrizione));
 }
 
+// The switch counts wherever it stands in the arguments, in any letter case; the program's own path
+// is not part of them.
 bool argomentoLog(const QStringList& argv)
 {
-    for (qsizetype i = 1; i < argv.size(); ++i) {
-        if (argv[i].compare(QLatin1String("/LOG"), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return argv.mid(1).join(u' ').toUpper().contains(QLatin1String("/LOG"));
 }
 
 void scriviRecordProgramma(QORegistry& registro, const QString& cartellaProgramma, const QString& cPercorso)
@@ -129,7 +129,7 @@ void mostraEsitoAggiornamento(QORegistry& registro)
     if (esito.isEmpty())
         return;
     registro.ScriviValore(QStringLiteral("EsitoAggiornamento"), QString());
-    qoSistema::Messaggio(QStringLiteral("L'aggiornamento non è stato installato: ") + esito, 48, QStringLiteral("Aggiornamento programma"));
+    qoSistema::Messaggio(QStringLiteral("L'aggiornamento non è stato installato: ") + esito, 48, kTitoloAggiornamento);
 }
 
 // Replaces the temporary copy of the updater with the program folder's own. False when there is
@@ -162,8 +162,19 @@ bool aggiornatoreAvviabile(const QString& pacchetto, const QString& cartellaProg
     const QString firma = pacchetto + QStringLiteral(".sig");
     if (!aggiornamento::PacchettoFirmato(pacchetto, firma, aggiornamento::ChiaveAggiornamenti(stato().programma)))
         return rifiuta(QStringLiteral("firma del pacchetto assente o non valida"));
-    if (QString::fromLatin1(aggiornamento::LeggiFirma(firma)) == registro.Valore(QStringLiteral("AggiornamentoScartato")))
+    const QString firmaPacchetto = QString::fromLatin1(aggiornamento::LeggiFirma(firma));
+    if (firmaPacchetto == registro.Valore(QStringLiteral("AggiornamentoScartato")))
         return rifiuta(QStringLiteral("pacchetto già scartato dal programma di aggiornamento"));
+    // The package has been installed once and this program still reports an older version: the
+    // install did not take, and the package is not tried again.
+    if (firmaPacchetto == registro.Valore(QStringLiteral("AggiornamentoTentato"))) {
+        registro.ScriviValore(QStringLiteral("AggiornamentoScartato"), firmaPacchetto);
+        if (registro.Valore(QStringLiteral("EsitoAggiornamento")).isEmpty())
+            registro.ScriviValore(QStringLiteral("EsitoAggiornamento"),
+                QStringLiteral("dopo l'installazione il programma riporta ancora la versione precedente"));
+        mostraEsitoAggiornamento(registro);
+        return rifiuta(QStringLiteral("pacchetto già installato senza effetto"));
+    }
     const QString cartella = QDir(cartellaProgramma).canonicalPath();
     if (cartella.isEmpty() || !QFileInfo(eseguibile()).canonicalFilePath().startsWith(cartella + QLatin1Char('/')))
         return rifiuta(QStringLiteral("il programma non si trova nella sua cartella"));
@@ -286,6 +297,16 @@ void AvviaControlloOnLine(const QString& cSuffisso, bool bBeta)
     updater.Beta = bBeta;
     updater.Oggi = manutenzione::Adesso().date();
     updater.Verifica();
+    // A check the user asked for says why it could not look for updates; the one at start-up does not.
+    const bool richiesta = std::exchange(stato().richiesta, false) || bBeta;
+    if (richiesta && updater.Esito() == QOUpdater::Risultato::NessunaOrigine)
+        qoSistema::Messaggio(QStringLiteral("Impossibile verificare la presenza di aggiornamenti: l'origine degli "
+                                            "aggiornamenti non è impostata."),
+            48, kTitoloAggiornamento);
+    else if (updater.Esito() == QOUpdater::Risultato::Scaricato)
+        qoSistema::Messaggio(QStringLiteral("Il file di aggiornamento è stato scaricato in:\r\n")
+                                 + QDir::toNativeSeparators(updater.FileScaricato()),
+            64, kTitoloAggiornamento);
 }
 
 void ScriviImpostazioniAggiornamento()
@@ -300,6 +321,7 @@ void ScriviImpostazioniAggiornamento()
 
 void ForzaVerifica()
 {
+    stato().richiesta = true;
     QDir().mkpath(cartellaAggiornamenti());
     QOIniFile(cartellaAggiornamenti() + QStringLiteral("UPDATE.INI"))
         .ScriviValore(kSezioneIni, QStringLiteral("UltimaVerifica"), manutenzione::Adesso().date().addDays(-1).toString(kFormatoData));

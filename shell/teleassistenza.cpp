@@ -45,8 +45,15 @@ void AvviaTeleAssistenza(QWidget* proprietario, bool lTerminaProcesso)
     }
     const QString programma = QORegistry(kChiaveProgramma).Valore(QStringLiteral("ProgrammaTeleAssistenza"));
     const QFileInfo file(programma);
-    if (programma.isEmpty() || !file.isAbsolute() || !file.isFile() || !avviatore()(programma, {}))
-        qoSistema::Messaggio(QStringLiteral("Programma di TeleAssistenza non disponibile: ") + programma, 48,
+    QString mancante;
+    if (programma.isEmpty())
+        mancante = QStringLiteral("nessun programma è impostato.");
+    else if (!file.isAbsolute() || !file.isFile())
+        mancante = QStringLiteral("il file ") + programma + QStringLiteral(" non esiste.");
+    else if (!avviatore()(programma, {}))
+        mancante = QStringLiteral("impossibile avviare ") + programma + u'.';
+    if (!mancante.isEmpty())
+        qoSistema::Messaggio(QStringLiteral("Programma di TeleAssistenza non disponibile: ") + mancante, 48,
             proprietario ? proprietario->windowTitle() : QString());
 }
 

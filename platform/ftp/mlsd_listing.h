@@ -20,4 +20,10 @@ bool isPlainFileName(QStringView name);
 // comes back in local time; a missing size is 0 and a missing time an invalid date.
 std::vector<QOFtpFile> parseMlsdListing(QByteArrayView listing);
 
+// The files of a LIST reply in the Unix form ("-rw-r--r-- 1 user group size Mon dd hh:mm|yyyy name")
+// or the DOS form ("mm-dd-yy hh:mmAM size name", "<DIR>" for folders): plain files with a plain name
+// only, as above. The times are taken as UTC, as the servers that list this way give them, and come
+// back in local time; a date without a year is the latest one not after `now` + 1 day.
+std::vector<QOFtpFile> parseListListing(QByteArrayView listing, const QDateTime& now);
+
 } // namespace platform

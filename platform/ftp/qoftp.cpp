@@ -12,6 +12,7 @@
 #include <optional>
 
 using platform::isPlainFileName;
+using platform::parseListListing;
 using platform::parseMlsdListing;
 
 namespace {
@@ -42,7 +43,7 @@ int stateForCommand(QByteArrayView verb)
         return QOFtp::RenamingFile;
     if (verb == "PASV" || verb == "EPSV" || verb == "PORT" || verb == "EPRT")
         return QOFtp::OpeningDataConnection;
-    if (verb == "MLSD")
+    if (verb == "MLSD" || verb == "LIST")
         return QOFtp::RetrievingDirectory;
     if (verb == "RETR")
         return QOFtp::Downloading;
@@ -98,6 +99,7 @@ struct QOFtp::Transfer
     QByteArray listing;
     QStringList folder;              // the folder a folder change enters
     std::optional<Status> failure;   // known before the transfer starts
+    bool offersMlsd = false;         // the server's FEAT reply lists MLST
     bool localFileFailed = false;
     bool ending = false;             // the completion is on its way
     qint64 bytes = 0;
@@ -167,6 +169,12 @@ bool QOFtp::Connect()
     if (m_serverUrl.isEmpty() || !begin(Operation::Connect))
         return false;
     requestWithoutData(m_serverUrl);
+    // The features tell how the server lists a folder; a server without FEAT lists with LIST.
+    curl_slist* features = curl_slist_append(nullptr, "*FEAT");
+    m_transfer->commands.reset(features);
+    if (!features)
+        m_transfer->failure = Failed;
+    curl_easy_setopt(m_transfer->easy.get(), CURLOPT_QUOTE, features);
     noteState(Connecting);
     run();
     return true;
@@ -189,7 +197,7 @@ bool QOFtp::EnumFiles()
         return false;
     m_files.reset();
     requestWithData(folderUrl(m_folder));
-    curl_easy_setopt(m_transfer->easy.get(), CURLOPT_CUSTOMREQUEST, "MLSD");
+    curl_easy_setopt(m_transfer->easy.get(), CURLOPT_CUSTOMREQUEST, m_listsWithMlsd ? "MLSD" : "LIST");
     run();
     return true;
 }
@@ -382,6 +390,7 @@ void QOFtp::finish(Status status)
     switch (transfer->operation) {
     case Operation::Connect:
         m_loggedIn = status == Success;
+        m_listsWithMlsd = transfer->offersMlsd;
         break;
     case Operation::SetCurrentDirectory:
         if (status == Success)
@@ -389,7 +398,9 @@ void QOFtp::finish(Status status)
         break;
     case Operation::EnumFiles:
         if (status == Success) {
-            m_files = std::make_unique<QOFtpFiles>(parseMlsdListing(transfer->listing));
+            m_files = std::make_unique<QOFtpFiles>(m_listsWithMlsd
+                                                       ? parseMlsdListing(transfer->listing)
+                                                       : parseListListing(transfer->listing, QDateTime::currentDateTime()));
             endState = DirectoryRetrieved;
         }
         break;
@@ -521,6 +532,10 @@ int QOFtp::onDebug(CURL*, curl_infotype type, char* data, size_t size, void* cli
         ftp->noteState(stateForCommand(line.first(end)));
     } else if (type == CURLINFO_HEADER_IN && line.size() >= 3) {
         ftp->noteState(stateForReply(line.first(3)));
+        // A feature line of the FEAT reply: " MLST type*;size*;modify*;".
+        if (ftp->m_transfer && ftp->m_transfer->operation == Operation::Connect && line.size() >= 5
+            && line.first(5).toByteArray().toUpper() == " MLST")
+            ftp->m_transfer->offersMlsd = true;
     }
     return 0;
 }

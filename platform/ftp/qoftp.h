@@ -89,7 +89,8 @@ public:
     [[nodiscard]] bool Connect();
     // An absolute path ("/a/b") or a path below the current folder; "." and ".." are understood.
     [[nodiscard]] bool SetCurrentDirectory(const QString& path);
-    // Lists the current folder into Files() (the server must offer MLSD).
+    // Lists the current folder into Files(): with MLSD where the server offers it, else with LIST
+    // (Unix or DOS form).
     [[nodiscard]] bool EnumFiles();
     // Append: add to the end of the server file instead of replacing it.
     [[nodiscard]] bool UploadFile(const QString& localPath, const QString& remoteName, bool append);
@@ -158,6 +159,7 @@ private:
     int m_timeout = 60;
 
     bool m_loggedIn = false;
+    bool m_listsWithMlsd = false;
     QStringList m_folder; // segments of the current folder; a leading "" marks an absolute path
     std::unique_ptr<QOFtpFiles> m_files;
     std::unique_ptr<Transfer> m_transfer;

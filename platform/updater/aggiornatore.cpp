@@ -76,6 +76,13 @@ Motivo preparaNuova(const Installazione& installazione, const QString& copia, co
     zip.OpzionePermessi = true;
     if (!zip.Apri() || !zip.Estrai())
         return QStringLiteral("pacchetto non valido (%1)").arg(zip.Errori().value(0));
+    // The copy of the old folder already holds the program: only an entry of the package proves
+    // that the package brings it where it belongs.
+    bool programmaNelPacchetto = false;
+    for (int voce = 1; voce <= zip.NumeroVoci() && !programmaNelPacchetto; ++voce)
+        programmaNelPacchetto = zip.NomeVoce(voce) == relativo;
+    if (!programmaNelPacchetto)
+        return QStringLiteral("il pacchetto non contiene il programma %1").arg(relativo);
     if (!QFileInfo(nuova + QLatin1Char('/') + relativo).isExecutable())
         return QStringLiteral("il programma manca nella nuova versione");
     return {};
@@ -118,12 +125,14 @@ QString CartellaTempProgramma(const QString& cProgramma)
 bool SostituisciCartella(const QString& cartella, const QString& nuova, const QString& precedente)
 {
     std::error_code errore;
-    fs::remove_all(percorso(precedente), errore);
     const QByteArray a = QFile::encodeName(cartella), b = QFile::encodeName(nuova), c = QFile::encodeName(precedente);
+    // The older kept folder goes only once the exchange has been made.
     if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0) {
+        fs::remove_all(percorso(precedente), errore);
         std::rename(b.constData(), c.constData());
         return true;
     }
+    fs::remove_all(percorso(precedente), errore);
     if (std::rename(a.constData(), c.constData()) != 0)
         return false;
     if (std::rename(b.constData(), a.constData()) != 0) {
@@ -168,6 +177,10 @@ int EseguiAggiornatore(const QStringList& argomenti, int attesaMs)
         registro.ScriviValore(QStringLiteral("EsitoAggiornamento"), QStringLiteral("il programma non si è chiuso in tempo"));
         return 1;
     }
+    // Marked before the install: the program, started again, tells by its own version whether the
+    // package took its place, and never hands the same package over a second time.
+    registro.ScriviValore(QStringLiteral("AggiornamentoTentato"),
+        QString::fromLatin1(LeggiFirma(installazione.pacchetto + QStringLiteral(".sig"))));
     const Motivo motivo = installa(installazione);
     if (!motivo.isEmpty())
         registraFallimento(motivo);

@@ -32,9 +32,9 @@ QString CartellaTempProgramma(const QString& cProgramma);
 int EseguiAggiornatore(const QStringList& argomenti, int attesaMs = kAttesaChiusuraMs);
 
 // Puts the folder `nuova` in the place of `cartella`, and the old `cartella` at `precedente`
-// (an older one there is removed first). With renameat2(RENAME_EXCHANGE) the program folder is
-// never missing; where the file system cannot exchange, two renames, the first undone when the
-// second fails. False: `cartella` is as before.
+// (an older one there is removed). With renameat2(RENAME_EXCHANGE) the folder is never missing and
+// an older `precedente` goes only after the exchange; where the file system cannot exchange, two
+// renames, the first undone when the second fails. False: `cartella` is as before.
 bool SostituisciCartella(const QString& cartella, const QString& nuova, const QString& precedente);
 
 } // namespace aggiornamento

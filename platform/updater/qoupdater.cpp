@@ -1,16 +1,23 @@
 #include "platform/updater/qoupdater.h"
 
+#include "platform/dialogs/filedialogs.h"
 #include "platform/ftp/qoftp.h"
 #include "platform/settings/inifile.h"
 #include "platform/settings/registry.h"
 #include "platform/updater/coda.h"
 #include "platform/updater/firma.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProgressDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -36,6 +43,37 @@ bool sostituisci(const QString& origine, const QString& destinazione)
     QFile::remove(temporaneo);
     return false;
 }
+
+// The modal window while the source is contacted: "Annulla" (or Esc) cancels the check; the check
+// box asks for a manual download.
+class FinestraVerifica
+{
+public:
+    FinestraVerifica(const QString& titolo, bool scarica)
+    {
+        dialogo.setWindowTitle(titolo);
+        dialogo.setWindowModality(Qt::ApplicationModal);
+        auto* colonna = new QVBoxLayout(&dialogo);
+        colonna->addWidget(new QLabel(QStringLiteral("Verifica aggiornamenti in corso..."), &dialogo));
+        auto* barra = new QProgressBar(&dialogo);
+        barra->setRange(0, 0);
+        colonna->addWidget(barra);
+        chkScaricaFile = new QCheckBox(QStringLiteral("Scarica file (aggiornamento manuale)"), &dialogo);
+        chkScaricaFile->setObjectName(QStringLiteral("chkScaricaFile"));
+        chkScaricaFile->setChecked(scarica);
+        colonna->addWidget(chkScaricaFile);
+        auto* pulsanti = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialogo);
+        pulsanti->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
+        QObject::connect(pulsanti, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
+        QObject::connect(&dialogo, &QDialog::rejected, &dialogo, [this] { annullata = true; });
+        colonna->addWidget(pulsanti);
+        dialogo.show();
+    }
+
+    QDialog dialogo;
+    QCheckBox* chkScaricaFile = nullptr;
+    bool annullata = false;
+};
 
 // Fetches files of the update source into a local folder, one at a time.
 class Prelievo
@@ -67,8 +105,9 @@ private:
 class PrelievoFtp : public Prelievo
 {
 public:
-    PrelievoFtp(const QUrl& indirizzo, const QString& chiaveProgramma, QProgressDialog& finestra)
-        : m_cartella(indirizzo.path()), m_finestra(finestra)
+    PrelievoFtp(const QUrl& indirizzo, const QString& chiaveProgramma, FinestraVerifica& finestra)
+        // As in any FTP address, the path is below the login folder; "//folder/" names an absolute one.
+        : m_cartella(indirizzo.path().mid(1)), m_finestra(finestra)
     {
         const QORegistry impostazioni(chiaveProgramma);
         m_ftp.SetServerAddress(QStringLiteral("%1:%2").arg(indirizzo.host()).arg(indirizzo.port(21)));
@@ -82,7 +121,7 @@ public:
             m_ftp.SetSecure(true);
             m_ftp.SetCaCertificates(impostazioni.Valore(QStringLiteral("CertificatiAggiornamenti")));
         }
-        QObject::connect(&m_finestra, &QProgressDialog::canceled, &m_ftp, &QOFtp::Abort);
+        QObject::connect(&m_finestra.dialogo, &QDialog::rejected, &m_ftp, &QOFtp::Abort);
     }
 
     ~PrelievoFtp() override { m_ftp.Disconnect(); }
@@ -93,7 +132,7 @@ public:
             const Prelevato collegamento = traduci(attendi(&QOFtp::OnConnect, [this] { return m_ftp.Connect(); }));
             if (collegamento != Prelevato::Ok)
                 return collegamento == Prelevato::Assente ? Prelevato::NonRaggiunta : collegamento;
-            if (m_cartella.size() > 1) {
+            if (!m_cartella.isEmpty()) {
                 const Prelevato cartella = traduci(attendi(&QOFtp::OnSetCurrentDirectory, [this] { return m_ftp.SetCurrentDirectory(m_cartella); }));
                 if (cartella != Prelevato::Ok)
                     return cartella;
@@ -106,7 +145,7 @@ public:
 private:
     int attendi(void (QOFtp::*completamento)(int), const std::function<bool()>& avvia)
     {
-        if (m_finestra.wasCanceled())
+        if (m_finestra.annullata)
             return QOFtp::Aborted;
         QEventLoop ciclo;
         int stato = QOFtp::Failed;
@@ -132,25 +171,43 @@ private:
 
     QOFtp m_ftp;
     QString m_cartella;
-    QProgressDialog& m_finestra;
+    FinestraVerifica& m_finestra;
     bool m_collegato = false;
 };
 
 using Risultato = QOUpdater::Risultato;
 
-Risultato colloca(const QOUpdater& updater, const QString& pacchetto, const QString& firma)
+// Puts a verified newer package, with its signature, into the update folder, or into the folder the
+// user chooses for a manual download (`scaricato` gets its path).
+Risultato colloca(const QOUpdater& updater, const QString& pacchetto, const QString& firma, FinestraVerifica& finestra,
+                  QString& scaricato)
 {
     if (!aggiornamento::PacchettoFirmato(pacchetto, firma, aggiornamento::ChiaveAggiornamenti(updater.NomeProgramma)))
         return Risultato::FirmaNonValida;
     if (!aggiornamento::PacchettoPiuRecente(pacchetto, updater.VersioneProgramma))
         return Risultato::NonPiuRecente;
-    const QString collocato = updater.CartellaAggiornamenti + updater.NomeProgramma + QStringLiteral(".MSI");
+    const bool manuale = finestra.chkScaricaFile->isChecked();
+    QString cartella = updater.CartellaAggiornamenti;
+    if (manuale) {
+        cartella = QOFolderBrowser{&finestra.dialogo, QString(),
+                                   QStringLiteral("Selezionare la cartella in cui scaricare l'aggiornamento")}
+                       .Sfoglia();
+        if (cartella.isEmpty())
+            return Risultato::Annullato;
+        if (!cartella.endsWith(u'/'))
+            cartella += u'/';
+    }
+    const QString collocato = cartella + updater.NomeProgramma + QStringLiteral(".MSI");
     if (!sostituisci(pacchetto, collocato) || !sostituisci(firma, collocato + QStringLiteral(".sig")))
         return Risultato::NonScritto;
-    return Risultato::Collocato;
+    if (!manuale)
+        return Risultato::Collocato;
+    scaricato = collocato;
+    return Risultato::Scaricato;
 }
 
-Risultato controlla(const QOUpdater& updater, Prelievo& prelievo, const QString& cartellaPrivata)
+Risultato controlla(const QOUpdater& updater, Prelievo& prelievo, const QString& cartellaPrivata,
+                    FinestraVerifica& finestra, QString& scaricato)
 {
     const QString nomeRemoto = updater.CodiceProdotto + (updater.Beta ? QStringLiteral("-BETA.MSI") : QStringLiteral(".MSI"));
     const QString collocato = updater.CartellaAggiornamenti + updater.NomeProgramma + QStringLiteral(".MSI");
@@ -172,7 +229,7 @@ Risultato controlla(const QOUpdater& updater, Prelievo& prelievo, const QString&
         return Risultato::GiaCollocato;
     if (const Prelevato p = prelievo.preleva(nomeRemoto, pacchetto); p != Prelevato::Ok)
         return risultato(p);
-    return colloca(updater, pacchetto, firma);
+    return colloca(updater, pacchetto, firma, finestra, scaricato);
 }
 
 } // namespace
@@ -206,19 +263,16 @@ void QOUpdater::Verifica()
         return;
     }
 
-    QProgressDialog finestra(QStringLiteral("Verifica aggiornamenti in corso..."), QStringLiteral("Annulla"), 0, 0);
-    finestra.setWindowTitle(NomeProgramma);
-    finestra.setWindowModality(Qt::ApplicationModal);
-    finestra.setMinimumDuration(0);
-    finestra.show();
+    m_fileScaricato.clear();
+    FinestraVerifica finestra(NomeProgramma, ScaricaFile);
 
     const QUrl indirizzo(origine);
     if (indirizzo.scheme() == QLatin1String("ftp") || indirizzo.scheme() == QLatin1String("ftps")) {
         PrelievoFtp prelievo(indirizzo, chiaveProgramma, finestra);
-        m_esito = controlla(*this, prelievo, cartellaPrivata.path());
+        m_esito = controlla(*this, prelievo, cartellaPrivata.path(), finestra, m_fileScaricato);
     } else {
         PrelievoLocale prelievo(indirizzo.isLocalFile() ? indirizzo.toLocalFile() : origine);
-        m_esito = controlla(*this, prelievo, cartellaPrivata.path());
+        m_esito = controlla(*this, prelievo, cartellaPrivata.path(), finestra, m_fileScaricato);
     }
 
     if (m_esito != Risultato::OrigineNonRaggiunta && m_esito != Risultato::Annullato && m_esito != Risultato::NonScritto)

@@ -25,6 +25,11 @@
 // VersioneProgramma. Any failure, time-out or cancel places nothing and leaves no file behind;
 // nothing is shown but the modal window "Verifica aggiornamenti in corso..." with "Annulla"
 // while the source is contacted. Passwords are never shown or logged.
+//
+// The window's check box "Scarica file (aggiornamento manuale)", read once a newer signed package
+// is at hand: ticked, the package and its signature go as "<NomeProgramma>.MSI" and
+// "<NomeProgramma>.MSI.sig" into a folder the user chooses, not into the update folder, so
+// nothing is installed.
 class QOUpdater
 {
 public:
@@ -40,6 +45,7 @@ public:
         Annullato,
         NonScritto,        // the update folder cannot be written
         Collocato,         // a newer package has been placed
+        Scaricato,         // a newer package has been saved in the folder the user chose
     };
 
     // In the order the version check hands them over.
@@ -49,6 +55,8 @@ public:
     QString CartellaArchivi;      // the data root, ending with "/"
     QString VersioneProgramma;    // the running version as 12 digits
     bool Beta = false;
+    // "Scarica file (aggiornamento manuale)" ticked when the window opens.
+    bool ScaricaFile = false;
 
     // Today, for the due date and `UltimaVerifica`.
     QDate Oggi = QDate::currentDate();
@@ -58,9 +66,12 @@ public:
     void Verifica();
     // How the last Verifica() ended.
     Risultato Esito() const { return m_esito; }
+    // The package saved by a manual download (Scaricato).
+    QString FileScaricato() const { return m_fileScaricato; }
 
 private:
     bool dovuta() const;
 
     Risultato m_esito = Risultato::NonEseguito;
+    QString m_fileScaricato;
 };

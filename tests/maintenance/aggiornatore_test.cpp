@@ -4,6 +4,7 @@
 #include "maintenance/versioni.h"
 #include "platform/updater/aggiornatore.h"
 #include "shell/mainmodulo.h"
+#include "platform/zip/qozip.h"
 #include "tests/maintenance/aggiornamento_prova.h"
 
 #include <QDeadlineTimer>
@@ -98,6 +99,34 @@ protected:
     }
 
     QString impostazione(const char* nome) const { return prova::RegistroProva::programma().Valore(nome); }
+
+    // The program's next two checks: the outcome told once, and the package never handed over again.
+    void ProssimeVerificheSenzaAvvio(const QString& esito)
+    {
+        scrivi(programma + "/RIDEVOR.EXE", "updater");
+        MainModulo::ImpostaCartellaProgramma(programma + "/");
+        qoSistema::Percorso(2, radice);
+        qoSistema::Percorso(3, radice + "Update/");
+        qoVersioni::Azzera();
+        qoVersioni::ImpostaRigaComando({eseguibile}, eseguibile);
+        int avvii = 0;
+        qoVersioni::ImpostaAvviatore([&avvii](const QString&, const QStringList&) { return ++avvii > 0; });
+        qoVersioni::ImpostaCartellaScrivibile([](const QString&) { return true; });
+        qoSistema::RisposteMessaggio risposte;
+        for (int volta = 0; volta < 2; ++volta) {
+            QString percorso;
+            EXPECT_FALSE(qoVersioni::VerificaAggiornamento("Pelvora", percorso, "ZW", false));
+        }
+        EXPECT_EQ(avvii, 0);
+        EXPECT_EQ(risposte.mostrati().size(), 1);
+        if (!risposte.mostrati().isEmpty()) {
+            EXPECT_EQ(risposte.mostrati()[0].testo, "L'aggiornamento non è stato installato: " + esito);
+            EXPECT_EQ(risposte.mostrati()[0].codice, 48);
+            EXPECT_EQ(risposte.mostrati()[0].titolo, "Aggiornamento programma");
+        }
+        qoVersioni::Azzera();
+        MainModulo::ImpostaCartellaProgramma({});
+    }
 };
 
 TEST_F(AggiornatoreTest, WaitsForTheProgramToEndThenSwapsInTheNewVersionAndRestartsIt)
@@ -162,28 +191,52 @@ TEST_F(AggiornatoreTest, AnEntryOutsideTheFolderChangesNothingAndTheNextCheckSta
     EXPECT_TRUE(impostazione("EsitoAggiornamento").startsWith("pacchetto non valido"));
     EXPECT_EQ(attendiMarcatore(), "1.0.0\n");
 
-    // The program's next checks: the outcome once, and the refused package never again.
-    scrivi(programma + "/RIDEVOR.EXE", "updater");
-    MainModulo::ImpostaCartellaProgramma(programma + "/");
-    qoSistema::Percorso(2, radice);
-    qoSistema::Percorso(3, radice + "Update/");
-    qoVersioni::Azzera();
-    qoVersioni::ImpostaRigaComando({eseguibile}, eseguibile);
-    int avvii = 0;
-    qoVersioni::ImpostaAvviatore([&avvii](const QString&, const QStringList&) { return ++avvii > 0; });
-    qoVersioni::ImpostaCartellaScrivibile([](const QString&) { return true; });
-    qoSistema::RisposteMessaggio risposte;
-    for (int volta = 0; volta < 2; ++volta) {
-        QString percorso;
-        EXPECT_FALSE(qoVersioni::VerificaAggiornamento("Pelvora", percorso, "ZW", false));
+    ProssimeVerificheSenzaAvvio("pacchetto non valido (../x: nome di voce non ammesso)");
+}
+
+TEST_F(AggiornatoreTest, APackageMadeFromARelativeFolderNamesItsEntriesFromThatFolderAndInstalls)
+{
+    ASSERT_TRUE(QDir().mkpath(radice + "Update"));
+    const QString prima = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(temp.path()));
+    const QString errore = pacchetto::CreaPacchetto("nuovo", "1.1.0", pem, pacchetto);
+    QDir::setCurrent(prima);
+    ASSERT_EQ(errore, "");
+    QOZip zip;
+    zip.Archivio = pacchetto;
+    ASSERT_TRUE(zip.Apri());
+    QStringList voci;
+    for (int voce = 1; voce <= zip.NumeroVoci(); ++voce)
+        voci << zip.NomeVoce(voce);
+    voci.sort();
+    EXPECT_EQ(voci, QStringList({"bin/strumento", "programma", "versione.txt"}));
+
+    EXPECT_EQ(esegui(), 0);
+    EXPECT_EQ(leggi(programma + "/versione.txt"), "1.1.0");
+    EXPECT_EQ(attendiMarcatore(), "1.1.0\n");
+}
+
+TEST_F(AggiornatoreTest, AnInstallThatDoesNotTakeIsToldOnceAndTheProgramIsNeverHandedTheSamePackageAgain)
+{
+    {
+        SCOPED_TRACE("entries below a folder of the package: the updater finds no program");
+        const QString involucro = temp.filePath("involucro");
+        ASSERT_TRUE(QDir().mkpath(involucro));
+        ASSERT_TRUE(QDir().rename(nuovo, involucro + "/nuovo"));
+        ASSERT_TRUE(QDir().mkpath(radice + "Update"));
+        ASSERT_EQ(pacchetto::CreaPacchetto(involucro, "1.1.0", pem, pacchetto), "");
+        EXPECT_EQ(esegui(), 1);
+        EXPECT_EQ(leggi(programma + "/versione.txt"), "1.0.0");
+        EXPECT_FALSE(QFileInfo::exists(temp.filePath("opt/.pelvora.precedente")));
+        EXPECT_EQ(attendiMarcatore(), "1.0.0\n");
+        ProssimeVerificheSenzaAvvio("il pacchetto non contiene il programma programma");
     }
-    EXPECT_EQ(avvii, 0);
-    ASSERT_EQ(risposte.mostrati().size(), 1);
-    EXPECT_EQ(risposte.mostrati()[0].testo, "L'aggiornamento non è stato installato: pacchetto non valido (../x: nome di voce non ammesso)");
-    EXPECT_EQ(risposte.mostrati()[0].codice, 48);
-    EXPECT_EQ(risposte.mostrati()[0].titolo, "Aggiornamento programma");
-    qoVersioni::Azzera();
-    MainModulo::ImpostaCartellaProgramma({});
+    {
+        SCOPED_TRACE("installed, yet the program still reports the older version");
+        prova::RegistroProva::programma().ScriviValore("AggiornamentoScartato", "");
+        prova::RegistroProva::programma().ScriviValore("AggiornamentoTentato", QString::fromLatin1(leggi(pacchetto + ".sig")));
+        ProssimeVerificheSenzaAvvio("dopo l'installazione il programma riporta ancora la versione precedente");
+    }
 }
 
 TEST_F(AggiornatoreTest, RefusesAnyOtherCommandLine)

@@ -4,11 +4,13 @@
 #include "core/sistema.h"
 #include "maintenance/backuprestore.h"
 #include "platform/backup/qobackup.h"
+#include "platform/db/compaction.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/text/ansi.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QJsonObject>
 
 namespace {
@@ -19,8 +21,17 @@ using mBackupRestore::ArchivioDaCopiare;
 class SceltaPacchetto : public platform::PackageChooser
 {
 public:
-    explicit SceltaPacchetto(QString pacchetto) : m_pacchetto(std::move(pacchetto)) {}
-    QString choosePackage(QWidget*, const QString&) override { return m_pacchetto; }
+    explicit SceltaPacchetto(QString pacchetto, QStringList* visti = nullptr)
+        : m_pacchetto(std::move(pacchetto)), m_visti(visti)
+    {
+    }
+    QString choosePackage(QWidget*, const QString&) override
+    {
+        // What the engine finds in the restore folder when it asks.
+        if (m_visti)
+            *m_visti = QDir(qoSistema::Percorso(7)).entryList(QDir::Files, QDir::Name);
+        return m_pacchetto;
+    }
     QStringList chooseEntries(QWidget*, const platform::PackageContents& contenuto) override
     {
         QStringList nomi;
@@ -31,9 +42,12 @@ public:
 
 private:
     QString m_pacchetto;
+    QStringList* m_visti;
 };
 
 const QString kDescrizioneA = QStringLiteral("  Rossi, \"Mario\" & C. àè");
+const QString kNessunArchivio =
+    QStringLiteral("La copia scelta non contiene nessun archivio valido: non è stato ripristinato nulla.");
 
 class BackupRestoreTest : public ProvaBackup
 {
@@ -43,6 +57,8 @@ protected:
         QOBackup::ImpostaScelta(nullptr);
         ProvaBackup::TearDown();
     }
+
+    QStringList m_stadioVisto;
 
     QString Destinazione() const { return m_radice.filePath(QStringLiteral("copie")); }
     QString Pacchetto() const { return Destinazione() + QStringLiteral("/Pelvora.QOB"); }
@@ -64,9 +80,28 @@ protected:
                                                     commento, archivi, nullptr);
     }
 
+    // A staged archive file of the key, written directly.
+    void Stadio(const QString& chiave, const QByteArray& database)
+    {
+        const QString prefisso = m_radice.filePath(QStringLiteral("pezzi/{ARCHIVIO}{")) + chiave + u'}';
+        Scrivi(prefisso + QStringLiteral("Protocollo.mdb"), database);
+        Scrivi(prefisso + QStringLiteral("{DESCRIZIONE}"), "x\r\n");
+    }
+
+    // The package of every staged file.
+    void ImpacchettaStadio()
+    {
+        QDir().mkpath(Destinazione());
+        QOBackup motore;
+        motore.Programma = QStringLiteral("Pelvora");
+        motore.Cartella = Destinazione();
+        motore.AggiungiFile(m_radice.filePath(QStringLiteral("pezzi/{ARCHIVIO}*.*")), QStringLiteral("Archivi"));
+        motore.CreaPacchetto();
+    }
+
     void Ripristina(const QString& pacchetto)
     {
-        QOBackup::ImpostaScelta(std::make_shared<SceltaPacchetto>(pacchetto));
+        QOBackup::ImpostaScelta(std::make_shared<SceltaPacchetto>(pacchetto, &m_stadioVisto));
         mBackupRestore::EseguiRipristino();
     }
 
@@ -191,6 +226,8 @@ TEST_F(BackupRestoreTest, ARestoreSwapsEachArchiveInKeepsTheOldFolderAndRecordsT
     Ripristina(Pacchetto());
 
     EXPECT_TRUE(risposte.mostrati().isEmpty());
+    EXPECT_EQ(m_stadioVisto, (QStringList{"{ARCHIVIO}{A}", "{ARCHIVIO}{__A}"})) << "no marker for a kept copy";
+    EXPECT_TRUE(QDir(qoSistema::Percorso(7)).entryList({QStringLiteral("{ARCHIVIO}{A}")}, QDir::Files).isEmpty());
     EXPECT_EQ(m_azioni, (QStringList{QStringLiteral("chiudi"), QStringLiteral("riapri A Cambiata")}));
     const QString a = archivi() + QStringLiteral("A/");
     EXPECT_TRUE(QFile::exists(a + QStringLiteral("Protocollo.mdb")));
@@ -225,22 +262,15 @@ TEST_F(BackupRestoreTest, ACancelledRestoreChangesNothingSaysNothingAndReopensTh
 
 TEST_F(BackupRestoreTest, StagedKeysThatCannotBeAFolderNameAreNotRestored)
 {
-    const QString pezzi = m_radice.filePath(QStringLiteral("pezzi/"));
-    for (const QString& chiave : {QStringLiteral("A.B"), QString(), QStringLiteral("ABCDEFGHIJK")}) {
-        Scrivi(pezzi + QStringLiteral("{ARCHIVIO}{") + chiave + QStringLiteral("}Protocollo.mdb"), "db");
-        Scrivi(pezzi + QStringLiteral("{ARCHIVIO}{") + chiave + QStringLiteral("}{DESCRIZIONE}"), "x\r\n");
-    }
-    QDir().mkpath(Destinazione());
-    QOBackup motore;
-    motore.Programma = QStringLiteral("Pelvora");
-    motore.Cartella = Destinazione();
-    motore.AggiungiFile(pezzi + QStringLiteral("{ARCHIVIO}*.*"), QStringLiteral("Archivi"));
-    motore.CreaPacchetto();
+    for (const QString& chiave : {QStringLiteral("A.B"), QString(), QStringLiteral("ABCDEFGHIJK")})
+        Stadio(chiave, "db");
+    ImpacchettaStadio();
     qoSistema::RisposteMessaggio risposte;
 
     Ripristina(Pacchetto());
 
-    EXPECT_TRUE(risposte.mostrati().isEmpty());
+    ASSERT_EQ(risposte.mostrati().size(), 1);
+    EXPECT_EQ(risposte.mostrati().at(0).testo, kNessunArchivio);
     EXPECT_TRUE(QDir(archivi()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_EQ(Catalogo(), QStringList());
 }
@@ -265,6 +295,69 @@ TEST_F(BackupRestoreTest, AFailedSwapWithInterrompiPutsTheArchiveFolderBackAndSt
     ASSERT_EQ(comando.mostrati().size(), 2);
     EXPECT_TRUE(comando.mostrati().at(0).testo.startsWith(QStringLiteral("Errore durante il ripristino dell'Archivio B:")));
     EXPECT_EQ(comando.mostrati().at(1).testo, QStringLiteral("Ripristino copie interrotto!"));
+}
+
+TEST_F(BackupRestoreTest, AnArchiveThatDoesNotOpenHereIsRefusedAndNeverReplacesTheArchiveOrItsKeptCopy)
+{
+    DueArchivi();
+    const QByteArray buono = Leggi(archivi() + QStringLiteral("A/Protocollo.mdb"));
+    {
+        const QString altra = m_radice.filePath(QStringLiteral("altra.mdb"));
+        db::Connection::open(altra, QStringLiteral("chiave di un'altra installazione"), db::OpenMode::CreateIfMissing)
+            .execute(QStringLiteral("CREATE TABLE T (X INTEGER)"));
+        Scrivi(archivi() + QStringLiteral("altra"), Leggi(altra));
+    }
+    QByteArray casuale(64 * 1024, Qt::Uninitialized);
+    for (char& c : casuale)
+        c = static_cast<char>(QRandomGenerator::global()->generate());
+    const struct
+    {
+        const char* caso;
+        QByteArray database;
+    } casi[] = {
+        {"byte a caso", casuale},
+        {"testo", QByteArray("Questo non è un archivio.\r\n").repeated(100)},
+        {"zeri", QByteArray(20 * 1024 * 1024, '\0')},
+        {"chiave di un'altra installazione", Leggi(archivi() + QStringLiteral("altra"))},
+    };
+    const QString messaggioA = QStringLiteral("L'archivio A della copia è danneggiato o non si apre con la chiave di "
+                                              "questa installazione: l'archivio non è stato ripristinato.");
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        QDir(m_radice.filePath(QStringLiteral("pezzi"))).removeRecursively();
+        Stadio(QStringLiteral("A"), caso.database);
+        ImpacchettaStadio();
+        // Twice: the second run must not give up the kept copy either.
+        for (int volta = 0; volta < 2; ++volta) {
+            qoSistema::RisposteMessaggio risposte;
+            Ripristina(Pacchetto());
+            ImpacchettaStadio();
+            ASSERT_EQ(risposte.mostrati().size(), 2);
+            EXPECT_EQ(risposte.mostrati().at(0).testo, messaggioA);
+            EXPECT_EQ(risposte.mostrati().at(1).testo, kNessunArchivio);
+        }
+        EXPECT_TRUE(Leggi(archivi() + QStringLiteral("A/Protocollo.mdb")) == buono);
+        EXPECT_FALSE(QFileInfo::exists(archivi() + QStringLiteral("A.BAK")));
+        EXPECT_FALSE(QFileInfo::exists(archivi() + QStringLiteral("__A")));
+    }
+}
+
+TEST_F(BackupRestoreTest, AKeptCopyThatOpensIsNotGivenUpForACurrentArchiveThatDoesNot)
+{
+    DueArchivi();
+    ASSERT_TRUE(Copia({{QStringLiteral("A"), kDescrizioneA}}));
+    const QString a = archivi() + QStringLiteral("A/");
+    ASSERT_TRUE(QDir().rename(a, archivi() + QStringLiteral("A.BAK")));
+    const QByteArray buono = Leggi(archivi() + QStringLiteral("A.BAK/Protocollo.mdb"));
+    Scrivi(a + QStringLiteral("Protocollo.mdb"), "rovinato");
+    qoSistema::RisposteMessaggio risposte;
+
+    Ripristina(Pacchetto());
+
+    EXPECT_TRUE(risposte.mostrati().isEmpty());
+    EXPECT_TRUE(db::integrityCheck(a + QStringLiteral("Protocollo.mdb"), qoGestioneTabelle::PasswordDatabase()));
+    EXPECT_TRUE(Leggi(archivi() + QStringLiteral("A.BAK/Protocollo.mdb")) == buono);
+    EXPECT_EQ(Leggi(archivi() + QStringLiteral("A.NONVALIDO/Protocollo.mdb")), "rovinato");
 }
 
 TEST_F(BackupRestoreTest, ARestoreWithoutTheRightIsRefusedBeforeTheArchiveIsClosed)

@@ -5,9 +5,12 @@
 #include "maintenance/manutenzione.h"
 #include "platform/db/recordset.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextBrowser>
 
 #include <optional>
 
@@ -126,6 +129,28 @@ TEST_F(CopiaArchiviTest, TheReminderAsksOnlyWhenThePeriodHasPassed)
     qoSistema::RisposteMessaggio si({qoSistema::kSI});
     EXPECT_TRUE(qoGestioneStringheProgrammi::PromemoriaCopiaArchivi());
     EXPECT_EQ(Comandi(), QStringList{QStringLiteral("CopiaArchiviQo")});
+}
+
+TEST_F(CopiaArchiviTest, TheWaitingTextStandsInForTheHelpPageUntilItHasLoaded)
+{
+    const QString programma = m_radice.filePath(QStringLiteral("programma/"));
+    Scrivi(programma + QStringLiteral("help/CopiaArchiviQO.htm"), "<p>Come si copia</p>");
+    MainModulo::ImpostaCartellaProgramma(programma);
+    QORegistry(QStringLiteral("Software/Tavolent")).ScriviValore(QStringLiteral("CopiaArchiviQO"), m_destinazione);
+    frmCopiaArchiviQo finestra;
+    finestra.show();
+    EXPECT_TRUE(finestra.etcLabel(2)->isVisible());
+    EXPECT_EQ(finestra.etcLabel(2)->text(), QStringLiteral("Attendere prego, caricamento in corso..."));
+    EXPECT_FALSE(finestra.html()->isVisible());
+
+    QCoreApplication::processEvents();
+    MainModulo::ImpostaCartellaProgramma({});
+    EXPECT_TRUE(finestra.html()->isVisible());
+    EXPECT_FALSE(finestra.etcLabel(2)->isVisible());
+    EXPECT_EQ(finestra.html()->toPlainText(), QStringLiteral("Come si copia"));
+    EXPECT_EQ(finestra.Dato().Controllo(), finestra.txtTarget());
+    EXPECT_EQ(finestra.Dato().Descrizione, QStringLiteral("Percorso destinazione"));
+    EXPECT_EQ(finestra.Dato().Valore().toString(), m_destinazione);
 }
 
 TEST_F(CopiaArchiviTest, TheCopyTakesEveryFileWithItsTimeLeavesOutEmptyFoldersAndLinksAndRecordsTheTimes)

@@ -5,6 +5,7 @@
 #include "core/sistema.h"
 #include "platform/text/ansi.h"
 #include "platform/zip/qozip.h"
+#include "shell/dittainlinea.h"
 #include "shell/uscita.h"
 
 #include <QCheckBox>
@@ -52,9 +53,11 @@ protected:
     void CopiaFinta(qint64 byte)
     {
         frmServizioAssistenza::ImpostaCopiaSicurezza(
-            [this, byte](const QString& cTitolo, const QString& cDestinazione, const QString&, const QStringList& archivi,
+            [this, byte](const QString& cTitolo, const QString& cDestinazione, const QString&,
+                const QList<mBackupRestore::ArchivioDaCopiare>& archivi,
                 QWidget*) {
-                m_copie << cTitolo + u':' + archivi.join(u',');
+                for (const mBackupRestore::ArchivioDaCopiare& archivio : archivi)
+                    m_copie << cTitolo + u':' + archivio.Codice + u':' + archivio.Descrizione;
                 QFile file(cDestinazione + QStringLiteral("/Pelvora.QOB"));
                 if (!file.open(QIODevice::WriteOnly))
                     return false;
@@ -73,7 +76,15 @@ TEST_F(InvioRichiestaTest, AReplyWithAnArchiveCopyReachesTheServerAndReopensItsC
     Server();
     Riga(kCodice, QStringLiteral("I"), QStringLiteral("C"), m_adesso.addDays(-2));
     Riga(kCodice, QStringLiteral("R"), QStringLiteral("C"), m_adesso.addDays(-1));
-    m_codiceInLinea = QStringLiteral("ABC");
+    // The shell's own archive in line and its real close, which clears the code and the description
+    // before the copy is made; only the reopening is recorded.
+    mDittaInLinea::Codice = QStringLiteral("ABC");
+    mDittaInLinea::Descrizione = QStringLiteral("Ufficio tecnico");
+    manutenzione::ArchivioInLinea::Ripristina();
+    manutenzione::ArchivioInLinea::Installa(
+        {{}, {}, {}, [this](const QString& codice, const QString& descrizione) {
+             m_mosse << QStringLiteral("Riapri:") + codice + u':' + descrizione;
+         }});
     CopiaFinta(2048);
     frmServizioAssistenza& f = Apri();
     f.qoExplorerBar1->setSchedaInput(0);
@@ -92,15 +103,44 @@ TEST_F(InvioRichiestaTest, AReplyWithAnArchiveCopyReachesTheServerAndReopensItsC
     EXPECT_EQ(Voci(pacchetto), QStringList({"RICHIESTA.TMP", "Pelvora.QOB"}));
     EXPECT_EQ(TestoVoce(pacchetto, QStringLiteral("RICHIESTA.TMP")),
         QStringLiteral("OGGETTO:\r\nRE: Stampa\r\nDESCRIZIONE:\r\n") + QString(60, u'x'));
-    EXPECT_EQ(m_copie, QStringList{"Servizio Assistenza:ABC"});
-    EXPECT_EQ(m_mosse, QStringList({"Chiudi", "Riapri:ABC"}));
+    EXPECT_EQ(m_copie, QStringList{"Servizio Assistenza:ABC:Ufficio tecnico"});
+    EXPECT_EQ(m_mosse, QStringList({"Riapri:ABC:Ufficio tecnico"}));
+    EXPECT_EQ(mDittaInLinea::Codice, "") << "the recorder reopened nothing";
     EXPECT_EQ(Righe(), QStringList({kCodice + " I A", kCodice + " R A", kCodice + " I A"}));
     EXPECT_TRUE(Attendi([this] { return !m_finestra || !m_finestra->isVisible(); }));
 }
 
-TEST_F(InvioRichiestaTest, ATestMessageComesBackAsItsOwnReply)
+// The project's server and Debian's vsftpd, which lists only with LIST.
+class ServerFtpReale : public InvioRichiestaTest, public ::testing::WithParamInterface<FtpTestServer::Kind>
 {
-    Server();
+};
+
+INSTANTIATE_TEST_SUITE_P(, ServerFtpReale,
+    ::testing::Values(FtpTestServer::Kind::Pyftpdlib, FtpTestServer::Kind::Vsftpd),
+    [](const ::testing::TestParamInfo<FtpTestServer::Kind>& server) {
+        return server.param == FtpTestServer::Kind::Vsftpd ? "vsftpd" : "pyftpdlib";
+    });
+
+TEST_P(ServerFtpReale, ARequestWithAnArchiveCopyArrivesWholeUnderItsFinalName)
+{
+    Server({.kind = GetParam()});
+    m_codiceInLinea = QStringLiteral("ABC");
+    CopiaFinta(300 * 1024);
+    frmServizioAssistenza& f = Apri();
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kOK});
+    Invia(f, true);
+    ASSERT_EQ(risposte.mostrati().size(), 2);
+    EXPECT_EQ(risposte.mostrati()[1].testo, "La richiesta al Servizio Assistenza è stata inviata con successo!");
+    const QString nome = QStringLiteral("Pelvora-") + kCodice + QStringLiteral(".QOB");
+    ASSERT_EQ(FileServer("INVIO"), QStringList{nome});
+    EXPECT_EQ(Voci(m_server->root() + QStringLiteral("ASSISTENZA/INVIO/") + nome),
+        QStringList({"RICHIESTA.TMP", "Pelvora.QOB"}));
+    EXPECT_EQ(Righe(), QStringList{kCodice + " I A"});
+}
+
+TEST_P(ServerFtpReale, ATestMessageComesBackAsItsOwnReply)
+{
+    Server({.kind = GetParam()});
     frmServizioAssistenza& f = Apri();
     f.etcLabel_Click(2);
     {
@@ -161,18 +201,75 @@ TEST_F(InvioRichiestaTest, AnInterruptedUploadLeavesNothingAndTheExitWaitsForIt)
     EXPECT_EQ(f.cCodiceRichiesta, "");
     EXPECT_TRUE(f.txtProblema->isEnabled());
     EXPECT_TRUE(f.qoExplorerBar1->ButtonOK()->isVisible());
+    EXPECT_TRUE(f.qoExplorerBar1->ButtonANNULLA()->isVisible());
+    EXPECT_FALSE(f.cmdButton[0]->isVisible());
     EXPECT_FALSE(f.corProgress->isVisible());
 }
 
-TEST_F(InvioRichiestaTest, WithoutAServerTheConnectionMessageComesOnce)
+TEST_F(InvioRichiestaTest, WithoutAServerTheServiceSaysOnceThatItIsNotConfigured)
 {
     frmServizioAssistenza& f = Apri();
     qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kOK});
     Invia(f);
     ASSERT_EQ(risposte.mostrati().size(), 2);
     EXPECT_EQ(risposte.mostrati()[1].testo,
-        "Impossibile collegarsi al Servizio Assistenza: accertarsi di essere connessi ad internet, quindi ritentare!");
+        "Il Servizio Assistenza non è configurato: manca l'indirizzo del server.");
     EXPECT_TRUE(Righe().isEmpty());
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.qoExplorerBar1->SchedaInput(), 1);
+}
+
+TEST_F(InvioRichiestaTest, AFailedSendSaysWhatFailedAndNeverTheSettings)
+{
+    const struct
+    {
+        const char* caso;
+        const char* motivo;
+    } casi[] = {
+        {"password rifiutata", "il server del Servizio Assistenza ha rifiutato l'accesso."},
+        {"porta chiusa", "il server del Servizio Assistenza non è raggiungibile."},
+        {"server fermo durante l'invio", "il server del Servizio Assistenza ha smesso di rispondere."},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        const QString nome = QString::fromUtf8(caso.caso);
+        Server({.throttleBytesPerSecond = 256 * 1024});
+        QString indirizzo = m_server->address();
+        if (nome.startsWith(u"password"))
+            ImpostaCifrato(QStringLiteral("PasswordAssistenza"), QStringLiteral("sbagliata"));
+        if (nome.startsWith(u"porta")) {
+            indirizzo = QStringLiteral("127.0.0.1:1");
+            ImpostaCifrato(QStringLiteral("ServerAssistenza"), indirizzo);
+        }
+        Imposta(QStringLiteral("TimeoutAssistenza"), QStringLiteral("2"));
+        CopiaFinta(nome.startsWith(u"server") ? 8 * 1024 * 1024 : 2048);
+        m_codiceInLinea = QStringLiteral("ABC");
+        frmServizioAssistenza& f = Apri();
+        QTimer ferma;
+        ferma.setInterval(20);
+        QObject::connect(&ferma, &QTimer::timeout, [&] {
+            if (f.barProgress->value() > 2000 + 64 * 1024) {
+                ferma.stop();
+                m_server->pause();
+            }
+        });
+        if (nome.startsWith(u"server"))
+            ferma.start();
+
+        qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kOK});
+        Invia(f, true);
+        m_server->resume();
+        ASSERT_EQ(risposte.mostrati().size(), 2);
+        const QString testo = risposte.mostrati()[1].testo;
+        EXPECT_EQ(testo, QStringLiteral("Impossibile inviare la richiesta al Servizio Assistenza: ")
+                + QString::fromUtf8(caso.motivo));
+        for (const QString& impostazione : {indirizzo, m_server->user(), m_server->secret()})
+            EXPECT_FALSE(testo.contains(impostazione));
+        EXPECT_TRUE(Righe().isEmpty());
+        EXPECT_TRUE(FileServer("INVIO").filter(QStringLiteral(".QOB")).isEmpty());
+        EXPECT_TRUE(f.qoExplorerBar1->ButtonANNULLA()->isVisible());
+        EXPECT_FALSE(f.cmdButton[0]->isVisible());
+        delete m_finestra.data();
+        m_server.reset();
+    }
 }

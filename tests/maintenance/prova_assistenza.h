@@ -85,8 +85,8 @@ protected:
         for (const char* cartella : {"ASSISTENZA/INVIO", "ASSISTENZA/RICEZIONE"})
             QDir().mkpath(m_server->root() + QString::fromLatin1(cartella));
         ImpostaCifrato(QStringLiteral("ServerAssistenza"), m_server->address());
-        ImpostaCifrato(QStringLiteral("UtenteAssistenza"), QString::fromLatin1(FtpTestServer::userName));
-        ImpostaCifrato(QStringLiteral("PasswordAssistenza"), QString::fromLatin1(FtpTestServer::password));
+        ImpostaCifrato(QStringLiteral("UtenteAssistenza"), m_server->user());
+        ImpostaCifrato(QStringLiteral("PasswordAssistenza"), m_server->secret());
         return *m_server;
     }
 

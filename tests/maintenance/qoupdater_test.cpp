@@ -1,3 +1,4 @@
+#include "platform/dialogs/filedialogs.h"
 #include "platform/settings/inifile.h"
 #include "platform/updater/qoupdater.h"
 #include "tests/maintenance/aggiornamento_prova.h"
@@ -41,9 +42,10 @@ protected:
         QOIniFile(aggiornamenti + "UPDATE.INI").ScriviValore("Configurazione", "UltimaVerifica", data.toString("dd/MM/yyyy"));
     }
 
-    Risultato verifica()
+    Risultato verifica(bool scaricaFile = false, QString* scaricato = nullptr)
     {
         QOUpdater updater;
+        updater.ScaricaFile = scaricaFile;
         updater.NomeProgramma = "Pelvora";
         updater.CodiceProdotto = "PelvoraZW";
         updater.CartellaAggiornamenti = aggiornamenti;
@@ -51,6 +53,8 @@ protected:
         updater.VersioneProgramma = "000100000000";
         updater.Oggi = kOggi;
         updater.Verifica();
+        if (scaricato)
+            *scaricato = updater.FileScaricato();
         return updater.Esito();
     }
 
@@ -95,6 +99,43 @@ TEST_F(QOUpdaterTest, PlacesOnlyANewerSignedPackageFromALocalFolder)
     }
 }
 
+TEST_F(QOUpdaterTest, AManualDownloadSavesTheNewerPackageInTheChosenFolderAndInstallsNothing)
+{
+    const QString fonte = temp.filePath("fonte/");
+    const QString scelta = temp.filePath("scaricati");
+    QDir().mkpath(scelta);
+    origine(fonte);
+    struct Caso {
+        const char* nome;
+        QByteArray coda;
+        QString cartella; // the picker's answer; empty: cancelled
+        Risultato atteso;
+    } casi[] = {
+        {"older: nothing asked", coda("0.9.0"), scelta, Risultato::NonPiuRecente},
+        {"picker cancelled", coda("1.1.0"), QString(), Risultato::Annullato},
+        {"folder chosen", coda("1.1.0"), scelta, Risultato::Scaricato},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        ultimaVerifica(kOggi.addDays(-1));
+        prova::scriviPacchetto(fonte + "PelvoraZW.MSI", "PK-body", caso.coda, pem, true);
+        dialoghi::RisposteProgrammate cartelle({caso.cartella});
+        QString scaricato;
+        EXPECT_EQ(verifica(true, &scaricato), caso.atteso);
+        EXPECT_EQ(cartelle.richieste().size(), caso.atteso == Risultato::NonPiuRecente ? 0 : 1);
+        EXPECT_THAT(collocati(), ::testing::IsEmpty());
+        if (caso.atteso == Risultato::Scaricato) {
+            EXPECT_EQ(scaricato, scelta + "/Pelvora.MSI");
+            EXPECT_THAT(QDir(scelta).entryList(QDir::Files | QDir::Hidden),
+                        ::testing::UnorderedElementsAre("Pelvora.MSI", "Pelvora.MSI.sig"));
+            EXPECT_EQ(leggi(scaricato), leggi(fonte + "PelvoraZW.MSI"));
+            EXPECT_EQ(leggi(scaricato + ".sig"), leggi(fonte + "PelvoraZW.MSI.sig"));
+        } else {
+            EXPECT_THAT(QDir(scelta).entryList(QDir::Files | QDir::Hidden), ::testing::IsEmpty());
+        }
+    }
+}
+
 TEST_F(QOUpdaterTest, ContactsTheSourceOnlyWhenDueAndTrusted)
 {
     const QString fonte = temp.filePath("fonte/");
@@ -121,22 +162,41 @@ TEST_F(QOUpdaterTest, ContactsTheSourceOnlyWhenDueAndTrusted)
 class QOUpdaterTestFtp : public QOUpdaterTest
 {
 protected:
-    FtpTestServer server{FtpTestServer::Options{20'000, false}};
+    explicit QOUpdaterTestFtp(FtpTestServer::Kind kind = FtpTestServer::Kind::Pyftpdlib)
+        : server(FtpTestServer::Options{.throttleBytesPerSecond = 20'000, .kind = kind})
+    {
+    }
+
+    FtpTestServer server;
     QString fonte = server.root() + "aggiornamenti/";
 
     void SetUp() override
     {
         QOUpdaterTest::SetUp();
         ASSERT_TRUE(server.started());
+        QDir().mkpath(fonte);
         origine("ftp://" + server.address() + "/aggiornamenti/");
         QORegistry impostazioni = prova::RegistroProva::programma();
-        impostazioni.ScriviValore("UtenteAggiornamenti", FtpTestServer::userName);
-        impostazioni.ScriviValore("PasswordAggiornamenti", FtpTestServer::password);
+        impostazioni.ScriviValore("UtenteAggiornamenti", server.user());
+        impostazioni.ScriviValore("PasswordAggiornamenti", server.secret());
         impostazioni.ScriviValore("TimeoutAggiornamenti", "2");
     }
 };
 
-TEST_F(QOUpdaterTestFtp, PlacesANewerPackageAndDownloadsNothingWhileTheSignatureIsThePlacedOne)
+// The project's server and Debian's vsftpd.
+class ServerFtpReale : public QOUpdaterTestFtp, public ::testing::WithParamInterface<FtpTestServer::Kind>
+{
+protected:
+    ServerFtpReale() : QOUpdaterTestFtp(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(, ServerFtpReale,
+    ::testing::Values(FtpTestServer::Kind::Pyftpdlib, FtpTestServer::Kind::Vsftpd),
+    [](const ::testing::TestParamInfo<FtpTestServer::Kind>& tipo) {
+        return tipo.param == FtpTestServer::Kind::Vsftpd ? "vsftpd" : "pyftpdlib";
+    });
+
+TEST_P(ServerFtpReale, PlacesANewerPackageAndDownloadsNothingWhileTheSignatureIsThePlacedOne)
 {
     prova::scriviPacchetto(fonte + "PelvoraZW.MSI", "PK-body", coda("1.1.0"), pem);
     EXPECT_EQ(verifica(), Risultato::Collocato);

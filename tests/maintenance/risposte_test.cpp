@@ -7,9 +7,13 @@
 #include "platform/text/ansi.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFrame>
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QTableWidget>
+
+#include <functional>
 
 using namespace manutenzione::assistenza;
 
@@ -19,6 +23,25 @@ QDateTime Giorno(int giorno, int ora)
 {
     return QDateTime(QDate(2026, 12, giorno), QTime(ora, 0));
 }
+
+// Hands every event of a widget to a function while it lives.
+class FiltroEventi : public QObject
+{
+public:
+    FiltroEventi(QWidget& oggetto, std::function<void(QEvent&)> azione) : m_azione(std::move(azione))
+    {
+        oggetto.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        m_azione(*evento);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent&)> m_azione;
+};
 
 } // namespace
 
@@ -235,4 +258,64 @@ TEST_F(RisposteTest, StartUpWithAnUnreachableServerSaysNothing)
     EXPECT_TRUE(risposte.mostrati().isEmpty());
     EXPECT_TRUE(Attendi([&] { return !finestra; }));
     EXPECT_TRUE(m_principale.isEnabled());
+}
+
+TEST_F(RisposteTest, AListingTheServerRefusesIsToldAsAFailureNeverAsNoMessages)
+{
+    Server({.kind = FtpTestServer::Kind::Vsftpd, .listingRefused = true});
+    Riga(QStringLiteral("20261201-1"), QStringLiteral("I"), QStringLiteral("A"), Giorno(1, 10));
+    Risposta(QStringLiteral("Pelvora-20261201-1.QOB"), QStringLiteral("Risolto."), false);
+    const QString atteso = QStringLiteral("Impossibile leggere l'elenco dei messaggi: il server del Servizio Assistenza "
+                                          "ha rifiutato l'operazione.");
+    {
+        SCOPED_TRACE("the start-up check");
+        QPointer<QWidget> finestra = MainModulo::IstanzaPredefinita(QStringLiteral("frmServizioAssistenza"));
+        qoSistema::RisposteMessaggio risposte({qoSistema::kOK});
+        MainModulo::Agganci().VerificaRisposteMsg();
+        ASSERT_EQ(risposte.mostrati().size(), 1);
+        EXPECT_EQ(risposte.mostrati()[0].testo, atteso);
+        EXPECT_TRUE(Attendi([&] { return !finestra; }));
+        EXPECT_TRUE(m_principale.isEnabled());
+    }
+    SCOPED_TRACE("Messaggi in arrivo");
+    frmServizioAssistenza& f = Apri();
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kOK});
+    f.CercaRisposte();
+    ASSERT_EQ(risposte.mostrati().size(), 2);
+    EXPECT_EQ(risposte.mostrati()[1].testo, atteso);
+    EXPECT_EQ(Righe(), QStringList{"20261201-1 I A"});
+}
+
+TEST_F(RisposteTest, AConnectionThatFailsIsToldByMessaggiInArrivo)
+{
+    Riga(QStringLiteral("20261201-1"), QStringLiteral("I"), QStringLiteral("A"), Giorno(1, 10));
+    ImpostaCifrato(QStringLiteral("ServerAssistenza"), QStringLiteral("127.0.0.1:1"));
+    frmServizioAssistenza& f = Apri();
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kOK});
+    f.CercaRisposte();
+    ASSERT_EQ(risposte.mostrati().size(), 2);
+    EXPECT_EQ(risposte.mostrati()[1].testo,
+        "Impossibile collegarsi al Servizio Assistenza: il server del Servizio Assistenza non è raggiungibile.");
+}
+
+TEST_F(RisposteTest, TheGridGivesUpTheProgressFramesHeightLess200TwipsWhileRepliesAreFetched)
+{
+    Server();
+    Riga(QStringLiteral("20261201-1"), QStringLiteral("I"), QStringLiteral("A"), Giorno(1, 10));
+    frmServizioAssistenza& f = Apri();
+    QList<int> altezze;
+    FiltroEventi filtro(*f.grdCronologia, [&](QEvent& evento) {
+        if (evento.type() == QEvent::Resize)
+            altezze << f.grdCronologia->height();
+    });
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kOK});
+    f.CercaRisposte();
+    ASSERT_EQ(risposte.mostrati().size(), 2);
+    EXPECT_EQ(risposte.mostrati()[1].testo, "Nessun messaggio nuovo!");
+    QCoreApplication::processEvents();
+    // The history card comes up for the reception; its last two sizes are the short one and the full one.
+    const int piena = f.grdCronologia->height();
+    ASSERT_GE(altezze.size(), 2);
+    EXPECT_EQ(altezze.mid(altezze.size() - 2), QList<int>({piena - (f.corProgress->height() - 200 / 15), piena}));
+    EXPECT_FALSE(f.corProgress->isVisible());
 }

@@ -350,17 +350,31 @@ TEST_F(TeleAssistenzaTest, ThePageCommandAsksForConsentAndEndsNothing)
     EXPECT_TRUE(SessioneAttiva());
 }
 
-TEST_F(TeleAssistenzaTest, AProgramNotConfiguredIsReported)
+TEST_F(TeleAssistenzaTest, AProgramThatCannotBeStartedIsReportedByWhatIsMissing)
 {
-    Imposta(QStringLiteral("ProgrammaTeleAssistenza"), QString());
-    frmTeleAssistenza& tele = Apri();
-    tele.chkAccetto->click();
-    qoSistema::RisposteMessaggio risposte;
-    tele.qoExplorerBar1->ButtonOK()->click();
-    ASSERT_EQ(risposte.mostrati().size(), 1);
-    EXPECT_EQ(risposte.mostrati()[0].testo, "Programma di TeleAssistenza non disponibile: ");
-    EXPECT_EQ(risposte.mostrati()[0].codice, 48);
-    EXPECT_TRUE(m_avviati.isEmpty());
+    const struct
+    {
+        const char* programma;
+        const char* motivo;
+    } casi[] = {
+        {"", "nessun programma è impostato."},
+        {"/percorso/mancante/tv", "il file /percorso/mancante/tv non esiste."},
+        {"relativo/tv", "il file relativo/tv non esiste."},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.programma);
+        Imposta(QStringLiteral("ProgrammaTeleAssistenza"), QString::fromUtf8(caso.programma));
+        frmTeleAssistenza& tele = Apri();
+        tele.chkAccetto->click();
+        qoSistema::RisposteMessaggio risposte;
+        tele.qoExplorerBar1->ButtonOK()->click();
+        ASSERT_EQ(risposte.mostrati().size(), 1);
+        EXPECT_EQ(risposte.mostrati()[0].testo,
+            QStringLiteral("Programma di TeleAssistenza non disponibile: ") + QString::fromUtf8(caso.motivo));
+        EXPECT_EQ(risposte.mostrati()[0].codice, 48);
+        EXPECT_TRUE(m_avviati.isEmpty());
+        EXPECT_FALSE(Aperta());
+    }
 }
 
 TEST_F(TeleAssistenzaTest, TheCloseBoxClosesWithOkDisabled)

@@ -213,6 +213,23 @@ TEST_F(VersioniTest, OnlineStepPlacesTheSourcePackageOutsideDevelopmentMode)
     EXPECT_EQ(avvii.size(), 1);
 }
 
+TEST_F(VersioniTest, ACheckAskedForWithoutAnUpdateSourceSaysSoAndTheStartUpCheckDoesNot)
+{
+    prova::RegistroProva::programma().ScriviValore("OrigineAggiornamenti", "");
+    qoSistema::RisposteMessaggio risposte;
+    EXPECT_FALSE(verifica());
+    EXPECT_TRUE(risposte.mostrati().isEmpty());
+
+    qoVersioni::ForzaVerifica();
+    EXPECT_FALSE(verifica());
+    ASSERT_EQ(risposte.mostrati().size(), 1);
+    EXPECT_EQ(risposte.mostrati()[0].testo,
+        "Impossibile verificare la presenza di aggiornamenti: l'origine degli aggiornamenti non è impostata.");
+    EXPECT_EQ(risposte.mostrati()[0].titolo, "Aggiornamento programma");
+    EXPECT_FALSE(verifica());
+    EXPECT_EQ(risposte.mostrati().size(), 1) << "only the check asked for";
+}
+
 TEST_F(VersioniTest, TraceFollowsTheStepsAndGrowsWithEveryCheckOfTheRun)
 {
     prova::scriviPacchetto(pacchetto, "PK-body", coda("1.1.0"), pem);
@@ -254,15 +271,27 @@ TEST_F(VersioniTest, TraceFollowsTheStepsAndGrowsWithEveryCheckOfTheRun)
     EXPECT_FALSE(leggi(cartellaLog + "Pelvora.LOG").contains("s3greta"));
 }
 
-TEST_F(VersioniTest, NoTraceWithoutTheSwitchAsAnArgumentOfItsOwn)
+TEST_F(VersioniTest, TheSwitchCountsWhereverItStandsInTheArgumentsButNotInTheProgramPath)
 {
     prova::scriviPacchetto(pacchetto, "PK-body", coda("1.1.0"), pem);
-    for (const QStringList& argv : {QStringList{eseguibile}, QStringList{"/srv/log/pelvora"}, QStringList{eseguibile, "/srv/logistica/"}}) {
-        riga(argv);
+    const struct
+    {
+        QStringList argv;
+        bool traccia;
+    } casi[] = {
+        {{eseguibile}, false},
+        {{"/srv/log/pelvora"}, false},
+        {{eseguibile, "/nosplash"}, false},
+        {{eseguibile, "/nosplash/Log"}, true},
+        {{eseguibile, "a", "x/LOGX"}, true},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.argv.join(u' ').toStdString());
+        QFile::remove(cartellaLog + "Pelvora.LOG");
+        riga(caso.argv);
         EXPECT_TRUE(verifica());
+        EXPECT_EQ(QFileInfo::exists(cartellaLog + "Pelvora.LOG"), caso.traccia);
     }
-    EXPECT_FALSE(QFileInfo::exists(cartellaLog + "Pelvora.LOG"));
-    EXPECT_TRUE(qoVersioni::cTestoLog.isEmpty());
 }
 
 TEST_F(VersioniTest, WarnsAboutTheOutdatedClassLibraryUntilItsCutOffDate)

@@ -304,7 +304,7 @@ TEST_F(LocalizzazioneArchivi, RemoteAssistanceEndsTheRunningProgramAndStartsTheC
         qoSistema::RisposteMessaggio risposte;
         dialogo.cmdTeleAssistenza_Click();
         ASSERT_EQ(risposte.mostrati().size(), 1);
-        EXPECT_EQ(risposte.mostrati().at(0).testo, "Programma di TeleAssistenza non disponibile: ");
+        EXPECT_EQ(risposte.mostrati().at(0).testo, "Programma di TeleAssistenza non disponibile: nessun programma è impostato.");
         EXPECT_EQ(risposte.mostrati().at(0).codice, 48);
         EXPECT_EQ(risposte.mostrati().at(0).titolo, "Localizzazione Archivi");
         EXPECT_TRUE(avviati.isEmpty());

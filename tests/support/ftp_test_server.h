@@ -8,15 +8,20 @@
 
 #include <functional>
 
-// A pyftpdlib server on 127.0.0.1 with a free port and a temporary root, run by the system
-// interpreter for the life of the object. The process is always ended by the destructor.
+// An FTP server on 127.0.0.1 with a free port and a temporary root, run for the life of the object:
+// the project's pyftpdlib server (one user, MLSD), or Debian's vsftpd with a private configuration
+// (anonymous upload, LIST only). The process is always ended by the destructor.
 class FtpTestServer
 {
 public:
+    enum class Kind { Pyftpdlib, Vsftpd };
+
     struct Options
     {
-        int throttleBytesPerSecond = 0;
-        bool tls = false;
+        int throttleBytesPerSecond = 0; // pyftpdlib only
+        bool tls = false;               // pyftpdlib only
+        Kind kind = Kind::Pyftpdlib;
+        bool listingRefused = false;    // vsftpd only: every listing is refused
     };
 
     static constexpr const char* userName = "assistenza";
@@ -27,13 +32,17 @@ public:
     ~FtpTestServer();
 
     bool started() const { return m_port != 0; }
+    // The credentials a client logs in with.
+    QString user() const;
+    QString secret() const;
     QString address() const;
     // The served folder, ending in "/".
     QString root() const;
     // The self-signed certificate of a TLS server (PEM).
     QString certificate() const;
 
-    // Stops and resumes the server process: while stopped, it accepts connections and answers nothing.
+    // Stops and resumes the server process: while stopped, it accepts connections and answers nothing
+    // (pyftpdlib only: vsftpd serves each session from a process of its own).
     void pause();
     void resume();
 
@@ -41,6 +50,10 @@ public:
     void configure(QOFtp& ftp) const;
 
 private:
+    void startPyftpdlib(const Options& options);
+    void startVsftpd(bool listingRefused);
+
+    Kind m_kind;
     QTemporaryDir m_root;
     QTemporaryDir m_keys;
     QProcess m_process;

@@ -35,10 +35,13 @@ QString scriviZip(const QString& cartella, const QString& versione, const QStrin
     zip_t* archivio = zip_open(QFile::encodeName(uscita).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codice);
     if (!archivio)
         return QStringLiteral("%1: archivio non creato").arg(uscita);
-    QDirIterator voci(cartella, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    // Entries are named from the program folder, however the folder was given: a relative file
+    // path would be taken as it stands.
+    const QDir radice(QFileInfo(cartella).absoluteFilePath());
+    QDirIterator voci(radice.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (voci.hasNext()) {
         const QString file = voci.next();
-        const QByteArray nome = QDir(cartella).relativeFilePath(file).toUtf8();
+        const QByteArray nome = radice.relativeFilePath(file).toUtf8();
         struct stat info {};
         zip_source_t* sorgente = zip_source_file(archivio, QFile::encodeName(file).constData(), 0, -1);
         const zip_int64_t indice = sorgente ? zip_file_add(archivio, nome.constData(), sorgente, ZIP_FL_ENC_UTF_8) : -1;

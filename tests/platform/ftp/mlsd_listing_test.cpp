@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using platform::isPlainFileName;
+using platform::parseListListing;
 using platform::parseMlsdListing;
 
 TEST(MlsdListing, KeepsPlainFilesWithSizeAndUtcTimeInLocalTime)
@@ -60,4 +61,44 @@ TEST(FtpFileList, IndexesFromOneAndRemovesOnlyFromTheList)
     EXPECT_THROW(files.Item(0), std::out_of_range);
     EXPECT_THROW(files.Item(3), std::out_of_range);
     EXPECT_THROW(files.Remove(3), std::out_of_range);
+}
+
+TEST(ListListing, ReadsUnixAndDosFormsAndKeepsOnlyPlainFiles)
+{
+    const QDateTime now(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc());
+    const QByteArray listing =
+        "total 12\r\n"
+        "-rw-------    1 0        0            1234 Dec 14 08:30 Pelvora-20261214-3001.QOB\r\n"
+        "-rw-r--r--    1 ftp      ftp             7 Dec 24  2025 Pelvora-old.QOB\r\n"
+        "-rw-r--r--    1 ftp      ftp             5 Dec 20 10:00 Pelvora-lastyear.QOB\n"
+        "drwxr-xr-x    2 ftp      ftp          4096 Dec 14 08:30 RICEZIONE\r\n"
+        "lrwxrwxrwx    1 ftp      ftp             4 Dec 14 08:30 link -> /etc\r\n"
+        "-rw-r--r--    1 ftp      ftp             3 Dec 14 08:30 con spazio.QOB\r\n"
+        "-rw-r--r--    1 ftp      ftp           big Dec 14 08:30 bad-size.QOB\r\n"
+        "12-14-26  08:30AM                 2048 DOS-1.QOB\r\n"
+        "12-14-26  01:05PM       <DIR>          CARTELLA\r\n"
+        "01-02-2026  11:59PM                 9 DOS-2.QOB\r\n"
+        "garbage\r\n";
+
+    const std::vector<QOFtpFile> files = parseListListing(listing, now);
+
+    const struct
+    {
+        const char* name;
+        qint64 size;
+        QDateTime utc;
+    } expected[] = {
+        {"Pelvora-20261214-3001.QOB", 1234, QDateTime(QDate(2026, 12, 14), QTime(8, 30), QTimeZone::utc())},
+        {"Pelvora-old.QOB", 7, QDateTime(QDate(2025, 12, 24), QTime(0, 0), QTimeZone::utc())},
+        {"Pelvora-lastyear.QOB", 5, QDateTime(QDate(2025, 12, 20), QTime(10, 0), QTimeZone::utc())},
+        {"DOS-1.QOB", 2048, QDateTime(QDate(2026, 12, 14), QTime(8, 30), QTimeZone::utc())},
+        {"DOS-2.QOB", 9, QDateTime(QDate(2026, 1, 2), QTime(23, 59), QTimeZone::utc())},
+    };
+    ASSERT_EQ(files.size(), std::size(expected));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(files[i].Name(), QString::fromLatin1(expected[i].name));
+        EXPECT_EQ(files[i].Size(), expected[i].size) << expected[i].name;
+        EXPECT_EQ(files[i].DateTime(), expected[i].utc) << expected[i].name;
+        EXPECT_EQ(files[i].DateTime().timeSpec(), Qt::LocalTime) << expected[i].name;
+    }
 }
