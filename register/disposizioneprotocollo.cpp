@@ -1,6 +1,5 @@
 #include "register/disposizioneprotocollo.h"
 
-#include <QFontDatabase>
 
 #include <cstring>
 #include <optional>
@@ -203,11 +202,7 @@ QFont Font(const Carattere& carattere, const QFont& base)
     if (!carattere.nome)
         return base;
     QFont font(base);
-    const QString nome = QString::fromLatin1(carattere.nome);
-    if (nome == QLatin1String("Tahoma") || nome == QLatin1String("MS Sans Serif"))
-        font.setFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-    else
-        font.setFamily(nome);
+    font.setFamily(QString::fromLatin1(carattere.nome));
     font.setPointSizeF(carattere.punti);
     font.setBold(carattere.grassetto);
     font.setUnderline(carattere.sottolineato);
