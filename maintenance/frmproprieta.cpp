@@ -49,7 +49,8 @@ QLabel* Valore(QWidget* scheda)
     QFont carattere(QStringLiteral("Arial"));
     carattere.setPointSizeF(11.25);
     etichetta->setFont(carattere);
-    etichetta->setFixedSize(manutenzione::Px(4605), manutenzione::Px(255));
+    // As high as a line of its face with the box around it.
+    etichetta->setFixedSize(manutenzione::Px(4605), etichetta->fontMetrics().height() + 2 * etichetta->frameWidth());
     return etichetta;
 }
 

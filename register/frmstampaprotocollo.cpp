@@ -69,7 +69,7 @@ constexpr Elemento kElementi[] = {
     {"chkTutti", -1, Tipo::Scelta, 360, 4650, 1875, 255, "Tutti i protocolli"},
     {"chkEntrata", -1, Tipo::Scelta, 2520, 4650, 1815, 255, "Solo in entrata"},
     {"chkUscita", -1, Tipo::Scelta, 4620, 4650, 1755, 255, "Solo in uscita"},
-    {"chkNote", -1, Tipo::Scelta, 510, 5040, 5535, 345, "Inserisci  Categoria e Note (stampa in orizzontale)"},
+    {"chkNote", -1, Tipo::Scelta, 510, 5040, 5640, 345, "Inserisci  Categoria e Note (stampa in orizzontale)"},
 };
 
 QFont Carattere(const QString& nome, double punti, bool grassetto = false)

@@ -173,21 +173,33 @@ struct Area
     QRect rettangolo;
     bool scheda;
 };
+// A label shows its text only: the rest of its rectangle may lie under or over others.
+QRect Contenuto(const QWidget* w)
+{
+    const auto* etichetta = qobject_cast<const QLabel*>(w);
+    if (!etichetta || etichetta->text().isEmpty() || etichetta->wordWrap())
+        return w->geometry();
+    return QStyle::alignedRect(etichetta->layoutDirection(), etichetta->alignment(),
+                               etichetta->sizeHint().boundedTo(etichetta->size()), etichetta->geometry());
+}
+
 QList<Area> Aree(const QWidget* w)
 {
     if (!qobject_cast<const qoExplorerBar*>(w))
-        return {{NomeControllo(w), w->geometry(), Scheda(w)}};
+        return {{NomeControllo(w), Contenuto(w), Scheda(w)}};
     QList<Area> aree;
     for (const QWidget* parte : Figli(w))
         aree.append({NomeControllo(w) + u'/' + NomeControllo(parte), parte->geometry().translated(w->pos()), Scheda(parte)});
     return aree;
 }
 
-// A plain frame or widget with nothing in it is a drawing (a box under other controls), not a
+// A plain frame, widget or empty label with nothing in it is a drawing (a box under other controls), not a
 // control that can be hidden.
 bool Disegno(const QWidget* w)
 {
     const QMetaObject* tipo = w->metaObject();
+    if (const auto* etichetta = qobject_cast<const QLabel*>(w))
+        return etichetta->text().isEmpty() && etichetta->pixmap().isNull();
     return (tipo == &QFrame::staticMetaObject || tipo == &QWidget::staticMetaObject) && Figli(w).isEmpty();
 }
 
@@ -199,6 +211,9 @@ void Coperture(const QList<QWidget*>& figli, QList<Difetto>& difetti)
         if (Disegno(sotto))
             continue;
         for (int j = i + 1; j < figli.size(); ++j) {
+            // An internal card is raised over its own input card while its row is entered.
+            if (figli.at(j)->objectName() == QLatin1String("corScheda"))
+                continue;
             for (const Area& a : Aree(sotto))
                 for (const Area& b : Aree(figli.at(j)))
                     if (!(a.scheda && b.scheda) && Sovrapposti(a.rettangolo, b.rettangolo))
