@@ -3,6 +3,7 @@
 #include "core/messaggio.h"
 #include "lookups/registra.h"
 #include "maintenance/manutenzione.h"
+#include "platform/desktop/caratteri.h"
 #include "register/registra.h"
 #include "shell/avvio.h"
 #include "shell/mainmodulo.h"
@@ -95,6 +96,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Pelvora"));
     QApplication::setQuitOnLastWindowClosed(false);
     shell::ImpostaLingua();
+    caratteri::CaricaCaratteriFinestre();
 
     MainModulo::ImpostaCartellaProgramma(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     shell::Registra();

@@ -681,11 +681,13 @@ void qoExplorerBar::DisponiBarra()
     const QWidget* corrente = m_Visualizza == 2   ? Cornice("corInput", m_SchedaInput)
                               : m_Visualizza == 4 ? Cornice("corStampa", m_SchedaStampa)
                                                   : nullptr;
+    // Every card frame, whatever gaps its array has (a print card without a frame of its own
+    // leaves its index free); sub-frames (index 10 and up) stay where their card puts them.
     for (const char* nome : {"corInput", "corStampa"}) {
-        for (int i = 0;; ++i) {
-            QWidget* cornice = Cornice(nome, i);
-            if (!cornice)
-                break; // the first missing index ends the array
+        for (QWidget* cornice : m_objForm->findChildren<QWidget*>(QLatin1String(nome))) {
+            const QVariant indice = cornice->property("index");
+            if (!indice.isValid() || indice.toInt() >= 10)
+                continue;
             Sposta(cornice, r.areaSchede, px);
             if (cornice != corrente)
                 cornice->hide();

@@ -281,6 +281,8 @@ private:
     tastiera::Stato StatoTastiera() const;
     void EseguiTasto(const tastiera::Esito& esito);
     QWidget* Cornice(const char* nome, int indice) const;
+    // The host's row grid of input card n: the control array "grdInput"(n), or a control named "grdInput" + n.
+    QWidget* GrigliaInput(std::uint8_t nScheda) const;
 
     // Card display.
     enum class Pulsanti { Elenco, Input, Stampa };

@@ -219,7 +219,7 @@ void qoExplorerBar::PosizionaPulsantiGriglia()
         m_cmdGrid->setQoAggiungiVisible(pulsanti > 1);
         m_cmdGrid->setQoEliminaVisible(pulsanti > 1);
         m_cmdGrid->setQoModificaVisible(pulsanti != 2);
-        const auto* griglia = m_objForm->findChild<QWidget*>(QStringLiteral("grdInput%1").arg(m_SchedaInput));
+        const QWidget* griglia = GrigliaInput(m_SchedaInput);
         if (griglia) {
             const QPoint angolo = cornice->isAncestorOf(griglia) ? griglia->mapTo(cornice, QPoint()) : griglia->pos();
             m_cmdGrid->move(angolo.x() + griglia->width() - m_cmdGrid->width(),

@@ -1,6 +1,8 @@
 // The rows of an internal card (the strip under a card's grid) and the print of a print card.
 #include "framework/qoexplorerbar.h"
 
+#include "framework/controlli.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,13 +29,22 @@ void qoExplorerBar::cmdGrid_Click(std::int32_t nButton)
         return;
     }
     // A grid edited in place takes the key itself.
-    QWidget* griglia = m_objForm ? m_objForm->findChild<QWidget*>(QStringLiteral("grdInput%1").arg(m_SchedaInput)) : nullptr;
+    QWidget* griglia = GrigliaInput(m_SchedaInput);
     if (!griglia)
         return;
     griglia->setFocus();
     static constexpr Qt::Key kTasti[] = {Qt::Key_Insert, Qt::Key_Return, Qt::Key_Delete};
     QKeyEvent tasto(QEvent::KeyPress, kTasti[nButton], Qt::NoModifier);
     QCoreApplication::sendEvent(griglia, &tasto);
+}
+
+QWidget* qoExplorerBar::GrigliaInput(std::uint8_t nScheda) const
+{
+    if (!m_objForm)
+        return nullptr;
+    if (QWidget* elemento = controlli::Elemento(m_objForm, QStringLiteral("grdInput"), nScheda))
+        return elemento;
+    return m_objForm->findChild<QWidget*>(QStringLiteral("grdInput%1").arg(nScheda));
 }
 
 void qoExplorerBar::ModificaSchedaInterna()

@@ -87,7 +87,7 @@ frmClassificazioniF4::frmClassificazioniF4()
 // --- Search keys ----------------------------------------------------------------------------------
 
 frmChiaviRicercaF4::frmChiaviRicercaF4()
-    : DialogoF4("frmChiaviRicercaF4", "Chiavi ricerca", 10200, 6735, false)
+    : DialogoF4("frmChiaviRicercaF4", "Chiavi ricerca", 10530, 7425, false)
 {
     auto* scheda = new QGroupBox(this);
     scheda->setObjectName(QStringLiteral("corInput"));

@@ -84,7 +84,7 @@ frmChiaviDiRicerca::frmChiaviDiRicerca()
     };
     m_seleziona = spunta("chkSeleziona", QStringLiteral("Selezionare un intervallo di date"), 585, 2745);
     m_seleziona->setProperty("Tag", QStringLiteral("*"));
-    etichetta(14, QStringLiteral("Dalla data"), 480, 945, 1275);
+    etichetta(14, QStringLiteral("Dalla data"), 480, 915, 1275);
     m_dallaData = Casella(stampa, "txtDallaData", 480, 1110, 1395, 285);
     etichetta(16, QStringLiteral("Alla data"), 2820, 945, 1275);
     m_allaData = Casella(stampa, "txtAllaData", 2820, 1125, 1395, 285);

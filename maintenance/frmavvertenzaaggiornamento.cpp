@@ -35,7 +35,7 @@ const Riga kRighe[10] = {
 
 QFont Carattere(qreal punti)
 {
-    QFont carattere(QStringLiteral("Sans Serif"));
+    QFont carattere(QStringLiteral("MS Sans Serif"));
     carattere.setPointSizeF(punti);
     carattere.setBold(true);
     return carattere;

@@ -14,7 +14,9 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 
 #include <stdexcept>
@@ -39,9 +41,34 @@ QLabel* Titolo(QWidget* scheda, const QString& testo, bool grassetto = false)
     return etichetta;
 }
 
+// A value box that shows a value too long for it (a deep folder) shortened in the middle, the
+// whole value in its tool tip; its text stays the whole value.
+class EtichettaValore : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        const QSize intera = QLabel::sizeHint();
+        return {std::min(intera.width(), width()), intera.height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter pittore(this);
+        drawFrame(&pittore);
+        const QRect area = contentsRect().adjusted(2, 0, -2, 0);
+        const QString mostrato = fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width());
+        setToolTip(mostrato == text() ? QString() : text());
+        pittore.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, mostrato);
+    }
+};
+
 QLabel* Valore(QWidget* scheda)
 {
-    auto* etichetta = new QLabel(scheda);
+    auto* etichetta = new EtichettaValore(scheda);
     etichetta->setTextFormat(Qt::PlainText);
     etichetta->setFrameShape(QFrame::Box);
     etichetta->setBackgroundRole(QPalette::Base);
@@ -49,7 +76,8 @@ QLabel* Valore(QWidget* scheda)
     QFont carattere(QStringLiteral("Arial"));
     carattere.setPointSizeF(11.25);
     etichetta->setFont(carattere);
-    etichetta->setFixedSize(manutenzione::Px(4605), manutenzione::Px(255));
+    // As high as a line of its face with the box around it.
+    etichetta->setFixedSize(manutenzione::Px(4605), etichetta->fontMetrics().height() + 2 * etichetta->frameWidth());
     return etichetta;
 }
 
@@ -62,6 +90,10 @@ frmProprieta::frmProprieta(QWidget* parent)
     manutenzione::ImpostaFinestra(*this, QStringLiteral("frmProprieta"), kTitolo, 10680, 6375);
     QGroupBox* scheda = manutenzione::SchedaInput(*this, kTitolo);
     auto* griglia = new QGridLayout(scheda);
+    // Narrow margins: the titles keep the room left of the value boxes, as the design has it.
+    const QMargins margini = griglia->contentsMargins();
+    griglia->setContentsMargins(4, margini.top(), 4, margini.bottom());
+    griglia->setHorizontalSpacing(6);
     const char* titoli[] = {"Versione del programma", "Percorso programma", "Percorso archivi", "Archivio in linea"};
     for (int i = 0; i < 4; ++i) {
         griglia->addWidget(Titolo(scheda, QString::fromUtf8(titoli[i])), i, 0);
@@ -69,13 +101,17 @@ frmProprieta::frmProprieta(QWidget* parent)
         griglia->addWidget(m_valori[i], i, 1, 1, 3);
     }
     griglia->addWidget(Titolo(scheda, QStringLiteral("Impostazioni di Copia Completa Archivi.QO"), true), 4, 0, 1, 4);
-    griglia->addWidget(Titolo(scheda, kDescrizioneGiorni), 5, 0, 1, 2);
+    // The reminder's line, on its own: its text does not share the value boxes' columns.
+    auto* riga = new QHBoxLayout;
+    riga->addWidget(Titolo(scheda, kDescrizioneGiorni));
     txtNumGiorni = new QLineEdit(scheda);
     txtNumGiorni->setObjectName(QStringLiteral("txtNumGiorni"));
     txtNumGiorni->setAlignment(Qt::AlignCenter);
     txtNumGiorni->setFixedSize(Px(585), Px(315));
-    griglia->addWidget(txtNumGiorni, 5, 2);
-    griglia->addWidget(Titolo(scheda, QStringLiteral("(0 per non essere avvisato)")), 5, 3);
+    riga->addWidget(txtNumGiorni);
+    riga->addWidget(Titolo(scheda, QStringLiteral("(0 per non essere avvisato)")));
+    riga->addStretch();
+    griglia->addLayout(riga, 5, 0, 1, 4);
     griglia->setRowStretch(6, 1);
 
     qoExplorerBar1 = new qoExplorerBar(this, *this);

@@ -58,7 +58,8 @@ frmUpgrade::Disposizione frmUpgrade::Disponi(int larghezza, int altezza)
 {
     Disposizione d;
     d.html = QRect(0, 0, larghezza, altezza - 600);
-    d.chkVisualizza = QRect(larghezza / 2 - kLarghezzaCasella / 2, altezza - 400, kLarghezzaCasella, kAltezzaCasella);
+    // At the left, clear of the buttons at the right of the same strip.
+    d.chkVisualizza = QRect(100, altezza - 400, kLarghezzaCasella, kAltezzaCasella);
     const int alto = altezza - kAltezzaPulsante - 100;
     d.cmdChiudi = QRect(larghezza - kLarghezzaPulsante - 100, alto, kLarghezzaPulsante, kAltezzaPulsante);
     d.cmdStampa = QRect(larghezza - 2 * kLarghezzaPulsante - 200, alto, kLarghezzaPulsante, kAltezzaPulsante);

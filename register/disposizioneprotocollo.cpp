@@ -1,6 +1,5 @@
 #include "register/disposizioneprotocollo.h"
 
-#include <QFontDatabase>
 
 #include <cstring>
 #include <optional>
@@ -36,6 +35,7 @@ const std::vector<Controllo>& Controlli800()
         {"chkUscita", -1, T::Spunta, "corInput", 0, "Uscita", 3960, 990, 915, 255, kTahoma},
         {"txtNote", -1, T::TestoMultiriga, "corInput", 0, "", 2100, 3720, 5865, 735, kArial},
         {"txtClassificazione", -1, T::Testo, "corInput", 0, "", 2100, 3360, 555, 285, kArial},
+        {"etcLabel", 12, T::Etichetta, "corInput", 0, "", 2220, 2370, 255, 195, kNessuno, kRiquadro},
         {"txtOggetto", -1, T::TestoMultiriga, "corInput", 0, "", 2100, 2295, 5895, 870, kArial},
         {"txtMittente", -1, T::Testo, "corInput", 0, "", 2100, 1575, 555, 285, kArial},
         {"txtData", -1, T::Testo, "corInput", 0, "", 2100, 630, 1545, 285, kArial},
@@ -48,9 +48,8 @@ const std::vector<Controllo>& Controlli800()
         {"etcLabel", 1, T::Etichetta, "corInput", 0, "Mittente Destinatario", 480, 1380, 1515, 495, kTahoma,
          kDestra | kACapo},
         {"etcLabel", 16, T::Etichetta, "corInput", 0, "", 2700, 1575, 3855, 285, kArial, kRiquadro},
-        {"etcLabel", 7, T::Etichetta, "corInput", 0, "Data documento", 600, 1980, 1395, 255, kTahoma, kDestra},
+        {"etcLabel", 7, T::Etichetta, "corInput", 0, "Data documento", 555, 1980, 1440, 255, kTahoma, kDestra},
         {"etcLabel", 2, T::Etichetta, "corInput", 0, "Oggetto", 120, 2340, 1875, 255, kTahoma, kDestra},
-        {"etcLabel", 12, T::Etichetta, "corInput", 0, "", 2220, 2370, 255, 195, kNessuno, kRiquadro},
         {"etcLabel", 3, T::Etichetta, "corInput", 0, "Classificazione", 120, 3405, 1875, 255, kTahoma, kDestra},
         {"etcLabel", 6, T::Etichetta, "corInput", 0, "", 2700, 3360, 3855, 285, kArial, kRiquadro},
         {"etcLabel", 5, T::Etichetta, "corInput", 0, "Note", 120, 3765, 1875, 255, kTahoma, kDestra},
@@ -69,14 +68,14 @@ const std::vector<Controllo>& Controlli800()
         {"grdInput", 1, T::Griglia, "corInput", 1, "", 120, 45, 7815, 4110, kSansSerif},
         {"corScheda", 1, T::Cornice, "corInput", 1, "", 120, 4200, 7845, 1560, kNessuno, kNascosto},
         {"txtChiave", -1, T::Testo, "corScheda", 1, "", 240, 720, 735, 285, kSansSerif, kAsterisco},
-        {"etcLabel", 80, T::Etichetta, "corScheda", 1, "Chiave di ricerca", 240, 450, 1935, 195, kArialPiccolo},
+        {"etcLabel", 80, T::Etichetta, "corScheda", 1, "Chiave di ricerca", 240, 450, 1935, 225, kArialPiccolo},
         {"etcLabel", 10, T::Etichetta, "corScheda", 1, "", 1050, 720, 5295, 255, kSansSerif},
 
         {"corInput", 2, T::Cornice, nullptr, 0, "Lista distribuzione", 3535, 1090, 8075, 5885, kNessuno, kNascosto},
         {"grdInput", 2, T::Griglia, "corInput", 2, "", 30, 30, 7905, 4110, kSansSerif},
         {"corScheda", 2, T::Cornice, "corInput", 2, "", 30, 4200, 7965, 1560, kNessuno, kNascosto},
         {"txtNominativo", -1, T::Testo, "corScheda", 2, "", 240, 720, 735, 285, kSansSerif, kAsterisco},
-        {"etcLabel", 9, T::Etichetta, "corScheda", 2, "Nominativo", 240, 450, 1935, 195, kArialPiccolo},
+        {"etcLabel", 9, T::Etichetta, "corScheda", 2, "Nominativo", 240, 450, 1935, 225, kArialPiccolo},
         {"etcLabel", 11, T::Etichetta, "corScheda", 2, "", 1050, 720, 5295, 255, kSansSerif},
 
         {"corInput", 3, T::Cornice, nullptr, 0, "Allegati", 3535, 1090, 8075, 5885, kNessuno, kNascosto},
@@ -203,11 +202,7 @@ QFont Font(const Carattere& carattere, const QFont& base)
     if (!carattere.nome)
         return base;
     QFont font(base);
-    const QString nome = QString::fromLatin1(carattere.nome);
-    if (nome == QLatin1String("Tahoma") || nome == QLatin1String("MS Sans Serif"))
-        font.setFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-    else
-        font.setFamily(nome);
+    font.setFamily(QString::fromLatin1(carattere.nome));
     font.setPointSizeF(carattere.punti);
     font.setBold(carattere.grassetto);
     font.setUnderline(carattere.sottolineato);

@@ -60,8 +60,8 @@ struct Finestra {
 // The layout for small screens (l800) or the full one.
 const Finestra& Layout(bool l800);
 
-// The font of a layout: Tahoma and MS Sans Serif are taken by the desktop's sans face, the others
-// (Arial) by their name, which fontconfig maps to a metric-compatible face.
+// The font of a layout, by its name: the program loads Tahoma and MS Sans Serif at start, and
+// fontconfig maps Arial to a metric-compatible face.
 QFont Font(const Carattere& carattere, const QFont& base);
 
 } // namespace disposizioneProtocollo

@@ -66,10 +66,10 @@ constexpr Elemento kElementi[] = {
     {"txtCategoria", -1, Tipo::Casella, 480, 3810, 855, 390, ""},
     {"etcLabel", 6, Tipo::Descrizione, 1440, 3810, 4545, 405, ""},
     {"etcLabel", 47, Tipo::Didascalia, 210, 4350, 975, 255, "Seleziona"},
-    {"chkTutti", -1, Tipo::Scelta, 360, 4650, 1875, 255, "Tutti i protocolli"},
-    {"chkEntrata", -1, Tipo::Scelta, 2520, 4650, 1815, 255, "Solo in entrata"},
+    {"chkTutti", -1, Tipo::Scelta, 360, 4650, 2100, 255, "Tutti i protocolli"},
+    {"chkEntrata", -1, Tipo::Scelta, 2520, 4650, 2055, 255, "Solo in entrata"},
     {"chkUscita", -1, Tipo::Scelta, 4620, 4650, 1755, 255, "Solo in uscita"},
-    {"chkNote", -1, Tipo::Scelta, 510, 5040, 5535, 345, "Inserisci  Categoria e Note (stampa in orizzontale)"},
+    {"chkNote", -1, Tipo::Scelta, 510, 5040, 5640, 345, "Inserisci  Categoria e Note (stampa in orizzontale)"},
 };
 
 QFont Carattere(const QString& nome, double punti, bool grassetto = false)
@@ -96,6 +96,8 @@ QWidget* CreaElemento(const Elemento& e, QWidget* scheda)
         auto* spunta = new QCheckBox(testo, scheda);
         spunta->setFont(e.tipo == Tipo::Opzione ? Carattere(QStringLiteral("Tahoma"), 9.75, true)
                                                 : Carattere(QStringLiteral("Arial"), 12));
+        // An option's box sits on the edge of its frame: opaque, so the edge does not cross its text.
+        spunta->setAutoFillBackground(e.tipo == Tipo::Opzione);
         controllo = spunta;
         break;
     }

@@ -153,6 +153,7 @@ frmElimina::frmElimina(QWidget* parent)
     setObjectName(QStringLiteral("frmElimina"));
     setWindowTitle(QStringLiteral("Elimina Archivio"));
     finestre::FinestraFissa(*this, QSize(606, 398));
+    // The texts and the box stay within the card the task panel leaves (361 pixels wide).
     QGroupBox* cornice = schedaArchivio::CorniceInput(this, QStringLiteral("Elimina archivio"));
     for (int i = 0; i < 2; ++i) {
         auto* etichetta = new QLabel(cornice);
@@ -160,11 +161,11 @@ frmElimina::frmElimina(QWidget* parent)
         etichetta->setProperty("index", i);
         etichetta->setWordWrap(true);
         etichetta->setAlignment(Qt::AlignCenter);
-        etichetta->setGeometry(10, 24 + i * 80, 460, 70);
+        etichetta->setGeometry(10, 24 + i * 80, 341, 70);
     }
     txtDescrizione = schedaArchivio::CasellaPassword(cornice, QStringLiteral("txtDescrizione"));
     txtDescrizione->setAlignment(Qt::AlignCenter);
-    txtDescrizione->setGeometry(60, 190, 360, 28);
+    txtDescrizione->setGeometry(30, 190, 301, 28);
     qoExplorerBar1 = new qoExplorerBar(this, *this);
 }
 

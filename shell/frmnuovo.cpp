@@ -79,6 +79,7 @@ frmNuovo::frmNuovo(QWidget* parent)
     setObjectName(QStringLiteral("frmNuovo"));
     setWindowTitle(QStringLiteral("Nuovo Archivio"));
     finestre::FinestraFissa(*this, QSize(677, 408));
+    // The boxes end within the card the task panel leaves (432 pixels wide).
     QGroupBox* cornice = schedaArchivio::CorniceInput(this, QStringLiteral("Nuovo archivio"));
     Etichetta(QStringLiteral("Sigla"), cornice, 24);
     txtSigla = new QLineEdit(cornice);
@@ -87,21 +88,21 @@ frmNuovo::frmNuovo(QWidget* parent)
     Etichetta(QStringLiteral("Denominazione"), cornice, 54);
     txtDenominazione = new QLineEdit(cornice);
     txtDenominazione->setObjectName(QStringLiteral("txtDenominazione"));
-    txtDenominazione->setGeometry(240, 54, 360, 24);
+    txtDenominazione->setGeometry(240, 54, 182, 24);
     txtDenominazione->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^§]*")), txtDenominazione));
     Etichetta(QStringLiteral("Note"), cornice, 84);
     txtNote = new QPlainTextEdit(cornice);
     txtNote->setObjectName(QStringLiteral("txtNote"));
-    txtNote->setGeometry(240, 84, 360, 80);
+    txtNote->setGeometry(240, 84, 182, 80);
     auto* intestazione = Etichetta(QStringLiteral("Crea password"), cornice, 176);
     intestazione->setFont(QFont(QStringLiteral("Tahoma"), 9, QFont::Bold));
     Etichetta(QStringLiteral("Password Amministratore"), cornice, 200);
     txtPwd1 = schedaArchivio::CasellaPassword(cornice, QStringLiteral("txtPwd1"));
-    txtPwd1->setGeometry(240, 200, 240, 28);
+    txtPwd1->setGeometry(240, 200, 182, 28);
     Etichetta(QStringLiteral("Ridigita password Amministratore"), cornice, 234);
     txtPwd2 = schedaArchivio::CasellaPassword(cornice, QStringLiteral("txtPwd2"));
-    txtPwd2->setGeometry(240, 234, 240, 28);
+    txtPwd2->setGeometry(240, 234, 182, 28);
     connect(txtSigla, &QLineEdit::textChanged, this, [this](const QString& testo) {
         const QString pulito = qoGestioneStringhe::SoloAlfanumerici(testo, true).left(10);
         if (pulito != testo)

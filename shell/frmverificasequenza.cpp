@@ -64,7 +64,8 @@ frmVerificaSequenza::frmVerificaSequenza(QWidget* parent)
     rtfInfo = new QTextEdit(scheda);
     rtfInfo->setObjectName(QStringLiteral("rtfInfo"));
     rtfInfo->setReadOnly(true);
-    rtfInfo->setMinimumSize(twips::InPixel(7095, perPixel), twips::InPixel(4215, perPixel));
+    // As wide as the card the task panel leaves.
+    rtfInfo->setMinimumHeight(twips::InPixel(4215, perPixel));
     auto* disposizione = new QVBoxLayout(scheda);
     disposizione->addWidget(rtfInfo);
 

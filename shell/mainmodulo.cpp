@@ -21,6 +21,7 @@ namespace {
 QString g_cartellaProgramma;
 
 struct Registrazione {
+    QString nome;
     elencoRicerca::Fabbrica fabbrica;
     QPointer<QWidget> predefinita;
 };
@@ -47,10 +48,19 @@ void ImpostaCartellaProgramma(const QString& cartella) { g_cartellaProgramma = c
 
 void RegistraFinestra(const QString& cNome, elencoRicerca::Fabbrica fabbrica)
 {
-    registro().insert(cNome.toUpper(), Registrazione{std::move(fabbrica), {}});
+    registro().insert(cNome.toUpper(), Registrazione{cNome, std::move(fabbrica), {}});
 }
 
 bool FinestraRegistrata(const QString& cNome) { return trova(cNome) != nullptr; }
+
+QStringList FinestreRegistrate()
+{
+    QStringList nomi;
+    for (const Registrazione& r : std::as_const(registro()))
+        nomi << r.nome;
+    nomi.sort(Qt::CaseInsensitive);
+    return nomi;
+}
 
 QWidget* CreaFinestra(const QString& cNome)
 {

@@ -3,6 +3,7 @@
 #include "framework/elencoricerca.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -29,6 +30,8 @@ extern bool lAggiorna;
 // the same name (compared without regard to case) replaces the earlier one.
 void RegistraFinestra(const QString& cNome, elencoRicerca::Fabbrica fabbrica);
 bool FinestraRegistrata(const QString& cNome);
+// The names of the registered windows, as they were registered, in alphabetical order.
+QStringList FinestreRegistrate();
 // A new instance, owned by the caller; nullptr when the name is not registered.
 QWidget* CreaFinestra(const QString& cNome);
 // The default instance of the window: made (hidden) when missing, nullptr when unregistered. It

@@ -188,7 +188,7 @@ TEST_F(NovitaTest, LayoutOfTheInnerArea)
 {
     const frmUpgrade::Disposizione d = frmUpgrade::Disponi(8955, 5370);
     EXPECT_EQ(d.html, QRect(0, 0, 8955, 4770));
-    EXPECT_EQ(d.chkVisualizza, QRect(4478 - 2228, 4970, 4455, 255));
+    EXPECT_EQ(d.chkVisualizza, QRect(100, 4970, 4455, 255));
     EXPECT_EQ(d.cmdChiudi, QRect(8955 - 1095 - 100, 5370 - 375 - 100, 1095, 375));
     EXPECT_EQ(d.cmdStampa, QRect(8955 - 2 * 1095 - 200, 5370 - 375 - 100, 1095, 375));
 }

@@ -1,3 +1,5 @@
+#include "platform/desktop/caratteri.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -20,5 +22,7 @@ int main(int argc, char** argv)
     if (temporanea.isValid())
         qputenv("TMPDIR", QFile::encodeName(temporanea.path()));
     QApplication app(argc, argv);
+    // The windows are drawn with the faces the program loads at start.
+    caratteri::CaricaCaratteriFinestre();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,339 @@
+// Every window of the program as it is drawn, with each of its cards in front: no text cut off, no
+// control outside its container or hidden under another, passwords masked, and Enter confirming
+// where the last field hands the focus to OK.
+#include "tools/aspetto/giro.h"
+
+#include "framework/qoexplorerbar.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QTest>
+
+#include <memory>
+#include <ostream>
+#include <set>
+#include <tuple>
+
+inline void PrintTo(const QString& testo, std::ostream* uscita)
+{
+    *uscita << testo.toStdString();
+}
+
+namespace {
+
+const QString kTesto = QStringLiteral("testo tagliato");
+const QString kFuori = QStringLiteral("fuori dal contenitore");
+const QString kCoperto = QStringLiteral("coperto");
+const QString kPassword = QStringLiteral("password in chiaro");
+const QString kInvio = QStringLiteral("Invio non conferma");
+
+// Faults of windows that another line of work is mending right now (password masking and Enter
+// on the last field). Each entry: window, control, rule. Empty this list once they are mended.
+const std::set<std::tuple<QString, QString, QString>> kDifettiInCorrezione = {
+    {QStringLiteral("frmNuovo"), QStringLiteral("txtPwd2"), kInvio},
+    {QStringLiteral("frmProtocollo"), QStringLiteral("txtChiave"), kInvio},
+    {QStringLiteral("frmProtocollo800"), QStringLiteral("txtChiave"), kInvio},
+};
+
+// Within this many pixels two rectangles only touch: twips rounded to pixels.
+constexpr int kTolleranza = 1;
+
+QString NomeControllo(const QWidget* w)
+{
+    QString nome = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    const QVariant indice = w->property("index");
+    if (indice.isValid())
+        nome += QStringLiteral("(%1)").arg(indice.toInt());
+    return nome;
+}
+
+struct Difetto
+{
+    QString controllo;
+    QString regola;
+    QString dettaglio;
+};
+
+// Widgets whose children are their own inner parts, not controls laid out by a window.
+bool Composto(const QWidget* w)
+{
+    return (qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QScrollArea*>(w))
+        || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTabBar*>(w);
+}
+
+// The browse list, the cards and the waiting notice of a task-panel window lie in one place, the
+// one in front raised.
+bool Scheda(const QWidget* w)
+{
+    static const QStringList kCornici = {QStringLiteral("dbgElenco"), QStringLiteral("corInput"),
+        QStringLiteral("corScheda"), QStringLiteral("corStampa"), QStringLiteral("etcAttendere")};
+    return kCornici.contains(w->objectName());
+}
+
+// The visible children of `genitore` that the window places, in stacking order (the last on top).
+QList<QWidget*> Figli(const QWidget* genitore)
+{
+    QList<QWidget*> figli;
+    for (QObject* o : genitore->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->isWindow() && w->isVisible() && !w->objectName().startsWith(QLatin1String("qt_")))
+            figli << w;
+    }
+    return figli;
+}
+
+QString TestoSenzaAcceleratori(QString testo)
+{
+    testo.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    testo.remove(u'&');
+    return testo.replace(u'\x01', u'&');
+}
+
+// The text of the control does not fit the room it has; the message says by how much.
+QString Tagliato(QWidget* w)
+{
+    const auto misura = [](int serve, int spazio, const char* verso) {
+        return serve > spazio + kTolleranza
+            ? QStringLiteral("%1 %2 px, spazio %3 px").arg(QLatin1String(verso)).arg(serve).arg(spazio)
+            : QString();
+    };
+    if (auto* etichetta = qobject_cast<QLabel*>(w)) {
+        if (etichetta->text().trimmed().isEmpty())
+            return {};
+        if (etichetta->wordWrap())
+            return misura(etichetta->heightForWidth(etichetta->width()), etichetta->height(), "altezza");
+        const QSize serve = etichetta->sizeHint();
+        QString esito = misura(serve.width(), etichetta->width(), "larghezza");
+        return esito.isEmpty() ? misura(serve.height(), etichetta->height(), "altezza") : esito;
+    }
+    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+        const auto* pulsante = static_cast<QAbstractButton*>(w);
+        if (pulsante->text().isEmpty())
+            return {};
+        QStyleOptionButton opzione;
+        opzione.initFrom(pulsante);
+        const QRect testo = pulsante->style()->subElementRect(
+            qobject_cast<QCheckBox*>(w) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opzione, pulsante);
+        const int serve = testo.left() + pulsante->fontMetrics().horizontalAdvance(TestoSenzaAcceleratori(pulsante->text()));
+        return misura(serve, pulsante->width(), "larghezza");
+    }
+    if (auto* pulsante = qobject_cast<QPushButton*>(w)) {
+        if (pulsante->text().isEmpty())
+            return {};
+        QStyleOptionButton opzione;
+        opzione.initFrom(pulsante);
+        const int spazio = pulsante->style()->subElementRect(QStyle::SE_PushButtonContents, &opzione, pulsante).width();
+        int serve = pulsante->fontMetrics().horizontalAdvance(TestoSenzaAcceleratori(pulsante->text()));
+        if (!pulsante->icon().isNull())
+            serve += pulsante->iconSize().width() + 4;
+        return misura(serve, spazio, "larghezza");
+    }
+    if (auto* cornice = qobject_cast<QGroupBox*>(w)) {
+        if (cornice->title().isEmpty())
+            return {};
+        QStyleOptionGroupBox opzione;
+        opzione.initFrom(cornice);
+        opzione.text = cornice->title();
+        opzione.subControls = QStyle::SC_GroupBoxLabel;
+        opzione.lineWidth = 1;
+        const QRect titolo = cornice->style()->subControlRect(QStyle::CC_GroupBox, &opzione, QStyle::SC_GroupBoxLabel, cornice);
+        const int serve = titolo.left() + cornice->fontMetrics().horizontalAdvance(TestoSenzaAcceleratori(cornice->title()));
+        return misura(serve, cornice->width(), "titolo");
+    }
+    return {};
+}
+
+bool Sovrapposti(const QRect& a, const QRect& b)
+{
+    const QRect comune = a.intersected(b);
+    return comune.width() > kTolleranza && comune.height() > kTolleranza;
+}
+
+// What a control shows, in its parent's coordinates. The task-panel control spans its host as a
+// backdrop: what it shows are its own parts (the panel, the title bar, the buttons).
+struct Area
+{
+    QString nome;
+    QRect rettangolo;
+    bool scheda;
+};
+// A label shows its text only: the rest of its rectangle may lie under or over others.
+QRect Contenuto(const QWidget* w)
+{
+    const auto* etichetta = qobject_cast<const QLabel*>(w);
+    if (!etichetta || etichetta->text().isEmpty() || etichetta->wordWrap())
+        return w->geometry();
+    return QStyle::alignedRect(etichetta->layoutDirection(), etichetta->alignment(),
+                               etichetta->sizeHint().boundedTo(etichetta->size()), etichetta->geometry());
+}
+
+QList<Area> Aree(const QWidget* w)
+{
+    if (!qobject_cast<const qoExplorerBar*>(w))
+        return {{NomeControllo(w), Contenuto(w), Scheda(w)}};
+    QList<Area> aree;
+    for (const QWidget* parte : Figli(w))
+        aree.append({NomeControllo(w) + u'/' + NomeControllo(parte), parte->geometry().translated(w->pos()), Scheda(parte)});
+    return aree;
+}
+
+// A plain frame, widget or empty label with nothing in it is a drawing (a box under other controls), not a
+// control that can be hidden.
+bool Disegno(const QWidget* w)
+{
+    const QMetaObject* tipo = w->metaObject();
+    if (const auto* etichetta = qobject_cast<const QLabel*>(w))
+        return etichetta->text().isEmpty() && etichetta->pixmap().isNull();
+    return (tipo == &QFrame::staticMetaObject || tipo == &QWidget::staticMetaObject) && Figli(w).isEmpty();
+}
+
+// A control hidden under a sibling above it.
+void Coperture(const QList<QWidget*>& figli, QList<Difetto>& difetti)
+{
+    for (int i = 0; i < figli.size(); ++i) {
+        const QWidget* sotto = figli.at(i);
+        if (Disegno(sotto))
+            continue;
+        for (int j = i + 1; j < figli.size(); ++j) {
+            // An internal card is raised over its own input card while its row is entered.
+            if (figli.at(j)->objectName() == QLatin1String("corScheda"))
+                continue;
+            for (const Area& a : Aree(sotto))
+                for (const Area& b : Aree(figli.at(j)))
+                    if (!(a.scheda && b.scheda) && Sovrapposti(a.rettangolo, b.rettangolo))
+                        difetti.append({a.nome, kCoperto, QStringLiteral("da ") + b.nome});
+        }
+    }
+}
+
+// The faults of one view: every visible control, at every depth below `genitore`. Inside the
+// task-panel control only the texts are the window's: its parts are placed by the control.
+void Controlla(const QWidget* genitore, QList<Difetto>& difetti, bool posizioni = true)
+{
+    const QList<QWidget*> figli = Figli(genitore);
+    const bool contenutoScorrevole = qobject_cast<const QScrollArea*>(genitore->parentWidget());
+    const QRect visibile = genitore->rect().adjusted(-kTolleranza, -kTolleranza, kTolleranza, kTolleranza);
+    if (posizioni)
+        Coperture(figli, difetti);
+    for (QWidget* w : figli) {
+        const QString nome = NomeControllo(w);
+        if (const QString taglio = Tagliato(w); !taglio.isEmpty())
+            difetti.append({nome, kTesto, taglio});
+        if (posizioni && !contenutoScorrevole && !visibile.contains(w->geometry()))
+            difetti.append({nome, kFuori,
+                            QStringLiteral("%1,%2 %3x%4 in %5 %6x%7")
+                                .arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())
+                                .arg(NomeControllo(genitore)).arg(genitore->width()).arg(genitore->height())});
+        if (auto* casella = qobject_cast<QLineEdit*>(w)) {
+            const bool password = nome.contains(QLatin1String("pwd"), Qt::CaseInsensitive)
+                || nome.contains(QLatin1String("password"), Qt::CaseInsensitive);
+            if (password && casella->echoMode() == QLineEdit::Normal)
+                difetti.append({nome, kPassword, QString()});
+        }
+        if (!Composto(w))
+            Controlla(w, difetti, posizioni && !qobject_cast<const qoExplorerBar*>(w));
+    }
+}
+
+// Presses Enter in each visible field whose Enter hands the focus to OK (and once more on OK when
+// the focus went there): OK must have been pressed. Stops after the first such field, since OK
+// may close the window.
+bool ProvaInvio(const aspetto::Vista& vista, QList<Difetto>& difetti)
+{
+    auto* barra = vista.radice->findChild<qoExplorerBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!barra)
+        return true;
+    QPushButton* ok = barra->ButtonOK();
+    for (const auto& dato : barra->aDatis()) {
+        QWidget* campo = dato->Controllo();
+        if (!campo || dato->FuocoInvio != ok || !campo->isVisible() || !campo->isEnabled())
+            continue;
+        QApplication::setActiveWindow(vista.radice);
+        campo->setFocus();
+        QSignalSpy premuto(ok, &QPushButton::clicked);
+        const QPointer<QPushButton> pulsante(ok);
+        QTest::keyClick(campo, Qt::Key_Return);
+        if (premuto.isEmpty() && pulsante && QApplication::focusWidget() == pulsante)
+            QTest::keyClick(pulsante, Qt::Key_Return);
+        if (premuto.isEmpty())
+            difetti.append({NomeControllo(campo), kInvio, QString()});
+        return false;
+    }
+    return true;
+}
+
+class AspettoFinestre : public ::testing::TestWithParam<QString>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_programma = std::make_unique<aspetto::ProgrammaDiProva>(QStringLiteral(PELVORA_PROGRAM_DIR "/"));
+    }
+    static void TearDownTestSuite() { s_programma.reset(); }
+
+    // Reports the faults of one view, but those being mended elsewhere.
+    static void Segnala(const aspetto::Vista& vista, const QList<Difetto>& difetti)
+    {
+        for (const Difetto& d : difetti) {
+            if (kDifettiInCorrezione.count({vista.finestra, d.controllo, d.regola}))
+                continue;
+            ADD_FAILURE() << vista.finestra.toStdString() << " / "
+                          << (vista.scheda.isEmpty() ? std::string("(finestra)") : vista.scheda.toStdString())
+                          << " / " << d.controllo.toStdString() << ": " << d.regola.toStdString()
+                          << (d.dettaglio.isEmpty() ? std::string() : " (" + d.dettaglio.toStdString() + ")");
+        }
+    }
+
+    static inline std::unique_ptr<aspetto::ProgrammaDiProva> s_programma;
+};
+
+TEST_P(AspettoFinestre, OgniSchedaMostraTestiInteriControlliVisibiliPasswordMascherateEInvioCheConferma)
+{
+    const QString nome = GetParam();
+    bool conInvio = false;
+    ASSERT_TRUE(aspetto::PercorriFinestra(nome, [&](const aspetto::Vista& vista) {
+        QList<Difetto> difetti;
+        Controlla(vista.radice, difetti);
+        Segnala(vista, difetti);
+        if (auto* barra = vista.radice->findChild<qoExplorerBar*>(QString(), Qt::FindDirectChildrenOnly))
+            for (const auto& dato : barra->aDatis())
+                conInvio = conInvio || (dato->FuocoInvio && dato->FuocoInvio == barra->ButtonOK());
+        return true;
+    })) << nome.toStdString();
+    if (conInvio)
+        aspetto::PercorriFinestra(nome, [&](const aspetto::Vista& vista) {
+            QList<Difetto> difetti;
+            const bool avanti = ProvaInvio(vista, difetti);
+            Segnala(vista, difetti);
+            return avanti;
+        });
+    s_programma->Messaggi();
+}
+
+std::vector<QString> Finestre()
+{
+    aspetto::RegistraFinestre();
+    const QStringList nomi = aspetto::FinestreDaPercorrere();
+    return {nomi.begin(), nomi.end()};
+}
+
+INSTANTIATE_TEST_SUITE_P(Programma, AspettoFinestre, ::testing::ValuesIn(Finestre()),
+                         [](const ::testing::TestParamInfo<QString>& parametro) { return parametro.param.toStdString(); });
+
+} // namespace
