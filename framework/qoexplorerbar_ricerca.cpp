@@ -2,6 +2,7 @@
 #include "framework/qoexplorerbar.h"
 
 #include "platform/db/error.h"
+#include "platform/dialogs/fuoco.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+
+#include <optional>
 
 namespace {
 
@@ -40,6 +43,7 @@ std::int32_t qoExplorerBar::Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidge
     cValoreRicerca = cValoreDaCercare.isEmpty() ? TestoControllo(chiave) : cValoreDaCercare;
     m_IDRecord = 0;
 
+    std::optional<dialoghi::RitornoFuoco> ritorno(std::in_place);
     // Modal until the window is hidden (every request to close it only hides it) or destroyed.
     QEventLoop ciclo;
     connect(host, &QObject::destroyed, &ciclo, &QEventLoop::quit);
@@ -99,6 +103,7 @@ std::int32_t qoExplorerBar::Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidge
     lRicerca = false;
     if (m_objForm)
         m_objForm->close(); // may destroy this control with its host
+    ritorno.reset();
     if (SetFocus && id == 0 && chiave)
         chiave->setFocus();
     return id;
