@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTextBrowser>
 
+class QDialog;
 class QWidget;
 
 // The program's help: HTML pages in a help folder (the program folder's "help/"), shown in one help
@@ -41,7 +42,7 @@ public:
     // Gives a widget (and the widgets inside it that have none of their own) a help context.
     static void ImpostaContesto(QWidget* widget, int contesto);
 
-    // The help window, once a page has been shown.
+    // The page browser of the help window (its window()), once a page has been shown.
     QTextBrowser* finestra() const { return m_finestra; }
 
 protected:
@@ -54,5 +55,6 @@ private:
     QString m_cartella;
     QString m_argomento;
     bool m_attivo = false;
+    QPointer<QDialog> m_cornice;
     QPointer<QTextBrowser> m_finestra;
 };
