@@ -132,6 +132,8 @@ void showPreview(QWidget* owner, const std::vector<Page>& pages, Orientation ori
     printer.setDocName(title);
     QPrintPreviewDialog preview(&printer, owner);
     preview.setWindowTitle(title);
+    // Opened on the whole screen: a page can be read and the toolbar keeps its print command.
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&pages](QPrinter* target) { renderPages(pages, *target); });
     preview.exec();
