@@ -384,9 +384,13 @@ void qoExplorerBar::ApriScheda(std::uint8_t nScheda)
 
 void qoExplorerBar::SpostaRecord(int passo)
 {
+    const bool schedaNuova = m_Visualizza == 2 && cOperazione == kAggiungi;
     if (!ConcludiScheda(2, false, false) || !lElenco)
         return;
-    const int riga = m_datElenco.RigaCorrente() + passo;
+    // A blank new card that was left unsaved stands after the list's current row (the record
+    // just saved, or the one selected): that row is its previous record.
+    const bool dopoRiga = schedaNuova && m_IDRecord == 0;
+    const int riga = m_datElenco.RigaCorrente() + (dopoRiga && passo < 0 ? 0 : passo);
     if (riga < 0) {
         m_datElenco.MoveFirst();
         return;

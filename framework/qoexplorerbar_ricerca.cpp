@@ -3,6 +3,7 @@
 
 #include "framework/controlli.h"
 #include "platform/db/error.h"
+#include "platform/dialogs/fuoco.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+
+#include <optional>
 
 namespace {
 
@@ -32,6 +35,7 @@ std::int32_t qoExplorerBar::Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidge
     cValoreRicerca = cValoreDaCercare.isEmpty() ? controlli::Testo(chiave).value_or(QString()) : cValoreDaCercare;
     m_IDRecord = 0;
 
+    std::optional<dialoghi::RitornoFuoco> ritorno(std::in_place);
     // Modal until the window is hidden (every request to close it only hides it) or destroyed.
     QEventLoop ciclo;
     connect(host, &QObject::destroyed, &ciclo, &QEventLoop::quit);
@@ -95,6 +99,7 @@ std::int32_t qoExplorerBar::Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidge
     // activated when the pick-list went.
     if (chiave && chiave->window()->isVisible())
         chiave->window()->activateWindow();
+    ritorno.reset();
     if (SetFocus && id == 0 && chiave)
         chiave->setFocus();
     return id;

@@ -13,8 +13,10 @@
 
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTableView>
 
 #include <exception>
@@ -30,6 +32,9 @@ QString Selezione(const char* tabella, std::int32_t id)
     return QStringLiteral("SELECT * FROM %1 WHERE ID=%2").arg(QString::fromUtf8(tabella)).arg(id);
 }
 
+// What the window manager's frame adds to a window: its borders and its title bar.
+constexpr QSize kCorniceFinestra(12, 36);
+
 } // namespace
 
 void FinestraFissa(QWidget& finestra, const char* nome, const char* titolo, int larghezza, int altezza)
@@ -37,7 +42,12 @@ void FinestraFissa(QWidget& finestra, const char* nome, const char* titolo, int 
     finestra.setObjectName(QString::fromUtf8(nome));
     finestra.setWindowTitle(QString::fromUtf8(titolo));
     const int perPixel = twips::PerPixel();
-    finestra.setFixedSize(twips::InPixel(larghezza, perPixel), twips::InPixel(altezza, perPixel));
+    QSize dimensione(twips::InPixel(larghezza, perPixel), twips::InPixel(altezza, perPixel));
+    // A window wider or taller than the screen is narrowed to it, its frame included; its panel and
+    // cards follow the window's size.
+    if (const QScreen* schermo = QGuiApplication::primaryScreen())
+        dimensione = dimensione.boundedTo(schermo->availableGeometry().size() - kCorniceFinestra);
+    finestra.setFixedSize(dimensione);
     finestre::CentraAllaComparsa(finestra);
 }
 

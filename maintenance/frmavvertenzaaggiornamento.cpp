@@ -3,6 +3,7 @@
 #include "maintenance/informazioni.h"
 #include "shell/mainmodulo.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -32,6 +33,21 @@ const Riga kRighe[10] = {
      "sicuri, risolvendo definitivamente il problema.", 4410, 555},
     {"Se il problema persiste, contattare il nostro Servizio Assistenza.", 5160, 315},
 };
+
+// Lowers the label's font until its wrapped text fits the label's height: a line written for one row
+// stays one row whatever the font at hand measures.
+void AdattaAllAltezza(QLabel& etichetta)
+{
+    QFont carattere = etichetta.font();
+    const auto altezzaTesto = [&] {
+        return QFontMetrics(carattere)
+            .boundingRect(QRect(0, 0, etichetta.width(), 100000), Qt::TextWordWrap, etichetta.text())
+            .height();
+    };
+    while (altezzaTesto() > etichetta.height() && carattere.pointSizeF() > 6)
+        carattere.setPointSizeF(carattere.pointSizeF() - 0.25);
+    etichetta.setFont(carattere);
+}
 
 QFont Carattere(qreal punti)
 {
@@ -88,6 +104,7 @@ frmAvvertenzaAggiornamento::frmAvvertenzaAggiornamento(QWidget* parent)
         etichetta->setWordWrap(true);
         etichetta->setGeometry(Px(i == 8 ? 390 : 375), Px(kRighe[i].alto), Px(9615), Px(kRighe[i].altezza));
         etichetta->setFont(Carattere(i == 0 ? 18 : i == 4 ? 13.5 : 9.75));
+        AdattaAllAltezza(*etichetta);
         if (i == 0)
             Colora(etichetta, Qt::blue, QColor(224, 224, 224));
         else

@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include "platform/print/traduzione.h"
+
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
@@ -54,12 +56,14 @@ void Registra()
 void ImpostaLingua()
 {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    // "qt" gathers the catalogues of every Qt module installed (widgets and print support included).
     auto* traduzione = new QTranslator(QCoreApplication::instance());
-    if (traduzione->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (traduzione->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qt"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(traduzione);
     else
         delete traduzione;
+    qoprint::InstallaTraduzioneDialoghi(QCoreApplication::instance());
 }
 
 } // namespace shell

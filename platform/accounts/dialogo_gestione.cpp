@@ -137,10 +137,18 @@ QTableWidget* DialogoGestione::tabellaDiritti()
         intestazioni << nome;
     tabella->setHorizontalHeaderLabels(intestazioni);
     tabella->verticalHeader()->hide();
-    tabella->horizontalHeader()->setStretchLastSection(true);
+    // Every column fits the grid's width, so that a command's name stays beside its rights on a
+    // small screen: the name takes what the others leave, cut short with its whole text as tip.
+    QHeaderView* testata = tabella->horizontalHeader();
+    testata->setSectionResizeMode(QHeaderView::ResizeToContents);
+    testata->setSectionResizeMode(0, QHeaderView::Stretch);
+    tabella->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabella->setTextElideMode(Qt::ElideRight);
     for (int riga = 0; riga < m_voci.size(); ++riga) {
         const VoceMenu& voce = m_voci[riga];
-        tabella->setItem(riga, 0, cellaDiTesto(QString(voce.titolo).remove('&')));
+        QTableWidgetItem* nome = cellaDiTesto(QString(voce.titolo).remove('&'));
+        nome->setToolTip(nome->text());
+        tabella->setItem(riga, 0, nome);
         tabella->setItem(riga, 1, cellaDiTesto(voce.chiave));
         tabella->setItem(riga, 2, cellaDiTesto(QString::number(voce.codice).rightJustified(8, '0')));
         const auto previsti = DirittiPrevisti(voce.codice);
@@ -151,7 +159,6 @@ QTableWidget* DialogoGestione::tabellaDiritti()
             tabella->setItem(riga, kColonnaPrimoDiritto + int(d), cella);
         }
     }
-    tabella->resizeColumnsToContents();
     tabella->setVisible(!m_voci.isEmpty());
     return tabella;
 }

@@ -4,6 +4,10 @@
 #include "platform/settings/inifile.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QKeyEvent>
 #include <QTextBrowser>
@@ -22,7 +26,7 @@ QOHelpViewer::QOHelpViewer(QObject* parent)
 
 QOHelpViewer::~QOHelpViewer()
 {
-    delete m_finestra;
+    delete m_cornice;
 }
 
 void QOHelpViewer::ImpostaAttivo(bool attivo)
@@ -74,10 +78,18 @@ bool QOHelpViewer::mostraPagina(const QString& argomento)
     if (pagina.isEmpty())
         return false;
     if (!m_finestra) {
-        m_finestra = new QTextBrowser;
-        m_finestra->setAttribute(Qt::WA_DeleteOnClose, false);
+        // A modeless dialog: Esc and its "Chiudi" button close it, as in every other window.
+        m_cornice = new QDialog(nullptr, Qt::Window);
+        m_cornice->resize(720, 560);
+        auto* strato = new QVBoxLayout(m_cornice);
+        m_finestra = new QTextBrowser(m_cornice);
         m_finestra->setOpenLinks(false);
-        m_finestra->resize(720, 560);
+        strato->addWidget(m_finestra);
+        auto* pulsanti = new QDialogButtonBox(m_cornice);
+        auto* chiudi = pulsanti->addButton(QStringLiteral("&Chiudi"), QDialogButtonBox::RejectRole);
+        chiudi->setObjectName(QStringLiteral("cmdChiudi"));
+        connect(pulsanti, &QDialogButtonBox::rejected, m_cornice, &QDialog::reject);
+        strato->addWidget(pulsanti);
         // Links between help pages stay in the window; web and mail links go to the desktop.
         connect(m_finestra, &QTextBrowser::anchorClicked, m_finestra, [finestra = m_finestra](const QUrl& link) {
             const QUrl destinazione = finestra->source().resolved(link);
@@ -87,17 +99,18 @@ bool QOHelpViewer::mostraPagina(const QString& argomento)
                 apertura::ApriIndirizzo(destinazione);
         });
         connect(m_finestra, &QTextBrowser::sourceChanged, m_finestra, [finestra = m_finestra] {
-            finestra->setWindowTitle(finestra->documentTitle().isEmpty() ? QStringLiteral("Guida")
-                                                                         : finestra->documentTitle());
+            finestra->window()->setWindowTitle(finestra->documentTitle().isEmpty() ? QStringLiteral("Guida")
+                                                                                   : finestra->documentTitle());
         });
     }
     QUrl sorgente = QUrl::fromLocalFile(pagina);
     if (const QString ancora = argomento.section(u'#', 1); !ancora.isEmpty())
         sorgente.setFragment(ancora, QUrl::DecodedMode);
     m_finestra->setSource(sorgente);
-    m_finestra->show();
-    m_finestra->raise();
-    m_finestra->activateWindow();
+    m_cornice->show();
+    m_cornice->raise();
+    m_cornice->activateWindow();
+    m_finestra->setFocus();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTextBrowser>
 
+class QDialog;
 class QWidget;
 
 // The program's help: HTML pages in a help folder (the program folder's "help/"), shown in one help
@@ -44,7 +45,7 @@ public:
     // topic, which F1 shows whatever the current topic is.
     static void ImpostaArgomentoWidget(QWidget* widget, const QString& argomento);
 
-    // The help window, once a page has been shown.
+    // The page browser of the help window (its window()), once a page has been shown.
     QTextBrowser* finestra() const { return m_finestra; }
 
 protected:
@@ -57,5 +58,6 @@ private:
     QString m_cartella;
     QString m_argomento;
     bool m_attivo = false;
+    QPointer<QDialog> m_cornice;
     QPointer<QTextBrowser> m_finestra;
 };

@@ -1,5 +1,6 @@
 #include "platform/print/output_choice.h"
 
+#include "platform/dialogs/fuoco.h"
 #include "platform/dialogs/pulsanti.h"
 #include "platform/print/page_renderer.h"
 
@@ -117,6 +118,7 @@ OutputChooser setOutputChooser(OutputChooser chooser)
 
 std::optional<OutputChoice> chooseOutput(const StartRequest& request)
 {
+    const dialoghi::RitornoFuoco ritorno;
     if (chooserInUse())
         return chooserInUse()(request);
     return askWithDialogs(request);
@@ -124,11 +126,14 @@ std::optional<OutputChoice> chooseOutput(const StartRequest& request)
 
 void showPreview(QWidget* owner, const std::vector<Page>& pages, Orientation orientation, const QString& title)
 {
+    const dialoghi::RitornoFuoco ritorno;
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(printer, orientation);
     printer.setDocName(title);
     QPrintPreviewDialog preview(&printer, owner);
     preview.setWindowTitle(title);
+    // Opened on the whole screen: a page can be read and the toolbar keeps its print command.
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&pages](QPrinter* target) { renderPages(pages, *target); });
     preview.exec();

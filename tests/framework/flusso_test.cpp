@@ -307,6 +307,37 @@ TEST_F(Flusso, ANewRecordIsFollowedByABlankCardUnlessAutoInsertIsDisabled)
     }
 }
 
+TEST_F(Flusso, PreviousFromABlankNewCardOpensTheRecordItFollows)
+{
+    struct Caso
+    {
+        const char* nome;
+        bool salvaPrima;
+        std::int32_t atteso;
+    };
+    const Caso casi[] = {
+        {"after saving a new record", true, 6}, // the list stands on the saved record
+        {"opened from the list", false, 5},     // the list stands on its last row
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        qoExplorerBar& barra = *Apri()->qoExplorerBar1;
+        barra.KeyUp(Qt::Key_Insert, Qt::NoModifier);
+        if (caso.salvaPrima) {
+            m_host->codice->setText(QStringLiteral("N"));
+            barra.ButtonOK()->click(); // a blank card follows
+        }
+        ASSERT_EQ(ProvaExplorerBar::Operazione(barra), "AGGIUNGI");
+        m_host->eventi.clear();
+        barra.KeyUp(Qt::Key_PageUp, Qt::ControlModifier);
+        EXPECT_EQ(m_host->eventi.mid(2), (QStringList{QStringLiteral("SelezioneValidate:%1:2").arg(caso.atteso),
+                                                      QStringLiteral("SchedaCarica:%1").arg(caso.atteso)}));
+        EXPECT_EQ(barra.Visualizza(), 2);
+        m_host->close();
+        delete m_host;
+    }
+}
+
 TEST_F(Flusso, ConfirmingANewRecordInAPickListClosesItWithTheNewId)
 {
     qoExplorerBar& barra = *Apri()->qoExplorerBar1;

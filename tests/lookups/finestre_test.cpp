@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -88,6 +90,19 @@ protected:
         return finestra;
     }
 };
+
+TEST_F(FinestreTabelle, EveryWindowFitsTheScreenWithItsFrame)
+{
+    const QSize schermo = QGuiApplication::primaryScreen()->availableGeometry().size();
+    for (const Caso& caso : Casi()) {
+        SCOPED_TRACE(caso.finestra);
+        lookups::FinestraTabella* finestra = Crea(caso.finestra);
+        ASSERT_NE(finestra, nullptr);
+        EXPECT_LE(finestra->width() + 12, schermo.width());
+        EXPECT_LE(finestra->height() + 36, schermo.height());
+        finestra->close();
+    }
+}
 
 TEST_F(FinestreTabelle, ARowAddedOnTheCardIsStoredReloadedAndModifiedUnderItsId)
 {

@@ -69,6 +69,12 @@ TEST_F(AvvertenzaTest, TenLinesAndTwoButtonsAsWritten)
     EXPECT_EQ(avviso->etcLabel(9)->text(), "Se il problema persiste, contattare il nostro Servizio Assistenza.");
     EXPECT_EQ(avviso->cmdOK()->text(), "Aggiorna &Programma");
     EXPECT_EQ(avviso->cmdAnnulla()->text(), "Chiu&di");
+    for (int i = 0; i < 10; ++i) {
+        const QLabel* riga = avviso->etcLabel(i);
+        const QRect testo = riga->fontMetrics().boundingRect(QRect(0, 0, riga->width(), 100000), Qt::TextWordWrap,
+                                                            riga->text());
+        EXPECT_LE(testo.height(), riga->height()) << i; // no line is clipped
+    }
 }
 
 // ---- update news ----

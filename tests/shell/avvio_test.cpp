@@ -9,7 +9,10 @@
 #include "shell/avvio.h"
 
 #include <QDialog>
+#include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -231,4 +234,15 @@ TEST(AvvioLingua, QtsOwnTextsAreItalian)
     QDialogButtonBox pulsanti(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(pulsanti.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annulla"));
     EXPECT_EQ(QLocale().toString(QDate(2026, 3, 1), QStringLiteral("MMMM")), QStringLiteral("marzo"));
+
+    // The print dialog, with the texts that Qt's catalogue leaves out.
+    QPrinter stampante;
+    QPrintDialog stampa(&stampante);
+    const std::pair<const char*, const char*> attesi[] = {
+        {"pagesRadioButton", "Pagine"}, {"printAll", "Stampa tutto"}, {"printCurrentPage", "Pagina corrente"}};
+    for (const auto& [nome, testo] : attesi) {
+        const auto* scelta = stampa.findChild<QAbstractButton*>(QString::fromLatin1(nome));
+        ASSERT_NE(scelta, nullptr) << nome;
+        EXPECT_EQ(scelta->text().remove(u'&'), QString::fromUtf8(testo)) << nome;
+    }
 }

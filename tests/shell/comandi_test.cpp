@@ -280,7 +280,7 @@ protected:
     void TearDown() override
     {
         if (QTextBrowser* finestra = MainModulo::Guida().finestra())
-            finestra->close();
+            finestra->window()->close();
         MainModulo::Guida().ImpostaAttivo(false);
         ProvaComandi::TearDown();
     }

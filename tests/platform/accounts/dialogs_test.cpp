@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -75,6 +77,15 @@ TEST_F(AccountsTest, ManagementDialogSwitchesAccountsOnAndSetsRightsPerMenuItem)
     EXPECT_EQ(diritti->item(1, 2)->text(), "11110007");
     EXPECT_FALSE(diritti->item(1, 7)->flags() & Qt::ItemIsUserCheckable);  // no "Avanzato" for this item
     EXPECT_FALSE(diritti->item(0, 4)->flags() & Qt::ItemIsUserCheckable);  // "Apri" offers access only
+
+    // On an 800 x 600 screen every right is seen beside the command's name, with no scrolling.
+    gestione.resize(780, 540);
+    gestione.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gestione));
+    EXPECT_EQ(diritti->horizontalScrollBar()->maximum(), 0);
+    const int ultima = diritti->columnCount() - 1;
+    EXPECT_LE(diritti->columnViewportPosition(ultima) + diritti->columnWidth(ultima), diritti->viewport()->width());
+    EXPECT_GE(diritti->columnWidth(0), diritti->fontMetrics().horizontalAdvance(QStringLiteral("Rubrica")));
 
     premi(gestione, "cmdNuovo");
     scrivi(gestione, "txtNome", "Rossi");

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -40,11 +41,27 @@ TEST_F(HelpViewer, ShowsATopicByItsFileNameInAnyCase)
     ASSERT_TRUE(guida.Mostra());
     EXPECT_TRUE(guida.finestra()->isVisible());
     EXPECT_EQ(testoMostrato(), QStringLiteral("Benvenuti"));
-    EXPECT_EQ(guida.finestra()->windowTitle(), QStringLiteral("Guida di Pelvora"));
+    EXPECT_EQ(guida.finestra()->window()->windowTitle(), QStringLiteral("Guida di Pelvora"));
 
     guida.ImpostaArgomento(QStringLiteral("Protocollo.HTM#nuovo"));
     ASSERT_TRUE(guida.Mostra());
     EXPECT_EQ(testoMostrato(), QStringLiteral("Registro di protocollo"));
+}
+
+TEST_F(HelpViewer, TheWindowClosesWithEscOrItsCloseButton)
+{
+    guida.ImpostaArgomento(QStringLiteral("protocollo.htm"));
+    for (const bool esc : {true, false}) {
+        SCOPED_TRACE(esc ? "Esc" : "Chiudi");
+        ASSERT_TRUE(guida.Mostra());
+        QWidget* finestra = guida.finestra()->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(finestra));
+        if (esc)
+            QTest::keyClick(guida.finestra(), Qt::Key_Escape);
+        else
+            finestra->findChild<QPushButton*>(QStringLiteral("cmdChiudi"))->click();
+        EXPECT_FALSE(finestra->isVisible());
+    }
 }
 
 TEST_F(HelpViewer, ReportsMissingTopicsAndStaysInsideItsFolder)

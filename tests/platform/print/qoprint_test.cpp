@@ -1,12 +1,15 @@
 #include "platform/print/qoprint.h"
+#include "platform/print/output_choice.h"
 
 #include "tests/platform/file_helpers.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -209,3 +212,20 @@ TEST_F(QOPrintTest, ReportsAFileThatCannotBeWritten)
         EXPECT_TRUE(job.Errore().contains("manca/elenco")) << job.Errore().toStdString();
     }
 }
+
+namespace {
+
+TEST(PrintPreview, OpensOnTheWholeScreen)
+{
+    bool massimizzata = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* anteprima = QApplication::activeModalWidget();
+        ASSERT_NE(anteprima, nullptr);
+        massimizzata = anteprima->isMaximized();
+        anteprima->close();
+    });
+    qoprint::showPreview(nullptr, {qoprint::Page{}}, qoprint::Orientation::Portrait, QStringLiteral("Registro"));
+    EXPECT_TRUE(massimizzata);
+}
+
+} // namespace
