@@ -5,9 +5,7 @@
 #include "platform/db/error.h"
 #include "platform/dialogs/fuoco.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -49,6 +47,7 @@ std::int32_t qoExplorerBar::Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidge
     m_cicloRicerca = nullptr;
 
     const std::int32_t id = m_IDRecord;
+    bool lAvanti = false;
     auto* etichetta = qobject_cast<QLabel*>(descrizione.data());
     if (id != 0) {
         // The chosen row's cell in a column, made the grid's current one; nothing when the list
@@ -85,8 +84,7 @@ std::int32_t qoExplorerBar::Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidge
             } else if (nValoreRitorno != 1 && descrizione) {
                 controlli::ImpostaTesto(descrizione, *testo);
             }
-            if (lSendkey && lTabKey && chiave)
-                QCoreApplication::postEvent(chiave, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+            lAvanti = lSendkey && lTabKey;
         }
     } else if (etichetta && nValoreRitorno == 1) {
         etichetta->hide();
@@ -102,6 +100,12 @@ std::int32_t qoExplorerBar::Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidge
     ritorno.reset();
     if (SetFocus && id == 0 && chiave)
         chiave->setFocus();
+    // A chosen value moves on to the next field, as Tab would. Set here rather than by a posted
+    // Tab: the window manager may give the window back only later, and the focus it then restores
+    // is the window's own focus control.
+    if (lAvanti && chiave)
+        if (QWidget* seguente = dialoghi::ControlloSeguente(chiave))
+            seguente->setFocus(Qt::TabFocusReason);
     return id;
 }
 

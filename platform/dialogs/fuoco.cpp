@@ -11,9 +11,10 @@ bool PrendeFuoco(const QWidget* controllo)
     return controllo->isVisible() && controllo->isEnabled() && (controllo->focusPolicy() & Qt::TabFocus);
 }
 
-QWidget* PrimoControllo(QWidget* finestra)
+// The first control after `partenza` in the Tab chain of `finestra` that can take the focus.
+QWidget* SeguenteNellaCatena(QWidget* partenza, const QWidget* finestra)
 {
-    for (QWidget* w = finestra->nextInFocusChain(); w && w != finestra; w = w->nextInFocusChain()) {
+    for (QWidget* w = partenza->nextInFocusChain(); w && w != partenza; w = w->nextInFocusChain()) {
         if (w->window() == finestra && PrendeFuoco(w))
             return w;
     }
@@ -21,6 +22,11 @@ QWidget* PrimoControllo(QWidget* finestra)
 }
 
 } // namespace
+
+QWidget* ControlloSeguente(QWidget* controllo)
+{
+    return controllo ? SeguenteNellaCatena(controllo, controllo->window()) : nullptr;
+}
 
 RitornoFuoco::RitornoFuoco()
     : m_finestra(QApplication::activeWindow())
@@ -38,7 +44,7 @@ RitornoFuoco::~RitornoFuoco()
                              ? m_controllo.data()
                              : finestra->focusWidget();
     if (!controllo || !PrendeFuoco(controllo))
-        controllo = PrimoControllo(finestra);
+        controllo = SeguenteNellaCatena(finestra, finestra);
     if (controllo)
         controllo->setFocus(Qt::OtherFocusReason);
 }

@@ -22,4 +22,8 @@ private:
     QPointer<QWidget> m_controllo;
 };
 
+// The control that Tab reaches from `controllo` in its window: the next one in the Tab order that can
+// take the focus; nullptr when none.
+QWidget* ControlloSeguente(QWidget* controllo);
+
 } // namespace dialoghi

@@ -42,10 +42,9 @@ const QString kCoperto = QStringLiteral("coperto");
 const QString kPassword = QStringLiteral("password in chiaro");
 const QString kInvio = QStringLiteral("Invio non conferma");
 
-// Faults of windows that another line of work is mending right now (password masking and Enter
-// on the last field). Each entry: window, control, rule. Empty this list once they are mended.
-const std::set<std::tuple<QString, QString, QString>> kDifettiInCorrezione = {
-    {QStringLiteral("frmNuovo"), QStringLiteral("txtPwd2"), kInvio},
+// Faults seen and not mended yet, each: window, control, rule. Enter on the register's search-key
+// row does not confirm the internal card. Empty this list as they are mended.
+const std::set<std::tuple<QString, QString, QString>> kDifettiAperti = {
     {QStringLiteral("frmProtocollo"), QStringLiteral("txtChiave"), kInvio},
     {QStringLiteral("frmProtocollo800"), QStringLiteral("txtChiave"), kInvio},
 };
@@ -287,11 +286,11 @@ protected:
     }
     static void TearDownTestSuite() { s_programma.reset(); }
 
-    // Reports the faults of one view, but those being mended elsewhere.
+    // Reports the faults of one view, but the open ones listed above.
     static void Segnala(const aspetto::Vista& vista, const QList<Difetto>& difetti)
     {
         for (const Difetto& d : difetti) {
-            if (kDifettiInCorrezione.count({vista.finestra, d.controllo, d.regola}))
+            if (kDifettiAperti.count({vista.finestra, d.controllo, d.regola}))
                 continue;
             ADD_FAILURE() << vista.finestra.toStdString() << " / "
                           << (vista.scheda.isEmpty() ? std::string("(finestra)") : vista.scheda.toStdString())

@@ -81,8 +81,10 @@ TEST_F(ProvaRicerca, AChosenRowGoesBackIntoTheCodeBoxAndItsLabel)
     EXPECT_EQ(chiamante.descrizione->text(), "Dell'Orto");
     EXPECT_FALSE(chiamante.descrizione->isHidden());
     EXPECT_EQ(chiamante.descrizione->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
+    // The Tab after the choice is made before any event runs: a window manager that gives the window
+    // back later restores the focus from the window's own focus control.
+    EXPECT_EQ(chiamante.finestra.focusWidget(), chiamante.seguente);
     Scorri();
-    EXPECT_EQ(chiamante.finestra.focusWidget(), chiamante.seguente); // the Tab after the choice
     EXPECT_TRUE(m_elenco.isNull()); // the window is gone once it has closed
     EXPECT_EQ(scelte, QStringList{"30"});
 
