@@ -1,6 +1,6 @@
 // Every window of the program as it is drawn, with each of its cards in front: no text cut off, no
-// control outside its container or hidden under another, passwords masked, and Enter confirming
-// where the last field hands the focus to OK.
+// control outside its container, hidden under another or over its frame's title, passwords masked,
+// and Enter confirming where the last field hands the focus to OK.
 #include "tools/aspetto/giro.h"
 
 #include "framework/qoexplorerbar.h"
@@ -242,7 +242,9 @@ void TitoloCoperto(const QWidget* genitore, const QList<QWidget*>& figli, QList<
         for (const Area& a : Aree(w))
             if (Sovrapposti(a.rettangolo, titolo))
                 difetti.append({a.nome, kSulTitolo,
-                                QStringLiteral("\"%1\" di %2").arg(cornice->title(), NomeControllo(cornice))});
+                                QStringLiteral("\"%1\" di %2 fino a y %3 px, controllo da y %4 px")
+                                    .arg(cornice->title(), NomeControllo(cornice))
+                                    .arg(titolo.bottom()).arg(a.rettangolo.top())});
 }
 
 // The faults of one view: every visible control, at every depth below `genitore`. Inside the
