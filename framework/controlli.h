@@ -18,6 +18,8 @@ QString Titolo(const QWidget* cornice);
 void ImpostaTitolo(QWidget* cornice, const QString& titolo);
 // A frame without its border: a flat QGroupBox, a QFrame without a frame shape.
 void TogliBordo(QWidget* cornice);
+// Twips from the top of a titled card frame to its first row: the title's own line stays clear.
+constexpr int kSottoIlTitolo = 270;
 
 // The card frames of a host: "corInput" (input cards), "corScheda" (their internal cards),
 // "corStampa" (print cards). The input or print card that a frame index stands for: the index

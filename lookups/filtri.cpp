@@ -4,6 +4,7 @@
 #include "core/percorsi.h"
 #include "core/sistema.h"
 #include "core/tabelle.h"
+#include "framework/controlli.h"
 #include "framework/qobutton.h"
 #include "framework/sqlelenco.h"
 #include "lookups/finestratabella.h"
@@ -99,7 +100,8 @@ frmChiaviRicercaF4::frmChiaviRicercaF4()
     lswChiavi->setRootIsDecorated(false);
     lswChiavi->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lswChiavi->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lookups::PosizionaTwips(lswChiavi, 120, 120, 6615, 4095);
+    // Below the card's title, the list as much shorter.
+    lookups::PosizionaTwips(lswChiavi, 120, controlli::kSottoIlTitolo, 6615, 4215 - controlli::kSottoIlTitolo);
 
     auto* etcSeleziona = new QLabel(QStringLiteral("Seleziona tutti i documenti che contengono"), scheda);
     etcSeleziona->setObjectName(QStringLiteral("etcSeleziona"));

@@ -41,17 +41,21 @@ struct Elemento
     const char* testo;
 };
 
+// The first rectangle starts below the card's title and is as much shorter, its row centred in it;
+// the rest keeps its place.
+constexpr int kPrimaRiga = controlli::kSottoIlTitolo;
+
 // The rectangles first, so that what they group lies above them.
 constexpr Elemento kElementi[] = {
-    {"Shape1", -1, Tipo::Riquadro, 240, 120, 6120, 870, ""},
+    {"Shape1", -1, Tipo::Riquadro, 240, kPrimaRiga + 120, 6120, 870 - kPrimaRiga, ""},
     {"Shape2", -1, Tipo::Riquadro, 240, 1170, 6120, 1140, ""},
     {"Shape3", -1, Tipo::Riquadro, 240, 2580, 6120, 750, ""},
     {"Shape4", -1, Tipo::Riquadro, 240, 3600, 6120, 720, ""},
-    {"chkData", -1, Tipo::Opzione, 420, 0, 3075, 255, "Intervallo Date di Protocollo"},
-    {"etcLabel", 8, Tipo::Didascalia, 420, 390, 855, 255, "Dalla data"},
-    {"txtDataDal", -1, Tipo::Casella, 1440, 360, 1545, 390, ""},
-    {"etcLabel", 7, Tipo::Didascalia, 3180, 420, 855, 255, "Alla data"},
-    {"txtDataAl", -1, Tipo::Casella, 4170, 360, 1545, 390, ""},
+    {"chkData", -1, Tipo::Opzione, 420, kPrimaRiga, 3075, 255, "Intervallo Date di Protocollo"},
+    {"etcLabel", 8, Tipo::Didascalia, 420, kPrimaRiga + 315, 855, 255, "Dalla data"},
+    {"txtDataDal", -1, Tipo::Casella, 1440, kPrimaRiga + 285, 1545, 390, ""},
+    {"etcLabel", 7, Tipo::Didascalia, 3180, kPrimaRiga + 345, 855, 255, "Alla data"},
+    {"txtDataAl", -1, Tipo::Casella, 4170, kPrimaRiga + 285, 1545, 390, ""},
     {"chkNumero", -1, Tipo::Opzione, 420, 1050, 3315, 255, "Intervallo Numeri di Protocollo"},
     {"etcLabel", 3, Tipo::Didascalia, 360, 1530, 855, 255, "Dal nr."},
     {"txtDal", -1, Tipo::Casella, 1320, 1410, 855, 390, ""},

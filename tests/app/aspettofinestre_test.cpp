@@ -1,6 +1,6 @@
 // Every window of the program as it is drawn, with each of its cards in front: no text cut off, no
-// control outside its container or hidden under another, passwords masked, and Enter confirming
-// where the last field hands the focus to OK.
+// control outside its container, hidden under another or over its frame's title, passwords masked,
+// and Enter confirming where the last field hands the focus to OK.
 #include "tools/aspetto/giro.h"
 
 #include "framework/qoexplorerbar.h"
@@ -39,6 +39,7 @@ namespace {
 const QString kTesto = QStringLiteral("testo tagliato");
 const QString kFuori = QStringLiteral("fuori dal contenitore");
 const QString kCoperto = QStringLiteral("coperto");
+const QString kSulTitolo = QStringLiteral("copre il titolo della cornice");
 const QString kPassword = QStringLiteral("password in chiaro");
 const QString kInvio = QStringLiteral("Invio non conferma");
 
@@ -104,6 +105,19 @@ QString TestoSenzaAcceleratori(QString testo)
     return testo.replace(u'\x01', u'&');
 }
 
+// Where the style draws the frame's title, in the frame's coordinates.
+QRect TitoloCornice(const QGroupBox* cornice)
+{
+    QStyleOptionGroupBox opzione;
+    opzione.initFrom(cornice);
+    opzione.text = cornice->title();
+    opzione.subControls = QStyle::SC_GroupBoxLabel;
+    opzione.lineWidth = 1;
+    if (cornice->isFlat())
+        opzione.features |= QStyleOptionFrame::Flat;
+    return cornice->style()->subControlRect(QStyle::CC_GroupBox, &opzione, QStyle::SC_GroupBoxLabel, cornice);
+}
+
 // The text of the control does not fit the room it has; the message says by how much.
 QString Tagliato(QWidget* w)
 {
@@ -146,13 +160,8 @@ QString Tagliato(QWidget* w)
     if (auto* cornice = qobject_cast<QGroupBox*>(w)) {
         if (cornice->title().isEmpty())
             return {};
-        QStyleOptionGroupBox opzione;
-        opzione.initFrom(cornice);
-        opzione.text = cornice->title();
-        opzione.subControls = QStyle::SC_GroupBoxLabel;
-        opzione.lineWidth = 1;
-        const QRect titolo = cornice->style()->subControlRect(QStyle::CC_GroupBox, &opzione, QStyle::SC_GroupBoxLabel, cornice);
-        const int serve = titolo.left() + cornice->fontMetrics().horizontalAdvance(TestoSenzaAcceleratori(cornice->title()));
+        const int serve = TitoloCornice(cornice).left()
+            + cornice->fontMetrics().horizontalAdvance(TestoSenzaAcceleratori(cornice->title()));
         return misura(serve, cornice->width(), "titolo");
     }
     return {};
@@ -221,6 +230,22 @@ void Coperture(const QList<QWidget*>& figli, QList<Difetto>& difetti)
     }
 }
 
+// A control drawn over the title of the frame it lies in.
+void TitoloCoperto(const QWidget* genitore, const QList<QWidget*>& figli, QList<Difetto>& difetti)
+{
+    const auto* cornice = qobject_cast<const QGroupBox*>(genitore);
+    if (!cornice || cornice->title().isEmpty())
+        return;
+    const QRect titolo = TitoloCornice(cornice);
+    for (const QWidget* w : figli)
+        for (const Area& a : Aree(w))
+            if (Sovrapposti(a.rettangolo, titolo))
+                difetti.append({a.nome, kSulTitolo,
+                                QStringLiteral("\"%1\" di %2 fino a y %3 px, controllo da y %4 px")
+                                    .arg(cornice->title(), NomeControllo(cornice))
+                                    .arg(titolo.bottom()).arg(a.rettangolo.top())});
+}
+
 // The faults of one view: every visible control, at every depth below `genitore`. Inside the
 // task-panel control only the texts are the window's: its parts are placed by the control.
 void Controlla(const QWidget* genitore, QList<Difetto>& difetti, bool posizioni = true)
@@ -228,8 +253,10 @@ void Controlla(const QWidget* genitore, QList<Difetto>& difetti, bool posizioni 
     const QList<QWidget*> figli = Figli(genitore);
     const bool contenutoScorrevole = qobject_cast<const QScrollArea*>(genitore->parentWidget());
     const QRect visibile = genitore->rect().adjusted(-kTolleranza, -kTolleranza, kTolleranza, kTolleranza);
-    if (posizioni)
+    if (posizioni) {
         Coperture(figli, difetti);
+        TitoloCoperto(genitore, figli, difetti);
+    }
     for (QWidget* w : figli) {
         const QString nome = NomeControllo(w);
         if (const QString taglio = Tagliato(w); !taglio.isEmpty())
