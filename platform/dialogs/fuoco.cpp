@@ -8,7 +8,8 @@ namespace {
 
 bool PrendeFuoco(const QWidget* controllo)
 {
-    return controllo->isVisible() && controllo->isEnabled() && (controllo->focusPolicy() & Qt::TabFocus);
+    return controllo->isVisibleTo(controllo->window()) && controllo->isEnabled() &&
+           (controllo->focusPolicy() & Qt::TabFocus);
 }
 
 // The first control after `partenza` in the Tab chain of `finestra` that can take the focus.
