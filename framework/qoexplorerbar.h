@@ -310,6 +310,8 @@ private:
     QString ComponiSql() const;
     void CambiaOrdine(std::uint8_t nOpzione);
     void CercaInElenco();
+    // Gives the list the focus and lets it show its row.
+    void FuocoAllElenco();
     void FiltraElenco();
     void Cerca(bool lDallaCasella);
     void PosizionaSuTesto(const QString& cTesto);

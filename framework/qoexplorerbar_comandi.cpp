@@ -154,9 +154,7 @@ bool qoExplorerBar::EseguiParola(const QString& cComando, std::uint8_t nScheda)
         ChiudiSezione(QStringLiteral("Dettagli"));
         lSospendiMacro = true;
         m_datElenco.MoveFirst();
-        if (objGrid)
-            objGrid->setFocus();
-        QCoreApplication::processEvents();
+        FuocoAllElenco();
         if (!vivo)
             return false;
         if (m_pagina)

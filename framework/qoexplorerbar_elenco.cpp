@@ -7,7 +7,7 @@
 #include "platform/db/error.h"
 #include "platform/page/document.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QPushButton>
 #include <QTableView>
 
@@ -84,7 +84,16 @@ void qoExplorerBar::RileggeDatabase()
         else
             m_datElenco.MoveFirst();
     }
-    if (objGrid && objGrid->isVisible())
+    FuocoAllElenco();
+}
+
+void qoExplorerBar::FuocoAllElenco()
+{
+    // While the user types in the page's search box the focus stays there: a key typed while the
+    // grid held it would reach the grid, and the box would lose its selection.
+    const QWidget* fuoco = QApplication::focusWidget();
+    const bool inRicerca = fuoco && fuoco->objectName() == QLatin1String("txtRicerca") && isAncestorOf(fuoco);
+    if (objGrid && objGrid->isVisible() && !inRicerca)
         objGrid->setFocus();
     QCoreApplication::processEvents();
 }
@@ -195,9 +204,7 @@ void qoExplorerBar::PosizionaSuTesto(const QString& cTesto)
     }
     if (m_datElenco.FineElenco())
         m_datElenco.MoveLast();
-    if (objGrid)
-        objGrid->setFocus();
-    QCoreApplication::processEvents();
+    FuocoAllElenco();
 }
 
 void qoExplorerBar::CollegaGriglia()

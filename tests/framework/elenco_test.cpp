@@ -7,6 +7,7 @@
 #include "platform/db/recordset.h"
 
 #include <QAbstractItemModelTester>
+#include <QLineEdit>
 #include <QTest>
 
 TEST(SqlElenco, SearchKeyFilterAndPositioningCriterion)
@@ -75,6 +76,33 @@ TEST_F(ProvaVoci, ChoosingAnOrderPositionsOnTheSearchText)
     host->Pagina().dispatch(host->Elemento("txtRicerca"), platform::page::UserEvent::KeyUp);
     Scorri();
     EXPECT_EQ(barra.IDRecord(), 3);
+}
+
+TEST_F(ProvaVoci, WhatIsTypedInTheSearchBoxReplacesItsSelectedText)
+{
+    HostVoci* host = Apri();
+    host->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+    auto* casella = host->findChild<QLineEdit*>("txtRicerca");
+    ASSERT_TRUE(casella);
+
+    // Choosing an order selects the search text; the search that follows leaves it selected.
+    Ordina(5, "Dell'");
+    EXPECT_EQ(QApplication::focusWidget(), casella);
+    EXPECT_EQ(casella->selectedText(), "Dell'");
+    QTest::keyClicks(casella, "Ros");
+    Scorri();
+    EXPECT_EQ(casella->text(), "Ros");
+    EXPECT_EQ(host->qoExplorerBar1->IDRecord(), 5);
+
+    // Ctrl+A is a key like any other to the page: its search keeps the selection too.
+    QTest::keyClick(casella, Qt::Key_A, Qt::ControlModifier);
+    Scorri();
+    QTest::keyClicks(casella, "Esp");
+    Scorri();
+    EXPECT_EQ(casella->text(), "Esp");
+    EXPECT_EQ(host->qoExplorerBar1->IDRecord(), 4);
 }
 
 TEST_F(ProvaVoci, TheFilterListsTheRowsHoldingTheTextUntilItIsRemoved)
