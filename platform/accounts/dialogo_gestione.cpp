@@ -1,5 +1,7 @@
 #include "platform/accounts/dialogo_gestione.h"
 
+#include "platform/desktop/schermo.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -62,6 +64,9 @@ DialogoGestione::DialogoGestione(QOUserAccounts& conti, QWidget* proprietario)
         m_pagine->setCurrentIndex(1);
         tenta([&] { rileggi(conti.IdUtente()); });
     }
+    // The dialog opens as large as the whole rights grid asks, within the room its screen leaves:
+    // a small screen still shows as many commands as fit, not a fraction of the screen.
+    resize(sizeHint().boundedTo(schermo::Spazio(*this)));
 }
 
 QWidget* DialogoGestione::paginaSpenti()
@@ -144,6 +149,7 @@ QTableWidget* DialogoGestione::tabellaDiritti()
     testata->setSectionResizeMode(0, QHeaderView::Stretch);
     tabella->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabella->setTextElideMode(Qt::ElideRight);
+    tabella->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     for (int riga = 0; riga < m_voci.size(); ++riga) {
         const VoceMenu& voce = m_voci[riga];
         QTableWidgetItem* nome = cellaDiTesto(QString(voce.titolo).remove('&'));
