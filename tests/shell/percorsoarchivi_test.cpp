@@ -301,8 +301,8 @@ TEST_F(LocalizzazioneArchivi, EnterConfirmsThePlaceShownWithoutOpeningTheFolderP
     // Enter where the focus lands as the dialog opens, and in the path box.
     for (const bool nellaCasella : {false, true}) {
         SCOPED_TRACE(nellaCasella ? "casella" : "apertura");
-        qoSistema::RisposteMessaggio risposte({});
-        dialoghi::RisposteProgrammate selettore({});
+        qoSistema::RisposteMessaggio risposte(QList<std::uint8_t>{});
+        dialoghi::RisposteProgrammate selettore(QList<QString>{});
         QPointer<frmLocalizzazioneArchivi> dialogo = &Dialogo(dati);
         QApplication::setActiveWindow(dialogo);
         if (nellaCasella)
