@@ -143,10 +143,13 @@ QTableWidget* DialogoGestione::tabellaDiritti()
     tabella->setHorizontalHeaderLabels(intestazioni);
     tabella->verticalHeader()->hide();
     // Every column fits the grid's width, so that a command's name stays beside its rights on a
-    // small screen: the name takes what the others leave, cut short with its whole text as tip.
+    // small screen: the name takes what the others leave, the key (a name for the program more than
+    // for the user) only its heading's width; both are cut short with their whole text as tip.
     QHeaderView* testata = tabella->horizontalHeader();
     testata->setSectionResizeMode(QHeaderView::ResizeToContents);
     testata->setSectionResizeMode(0, QHeaderView::Stretch);
+    testata->setSectionResizeMode(1, QHeaderView::Fixed);
+    tabella->setColumnWidth(1, testata->sectionSizeHint(1));
     tabella->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabella->setTextElideMode(Qt::ElideRight);
     tabella->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
@@ -155,7 +158,9 @@ QTableWidget* DialogoGestione::tabellaDiritti()
         QTableWidgetItem* nome = cellaDiTesto(QString(voce.titolo).remove('&'));
         nome->setToolTip(nome->text());
         tabella->setItem(riga, 0, nome);
-        tabella->setItem(riga, 1, cellaDiTesto(voce.chiave));
+        QTableWidgetItem* chiave = cellaDiTesto(voce.chiave);
+        chiave->setToolTip(voce.chiave);
+        tabella->setItem(riga, 1, chiave);
         tabella->setItem(riga, 2, cellaDiTesto(QString::number(voce.codice).rightJustified(8, '0')));
         const auto previsti = DirittiPrevisti(voce.codice);
         for (std::size_t d = 0; d < previsti.size(); ++d) {

@@ -58,7 +58,7 @@ TEST_F(AccountsTest, ManagementDialogOpensWithinTheScreenWithAsManyCommandsAsFit
 {
     QList<utenti::VoceMenu> menu;
     for (int i = 1; i <= 40; ++i)
-        menu.append({QStringLiteral("&Comando %1").arg(i), QStringLiteral("Comando%1").arg(i), 11110000 + i});
+        menu.append({QStringLiteral("&Comando %1").arg(i), QStringLiteral("VerificaSequenza%1").arg(i), 11110000 + i});
     conti.ImpostaMenu(menu);
     accediComeAmministratore();
 
@@ -72,7 +72,11 @@ TEST_F(AccountsTest, ManagementDialogOpensWithinTheScreenWithAsManyCommandsAsFit
     auto* diritti = controllo<QTableWidget>(gestione, "grdDiritti");
     ASSERT_EQ(diritti->rowCount(), 40);
     EXPECT_GE(diritti->rowAt(diritti->viewport()->height() - 1), 9); // ten rows in sight at least
+    // Every right in sight, and the command's name beside them with room for its longer words.
     EXPECT_EQ(diritti->horizontalScrollBar()->maximum(), 0);
+    const int ultima = diritti->columnCount() - 1;
+    EXPECT_LE(diritti->columnViewportPosition(ultima) + diritti->columnWidth(ultima), diritti->viewport()->width());
+    EXPECT_GE(diritti->columnWidth(0), diritti->fontMetrics().horizontalAdvance(QStringLiteral("Classificazioni")));
 }
 
 TEST_F(AccountsTest, ManagementDialogSwitchesAccountsOnAndSetsRightsPerMenuItem)
