@@ -1,5 +1,7 @@
 #include "framework/finestrafissa.h"
 
+#include "platform/desktop/schermo.h"
+
 #include <QEvent>
 #include <QScreen>
 
@@ -32,8 +34,19 @@ void FinestraFissa(QWidget& finestra, const QSize& dimensione)
 {
     const Qt::WindowFlags genere = finestra.windowType() == Qt::Tool ? Qt::Tool : Qt::Dialog;
     finestra.setWindowFlags((kDialogoFisso & ~Qt::WindowFlags(Qt::WindowType_Mask)) | genere);
-    finestra.setFixedSize(dimensione);
+    DimensioneFissa(finestra, dimensione);
     CentraAllaComparsa(finestra);
+}
+
+QSize Adattata(const QWidget& finestra, const QSize& dimensione)
+{
+    const QSize spazio = schermo::Spazio(finestra);
+    return spazio.isEmpty() ? dimensione : dimensione.boundedTo(spazio);
+}
+
+void DimensioneFissa(QWidget& finestra, const QSize& dimensione)
+{
+    finestra.setFixedSize(Adattata(finestra, dimensione));
 }
 
 void CentraAllaComparsa(QWidget& finestra)

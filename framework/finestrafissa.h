@@ -10,9 +10,19 @@ namespace finestre {
 inline constexpr Qt::WindowFlags kDialogoFisso = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
-// Makes `finestra` a fixed dialog of `dimensione` pixels (keeping a Qt::Tool kind), centred on its
-// screen when it is first shown. Call it before the window is shown.
+// Makes `finestra` a fixed dialog of `dimensione` pixels (keeping a Qt::Tool kind), fitted to the
+// screen as DimensioneFissa does and centred on its screen when it is first shown. Call it before
+// the window is shown.
 void FinestraFissa(QWidget& finestra, const QSize& dimensione);
+
+// The size the top-level `finestra` takes for a design size of `dimensione` pixels: narrowed and
+// lowered where its screen leaves less room, its frame included. The task panel and the layouts
+// follow the window's size, so a window designed larger than a small screen keeps its commands in
+// sight.
+QSize Adattata(const QWidget& finestra, const QSize& dimensione);
+
+// Fixes the size of the top-level `finestra` at its design size `dimensione`, fitted (Adattata).
+void DimensioneFissa(QWidget& finestra, const QSize& dimensione);
 
 // Centres the top-level `finestra` on its screen when it is first shown; a window the user moves
 // afterwards stays where it is put.

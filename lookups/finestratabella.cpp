@@ -13,10 +13,8 @@
 
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTableView>
 
 #include <exception>
@@ -32,9 +30,6 @@ QString Selezione(const char* tabella, std::int32_t id)
     return QStringLiteral("SELECT * FROM %1 WHERE ID=%2").arg(QString::fromUtf8(tabella)).arg(id);
 }
 
-// What the window manager's frame adds to a window: its borders and its title bar.
-constexpr QSize kCorniceFinestra(12, 36);
-
 } // namespace
 
 void FinestraFissa(QWidget& finestra, const char* nome, const char* titolo, int larghezza, int altezza)
@@ -42,13 +37,7 @@ void FinestraFissa(QWidget& finestra, const char* nome, const char* titolo, int 
     finestra.setObjectName(QString::fromUtf8(nome));
     finestra.setWindowTitle(QString::fromUtf8(titolo));
     const int perPixel = twips::PerPixel();
-    QSize dimensione(twips::InPixel(larghezza, perPixel), twips::InPixel(altezza, perPixel));
-    // A window wider or taller than the screen is narrowed to it, its frame included; its panel and
-    // cards follow the window's size.
-    if (const QScreen* schermo = QGuiApplication::primaryScreen())
-        dimensione = dimensione.boundedTo(schermo->availableGeometry().size() - kCorniceFinestra);
-    finestra.setFixedSize(dimensione);
-    finestre::CentraAllaComparsa(finestra);
+    finestre::FinestraFissa(finestra, QSize(twips::InPixel(larghezza, perPixel), twips::InPixel(altezza, perPixel)));
 }
 
 FinestraTabella::FinestraTabella(const DescrizioneFinestra& descrizione)

@@ -14,8 +14,8 @@ class QLineEdit;
 
 namespace lookups {
 
-// Gives a window of the look-up tables its name, caption and fixed size in twips, centred on the
-// screen.
+// Gives a window of the look-up tables its name, caption and fixed size in twips, as a fixed dialog
+// (finestre::FinestraFissa: fitted to the screen, centred on it).
 void FinestraFissa(QWidget& finestra, const char* nome, const char* titolo, int larghezza, int altezza);
 // Places a control in twips within its parent.
 void PosizionaTwips(QWidget* controllo, int x, int y, int larghezza, int altezza);

@@ -36,7 +36,7 @@ frmRicerca::frmRicerca(QLineEdit& txtRicerca, paginaRicerca::StatoVoceFn statoVo
     setObjectName(QStringLiteral("frmRicerca"));
     setWindowTitle(MainModulo::lSviluppo ? kTitolo + QStringLiteral(" - frmRicerca") : kTitolo);
     const int perPixel = twips::PerPixel();
-    setFixedSize(twips::InPixel(10530, perPixel), twips::InPixel(5640, perPixel));
+    finestre::DimensioneFissa(*this, QSize(twips::InPixel(10530, perPixel), twips::InPixel(5640, perPixel)));
     finestre::CentraAllaComparsa(*this);
 
     m_webRicerca->setObjectName(QStringLiteral("webRicerca"));

@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "core/messaggio.h"
 #include "core/percorsi.h"
+#include "framework/finestrafissa.h"
 #include "maintenance/archivioinlinea.h"
 #include "maintenance/assistenza.h"
 #include "maintenance/cronologiaassistenza.h"
@@ -81,7 +82,7 @@ frmServizioAssistenza::frmServizioAssistenza(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmServizioAssistenza"));
     setWindowTitle(kTitolo);
-    resize(manutenzione::Px(14910), manutenzione::Px(9525));
+    resize(finestre::Adattata(*this, QSize(manutenzione::Px(14910), manutenzione::Px(9525))));
 
     CreaCronologia();
     CreaRichiesta();

@@ -1,6 +1,7 @@
 #include "maintenance/informazioni.h"
 
 #include "core/servizishell.h"
+#include "framework/finestrafissa.h"
 #include "framework/twips.h"
 #include "platform/desktop/opener.h"
 #include "platform/settings/registry.h"
@@ -84,7 +85,7 @@ void ImpostaFinestra(QWidget& finestra, const QString& nome, const QString& tito
 {
     finestra.setObjectName(nome);
     finestra.setWindowTitle(titolo);
-    finestra.setFixedSize(Px(larghezza), Px(altezza));
+    finestre::DimensioneFissa(finestra, QSize(Px(larghezza), Px(altezza)));
 }
 
 void TitoloSviluppo(QWidget& finestra)

@@ -208,7 +208,7 @@ void frmProtocollo::CreaControlli(bool l800)
     const int tpp = twips::PerPixel();
     setObjectName(QString::fromLatin1(layout.nome));
     setWindowTitle(QString::fromUtf8(layout.didascalia));
-    setFixedSize(twips::InPixel(layout.larghezza, tpp), twips::InPixel(layout.altezza, tpp));
+    finestre::DimensioneFissa(*this, QSize(twips::InPixel(layout.larghezza, tpp), twips::InPixel(layout.altezza, tpp)));
     for (const disposizioneProtocollo::Controllo& c : layout.controlli) {
         QWidget* contenitore = c.contenitore ? m_controlli.value(Chiave(c.contenitore, c.indiceContenitore)) : this;
         QWidget* controllo = CreaControllo(c, contenitore, twips::InPixel(480, tpp));

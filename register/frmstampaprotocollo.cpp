@@ -192,7 +192,7 @@ frmStampaProtocollo::frmStampaProtocollo()
     setObjectName(QStringLiteral("frmStampaProtocollo"));
     setWindowTitle(kTitolo);
     const int tpp = twips::PerPixel();
-    setFixedSize(twips::InPixel(10275, tpp), twips::InPixel(7275, tpp));
+    finestre::DimensioneFissa(*this, QSize(twips::InPixel(10275, tpp), twips::InPixel(7275, tpp)));
     CreaControlli();
     qoExplorerBar1 = new qoExplorerBar(this, *this);
     finestre::CentraAllaComparsa(*this);

@@ -2,6 +2,7 @@
 
 #include "core/messaggio.h"
 #include "core/processi.h"
+#include "framework/finestrafissa.h"
 #include "platform/dialogs/filedialogs.h"
 #include "platform/files/filesystem.h"
 #include "platform/files/montaggi.h"
@@ -68,11 +69,11 @@ QLabel* etichetta(QWidget* genitore, int indice, qreal punti, Qt::Alignment alli
 } // namespace
 
 frmLocalizzazioneArchivi::frmLocalizzazioneArchivi(QWidget* proprietario)
-    : QDialog(proprietario, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(proprietario, finestre::kDialogoFisso)
 {
     setObjectName(QStringLiteral("frmLocalizzazioneArchivi"));
     setWindowTitle(QStringLiteral("Localizzazione Archivi"));
-    setFixedSize(14535 / 15, 8520 / 15);
+    finestre::FinestraFissa(*this, QSize(14535 / 15, 8520 / 15));
 
     auto* scheda = new QFrame(this);
     scheda->setObjectName(QStringLiteral("corInput"));
@@ -121,6 +122,9 @@ frmLocalizzazioneArchivi::frmLocalizzazioneArchivi(QWidget* proprietario)
     colonna->addWidget(cmdTeleAssistenza, 0, Qt::AlignLeft);
 
     qoExplorerBar1 = new qoExplorerBar(this, *this);
+    // Enter confirms the place shown: OK is the default button, "Sfoglia" only a button of its own.
+    cmdSfoglia->setAutoDefault(false);
+    qoExplorerBar1->ButtonOK()->setDefault(true);
 }
 
 void frmLocalizzazioneArchivi::ImpostaProvaScrittura(ProvaScrittura prova)

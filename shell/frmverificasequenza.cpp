@@ -2,6 +2,7 @@
 
 #include "core/messaggio.h"
 #include "core/tabelle.h"
+#include "framework/finestrafissa.h"
 #include "framework/twips.h"
 #include "platform/db/error.h"
 #include "platform/db/recordset.h"
@@ -55,7 +56,7 @@ frmVerificaSequenza::frmVerificaSequenza(QWidget* parent)
     setObjectName(QStringLiteral("frmVerificaSequenza"));
     setWindowTitle(kTitolo);
     const int perPixel = twips::PerPixel();
-    setFixedSize(twips::InPixel(10860, perPixel), twips::InPixel(6765, perPixel));
+    finestre::DimensioneFissa(*this, QSize(twips::InPixel(10860, perPixel), twips::InPixel(6765, perPixel)));
 
     auto* scheda = new QGroupBox(QStringLiteral("Verifica sequenza"), this);
     scheda->setObjectName(QStringLiteral("corInput"));

@@ -1,5 +1,7 @@
 #include "platform/accounts/dialogo_gestione.h"
 
+#include "platform/desktop/schermo.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -62,6 +64,9 @@ DialogoGestione::DialogoGestione(QOUserAccounts& conti, QWidget* proprietario)
         m_pagine->setCurrentIndex(1);
         tenta([&] { rileggi(conti.IdUtente()); });
     }
+    // The dialog opens as large as the whole rights grid asks, within the room its screen leaves:
+    // a small screen still shows as many commands as fit, not a fraction of the screen.
+    resize(sizeHint().boundedTo(schermo::Spazio(*this)));
 }
 
 QWidget* DialogoGestione::paginaSpenti()
@@ -138,18 +143,24 @@ QTableWidget* DialogoGestione::tabellaDiritti()
     tabella->setHorizontalHeaderLabels(intestazioni);
     tabella->verticalHeader()->hide();
     // Every column fits the grid's width, so that a command's name stays beside its rights on a
-    // small screen: the name takes what the others leave, cut short with its whole text as tip.
+    // small screen: the name takes what the others leave, the key (a name for the program more than
+    // for the user) only its heading's width; both are cut short with their whole text as tip.
     QHeaderView* testata = tabella->horizontalHeader();
     testata->setSectionResizeMode(QHeaderView::ResizeToContents);
     testata->setSectionResizeMode(0, QHeaderView::Stretch);
+    testata->setSectionResizeMode(1, QHeaderView::Fixed);
+    tabella->setColumnWidth(1, testata->sectionSizeHint(1));
     tabella->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabella->setTextElideMode(Qt::ElideRight);
+    tabella->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     for (int riga = 0; riga < m_voci.size(); ++riga) {
         const VoceMenu& voce = m_voci[riga];
         QTableWidgetItem* nome = cellaDiTesto(QString(voce.titolo).remove('&'));
         nome->setToolTip(nome->text());
         tabella->setItem(riga, 0, nome);
-        tabella->setItem(riga, 1, cellaDiTesto(voce.chiave));
+        QTableWidgetItem* chiave = cellaDiTesto(voce.chiave);
+        chiave->setToolTip(voce.chiave);
+        tabella->setItem(riga, 1, chiave);
         tabella->setItem(riga, 2, cellaDiTesto(QString::number(voce.codice).rightJustified(8, '0')));
         const auto previsti = DirittiPrevisti(voce.codice);
         for (std::size_t d = 0; d < previsti.size(); ++d) {

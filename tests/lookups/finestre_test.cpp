@@ -6,6 +6,7 @@
 #include "lookups/frmchiavidiricerca.h"
 #include "lookups/frmtabelle.h"
 #include "lookups/registra.h"
+#include "platform/desktop/schermo.h"
 #include "platform/dialogs/filedialogs.h"
 #include "platform/page/document.h"
 #include "shell/elenchiprincipali.h"
@@ -93,13 +94,13 @@ protected:
 
 TEST_F(FinestreTabelle, EveryWindowFitsTheScreenWithItsFrame)
 {
-    const QSize schermo = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
     for (const Caso& caso : Casi()) {
         SCOPED_TRACE(caso.finestra);
         lookups::FinestraTabella* finestra = Crea(caso.finestra);
         ASSERT_NE(finestra, nullptr);
-        EXPECT_LE(finestra->width() + 12, schermo.width());
-        EXPECT_LE(finestra->height() + 36, schermo.height());
+        EXPECT_LE(finestra->width() + schermo::kCornice.width(), area.width());
+        EXPECT_LE(finestra->height() + schermo::kCornice.height(), area.height());
         finestra->close();
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/accounts/qouseraccounts.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/dialogs/filedialogs.h"
 #include "platform/files/filesystem.h"
 #include "platform/settings/registry.h"
 #include "platform/zip/qozip.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -289,6 +291,30 @@ TEST_F(LocalizzazioneArchivi, ConfirmationHandsBackOnlyANewPlaceTheUserAccepts)
         EXPECT_FALSE(dialogo->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(dialogo.isNull());
+    }
+}
+
+TEST_F(LocalizzazioneArchivi, EnterConfirmsThePlaceShownWithoutOpeningTheFolderPicker)
+{
+    const QString dati = m_radice + "dati/ARCHIVI.QO/Pelvora/";
+    DatiEsistenti(dati);
+    // Enter where the focus lands as the dialog opens, and in the path box.
+    for (const bool nellaCasella : {false, true}) {
+        SCOPED_TRACE(nellaCasella ? "casella" : "apertura");
+        qoSistema::RisposteMessaggio risposte(QList<std::uint8_t>{});
+        dialoghi::RisposteProgrammate selettore(QList<QString>{});
+        QPointer<frmLocalizzazioneArchivi> dialogo = &Dialogo(dati);
+        QApplication::setActiveWindow(dialogo);
+        if (nellaCasella)
+            dialogo->txtTarget->setFocus();
+        QWidget* fuoco = QApplication::focusWidget();
+        QTest::keyClick(fuoco && fuoco->window() == dialogo ? fuoco : dialogo.data(), Qt::Key_Return);
+        EXPECT_TRUE(selettore.richieste().isEmpty());
+        ASSERT_EQ(risposte.mostrati().size(), 1);
+        EXPECT_EQ(risposte.mostrati().at(0).testo, "Nessuna modifica al percorso precedente!\r\nI dati sono nella cartella " + dati);
+        if (dialogo)
+            dialogo->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -1,7 +1,8 @@
 // Writes a picture of every window of the program, with each of its cards in front, into a folder:
 //     fotofinestre <folder> [<program folder>]
-// The windows are drawn offscreen, with the demonstration archive in line. Messages the windows
-// showed on the way are listed on the standard error.
+// The windows are drawn offscreen, with the demonstration archive in line, on a screen of 800 x 600
+// unless the platform is given another (QT_QPA_PLATFORM=offscreen:configfile=<file>, as the window
+// check's build does). Messages the windows showed on the way are listed on the standard error.
 #include "tools/aspetto/giro.h"
 
 #include <QApplication>

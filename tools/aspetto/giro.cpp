@@ -18,6 +18,7 @@
 #include "shell/avvio.h"
 #include "shell/comandi.h"
 #include "shell/dittainlinea.h"
+#include "shell/frmlocalizzazionearchivi.h"
 #include "shell/frmmain.h"
 #include "shell/mainmodulo.h"
 #include "shell/percorsoarchivi.h"
@@ -50,6 +51,20 @@ bool Attendi(const std::function<bool()>& condizione)
     while (!condizione() && tempo.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return condizione();
+}
+
+// Windows the program opens itself, not by name: made here as the program makes them.
+const std::map<QString, std::function<QWidget*()>>& NonRegistrate()
+{
+    static const std::map<QString, std::function<QWidget*()>> finestre = {
+        // The data-folder dialog of a first start: no place stored yet.
+        {QStringLiteral("frmLocalizzazioneArchivi"), [] {
+             auto* dialogo = new frmLocalizzazioneArchivi;
+             dialogo->cDatabase = QStringLiteral("CatalogoProtocolli.MDB");
+             return dialogo;
+         }},
+    };
+    return finestre;
 }
 
 void Assesta()
@@ -181,7 +196,6 @@ ProgrammaDiProva::ProgrammaDiProva(const QString& cartellaProgramma)
     qoprint::setOutputChooser([](const qoprint::StartRequest&) { return std::optional<qoprint::OutputChoice>(); });
     QORegistry::ImpostaArchivio(m_cartella.filePath(QStringLiteral("Pelvora.ini")));
     MainModulo::ImpostaCartellaProgramma(cartellaProgramma);
-    MainModulo::ImpostaSchermo([] { return QSize(1280, 1024); });
     RegistraFinestre();
 
     static shell::ServiziProgramma servizi;
@@ -227,7 +241,10 @@ void RegistraFinestre()
 
 QStringList FinestreDaPercorrere()
 {
-    return QStringList{QString::fromLatin1(kPrincipale)} + MainModulo::FinestreRegistrate();
+    QStringList nomi{QString::fromLatin1(kPrincipale)};
+    for (const auto& [nome, crea] : NonRegistrate())
+        nomi << nome;
+    return nomi + MainModulo::FinestreRegistrate();
 }
 
 bool PercorriFinestra(const QString& nome, const std::function<bool(const Vista&)>& visita)
@@ -236,7 +253,8 @@ bool PercorriFinestra(const QString& nome, const std::function<bool(const Vista&
         Giro(nome, frmMain::Istanza(), visita).mostra(QString());
         return true;
     }
-    QPointer<QWidget> finestra = MainModulo::CreaFinestra(nome);
+    const auto propria = NonRegistrate().find(nome);
+    QPointer<QWidget> finestra = propria != NonRegistrate().end() ? propria->second() : MainModulo::CreaFinestra(nome);
     if (!finestra)
         return false;
     finestra->setAttribute(Qt::WA_DeleteOnClose);

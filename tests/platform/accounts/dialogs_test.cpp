@@ -2,11 +2,13 @@
 
 #include "platform/accounts/dialogo_accesso.h"
 #include "platform/accounts/dialogo_gestione.h"
+#include "platform/desktop/schermo.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -50,6 +52,31 @@ TEST_F(AccountsTest, LoginDialogClosesRejectedOnARefusalAndShowsWhyNextTime)
     EXPECT_EQ(secondo.result(), QDialog::Accepted);
     EXPECT_TRUE(conti.Confermato());
     EXPECT_EQ(conti.NomeUtente(), "Admin");
+}
+
+TEST_F(AccountsTest, ManagementDialogOpensWithinTheScreenWithAsManyCommandsAsFit)
+{
+    QList<utenti::VoceMenu> menu;
+    for (int i = 1; i <= 40; ++i)
+        menu.append({QStringLiteral("&Comando %1").arg(i), QStringLiteral("VerificaSequenza%1").arg(i), 11110000 + i});
+    conti.ImpostaMenu(menu);
+    accediComeAmministratore();
+
+    // The test screen is 800 x 600.
+    utenti::DialogoGestione gestione(conti, nullptr);
+    gestione.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gestione));
+    const QSize spazio = gestione.screen()->availableGeometry().size() - schermo::kCornice;
+    EXPECT_LE(gestione.width(), spazio.width());
+    EXPECT_LE(gestione.height(), spazio.height());
+    auto* diritti = controllo<QTableWidget>(gestione, "grdDiritti");
+    ASSERT_EQ(diritti->rowCount(), 40);
+    EXPECT_GE(diritti->rowAt(diritti->viewport()->height() - 1), 9); // ten rows in sight at least
+    // Every right in sight, and the command's name beside them with room for its longer words.
+    EXPECT_EQ(diritti->horizontalScrollBar()->maximum(), 0);
+    const int ultima = diritti->columnCount() - 1;
+    EXPECT_LE(diritti->columnViewportPosition(ultima) + diritti->columnWidth(ultima), diritti->viewport()->width());
+    EXPECT_GE(diritti->columnWidth(0), diritti->fontMetrics().horizontalAdvance(QStringLiteral("Classificazioni")));
 }
 
 TEST_F(AccountsTest, ManagementDialogSwitchesAccountsOnAndSetsRightsPerMenuItem)
