@@ -26,8 +26,6 @@
 
 #include <memory>
 #include <ostream>
-#include <set>
-#include <tuple>
 
 inline void PrintTo(const QString& testo, std::ostream* uscita)
 {
@@ -42,13 +40,6 @@ const QString kCoperto = QStringLiteral("coperto");
 const QString kSulTitolo = QStringLiteral("copre il titolo della cornice");
 const QString kPassword = QStringLiteral("password in chiaro");
 const QString kInvio = QStringLiteral("Invio non conferma");
-
-// Faults seen and not mended yet, each: window, control, rule. Enter on the register's search-key
-// row does not confirm the internal card. Empty this list as they are mended.
-const std::set<std::tuple<QString, QString, QString>> kDifettiAperti = {
-    {QStringLiteral("frmProtocollo"), QStringLiteral("txtChiave"), kInvio},
-    {QStringLiteral("frmProtocollo800"), QStringLiteral("txtChiave"), kInvio},
-};
 
 // Within this many pixels two rectangles only touch: twips rounded to pixels.
 constexpr int kTolleranza = 1;
@@ -278,8 +269,9 @@ void Controlla(const QWidget* genitore, QList<Difetto>& difetti, bool posizioni 
 }
 
 // Presses Enter in each visible field whose Enter hands the focus to OK (and once more on OK when
-// the focus went there): OK must have been pressed. Stops after the first such field, since OK
-// may close the window.
+// the focus went there): OK must have been pressed once the events the keys left waiting have
+// run, as the program's event loop runs them (the field presses OK by a posted call). Stops after
+// the first such field, since OK may close the window.
 bool ProvaInvio(const aspetto::Vista& vista, QList<Difetto>& difetti)
 {
     auto* barra = vista.radice->findChild<qoExplorerBar*>(QString(), Qt::FindDirectChildrenOnly);
@@ -295,8 +287,11 @@ bool ProvaInvio(const aspetto::Vista& vista, QList<Difetto>& difetti)
         QSignalSpy premuto(ok, &QPushButton::clicked);
         const QPointer<QPushButton> pulsante(ok);
         QTest::keyClick(campo, Qt::Key_Return);
-        if (premuto.isEmpty() && pulsante && QApplication::focusWidget() == pulsante)
+        QCoreApplication::processEvents();
+        if (premuto.isEmpty() && pulsante && QApplication::focusWidget() == pulsante) {
             QTest::keyClick(pulsante, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
         if (premuto.isEmpty())
             difetti.append({NomeControllo(campo), kInvio, QString()});
         return false;
@@ -313,12 +308,10 @@ protected:
     }
     static void TearDownTestSuite() { s_programma.reset(); }
 
-    // Reports the faults of one view, but the open ones listed above.
+    // Reports the faults of one view.
     static void Segnala(const aspetto::Vista& vista, const QList<Difetto>& difetti)
     {
         for (const Difetto& d : difetti) {
-            if (kDifettiAperti.count({vista.finestra, d.controllo, d.regola}))
-                continue;
             ADD_FAILURE() << vista.finestra.toStdString() << " / "
                           << (vista.scheda.isEmpty() ? std::string("(finestra)") : vista.scheda.toStdString())
                           << " / " << d.controllo.toStdString() << ": " << d.regola.toStdString()

@@ -19,6 +19,7 @@
 #include "shell/comandi.h"
 #include "shell/dittainlinea.h"
 #include "shell/frmmain.h"
+#include "shell/frmpassword.h"
 #include "shell/mainmodulo.h"
 #include "shell/percorsoarchivi.h"
 #include "shell/serviziprogramma.h"
@@ -35,6 +36,23 @@ namespace aspetto {
 namespace {
 
 constexpr const char* kPrincipale = "frmMain";
+
+// The dialogs the program opens by code, not by name: the archive login and the reserved-documents
+// password.
+const std::map<QString, std::function<QWidget*()>>& DialoghiDaCodice()
+{
+    static const std::map<QString, std::function<QWidget*()>> dialoghi = {
+        {QStringLiteral("frmPassword"), [] { return new frmPassword(frmMain::Istanza()); }},
+        {QStringLiteral("frmPasswordDocumenti"), [] { return new frmPasswordDocumenti(frmMain::Istanza()); }},
+    };
+    return dialoghi;
+}
+
+QWidget* CreaFinestra(const QString& nome)
+{
+    const auto dialogo = DialoghiDaCodice().find(nome);
+    return dialogo != DialoghiDaCodice().end() ? dialogo->second() : MainModulo::CreaFinestra(nome);
+}
 
 // Answers "No" to every question; what is shown is kept.
 QList<std::uint8_t> SempreNo()
@@ -227,7 +245,10 @@ void RegistraFinestre()
 
 QStringList FinestreDaPercorrere()
 {
-    return QStringList{QString::fromLatin1(kPrincipale)} + MainModulo::FinestreRegistrate();
+    QStringList nomi{QString::fromLatin1(kPrincipale)};
+    for (const auto& [nome, crea] : DialoghiDaCodice())
+        nomi << nome;
+    return nomi + MainModulo::FinestreRegistrate();
 }
 
 bool PercorriFinestra(const QString& nome, const std::function<bool(const Vista&)>& visita)
@@ -236,7 +257,7 @@ bool PercorriFinestra(const QString& nome, const std::function<bool(const Vista&
         Giro(nome, frmMain::Istanza(), visita).mostra(QString());
         return true;
     }
-    QPointer<QWidget> finestra = MainModulo::CreaFinestra(nome);
+    QPointer<QWidget> finestra = CreaFinestra(nome);
     if (!finestra)
         return false;
     finestra->setAttribute(Qt::WA_DeleteOnClose);

@@ -50,10 +50,11 @@ struct Vista
 // Registers the windows of every folder by name, as the program does at start (again: harmless).
 void RegistraFinestre();
 
-// The windows to walk: the main window ("frmMain", already open) and every registered window.
+// The windows to walk: the main window ("frmMain", already open), the dialogs the program opens
+// by code (the archive login, the reserved-documents password) and every registered window.
 QStringList FinestreDaPercorrere();
 
-// Opens the registered window, lets it finish loading, shows it with each of its views in front
+// Opens the window, lets it finish loading, shows it with each of its views in front
 // (the browse list; each input card with its data; each internal card; each print card; each
 // page of a tab widget) and calls `visita` on each; `visita` returns false to stop the walk. The
 // window is closed at the end (the main window stays). False when the window could not be made.
