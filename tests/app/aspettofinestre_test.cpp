@@ -1,6 +1,6 @@
-// Every window of the program as it is drawn, with each of its cards in front: no text cut off, no
-// control outside its container, hidden under another or over its frame's title, passwords masked,
-// and Enter confirming where the last field hands the focus to OK.
+// Every window of the program as it is drawn, with each of its cards in front: no text cut off or
+// struck by a box's line, no control outside its container, hidden under another or over its
+// frame's title, passwords masked, and Enter confirming where the last field hands the focus to OK.
 #include "tools/aspetto/giro.h"
 
 #include "framework/qoexplorerbar.h"
@@ -38,6 +38,7 @@ const QString kTesto = QStringLiteral("testo tagliato");
 const QString kFuori = QStringLiteral("fuori dal contenitore");
 const QString kCoperto = QStringLiteral("coperto");
 const QString kSulTitolo = QStringLiteral("copre il titolo della cornice");
+const QString kBarrato = QStringLiteral("barrato dalla linea di un riquadro");
 const QString kPassword = QStringLiteral("password in chiaro");
 const QString kInvio = QStringLiteral("Invio non conferma");
 
@@ -221,6 +222,32 @@ void Coperture(const QList<QWidget*>& figli, QList<Difetto>& difetti)
     }
 }
 
+// A text that lies across the line of a box drawn under it, and lets it show through: the line
+// strikes the text.
+void Barrati(const QList<QWidget*>& figli, QList<Difetto>& difetti)
+{
+    for (int i = 0; i < figli.size(); ++i) {
+        const auto* riquadro = qobject_cast<const QFrame*>(figli.at(i));
+        if (!riquadro || riquadro->metaObject() != &QFrame::staticMetaObject || !Disegno(riquadro)
+            || riquadro->frameShape() == QFrame::NoFrame || riquadro->frameShape() == QFrame::HLine
+            || riquadro->frameShape() == QFrame::VLine)
+            continue;
+        const QRect bordo = riquadro->geometry();
+        const int linea = riquadro->frameWidth();
+        const QRect interno = bordo.adjusted(linea - kTolleranza, linea - kTolleranza, kTolleranza - linea, kTolleranza - linea);
+        for (int j = i + 1; j < figli.size(); ++j) {
+            const QWidget* sopra = figli.at(j);
+            const auto* pulsante = qobject_cast<const QAbstractButton*>(sopra);
+            const auto* etichetta = qobject_cast<const QLabel*>(sopra);
+            const bool testo = (pulsante && !qobject_cast<const QPushButton*>(sopra) && !pulsante->text().isEmpty())
+                || (etichetta && !etichetta->text().isEmpty());
+            const QRect area = Contenuto(sopra);
+            if (testo && !sopra->autoFillBackground() && Sovrapposti(area, bordo) && !interno.contains(area))
+                difetti.append({NomeControllo(sopra), kBarrato, NomeControllo(riquadro)});
+        }
+    }
+}
+
 // A control drawn over the title of the frame it lies in.
 void TitoloCoperto(const QWidget* genitore, const QList<QWidget*>& figli, QList<Difetto>& difetti)
 {
@@ -246,6 +273,7 @@ void Controlla(const QWidget* genitore, QList<Difetto>& difetti, bool posizioni 
     const QRect visibile = genitore->rect().adjusted(-kTolleranza, -kTolleranza, kTolleranza, kTolleranza);
     if (posizioni) {
         Coperture(figli, difetti);
+        Barrati(figli, difetti);
         TitoloCoperto(genitore, figli, difetti);
     }
     for (QWidget* w : figli) {
