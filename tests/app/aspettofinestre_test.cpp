@@ -1,6 +1,7 @@
 // Every window of the program as it is drawn, with each of its cards in front: no text cut off or
 // struck by a box's line, no control outside its container, hidden under another or over its
-// frame's title, passwords masked, and Enter confirming where the last field hands the focus to OK.
+// frame's title, passwords masked, Enter confirming where the last field hands the focus to OK, and
+// no maximise button on a window of fixed size.
 #include "tools/aspetto/giro.h"
 
 #include "framework/qoexplorerbar.h"
@@ -38,6 +39,7 @@ const QString kTesto = QStringLiteral("testo tagliato");
 const QString kFuori = QStringLiteral("fuori dal contenitore");
 const QString kCoperto = QStringLiteral("coperto");
 const QString kSulTitolo = QStringLiteral("copre il titolo della cornice");
+const QString kMassimizza = QStringLiteral("finestra fissa con il pulsante Ingrandisci");
 const QString kBarrato = QStringLiteral("barrato dalla linea di un riquadro");
 const QString kPassword = QStringLiteral("password in chiaro");
 const QString kInvio = QStringLiteral("Invio non conferma");
@@ -296,6 +298,13 @@ void Controlla(const QWidget* genitore, QList<Difetto>& difetti, bool posizioni 
     }
 }
 
+// A window of fixed size asks the window manager for no maximise button.
+void Massimizza(const QWidget* finestra, QList<Difetto>& difetti)
+{
+    if (finestra->minimumSize() == finestra->maximumSize() && finestra->windowFlags().testFlag(Qt::WindowMaximizeButtonHint))
+        difetti.append({NomeControllo(finestra), kMassimizza, QString()});
+}
+
 // Presses Enter in each visible field whose Enter hands the focus to OK (and once more on OK when
 // the focus went there): OK must have been pressed once the events the keys left waiting have
 // run, as the program's event loop runs them (the field presses OK by a posted call). Stops after
@@ -356,6 +365,7 @@ TEST_P(AspettoFinestre, OgniSchedaMostraTestiInteriControlliVisibiliPasswordMasc
     bool conInvio = false;
     ASSERT_TRUE(aspetto::PercorriFinestra(nome, [&](const aspetto::Vista& vista) {
         QList<Difetto> difetti;
+        Massimizza(vista.radice, difetti);
         Controlla(vista.radice, difetti);
         Segnala(vista, difetti);
         if (auto* barra = vista.radice->findChild<qoExplorerBar*>(QString(), Qt::FindDirectChildrenOnly))
