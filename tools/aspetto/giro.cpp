@@ -37,23 +37,6 @@ namespace {
 
 constexpr const char* kPrincipale = "frmMain";
 
-// The dialogs the program opens by code, not by name: the archive login and the reserved-documents
-// password.
-const std::map<QString, std::function<QWidget*()>>& DialoghiDaCodice()
-{
-    static const std::map<QString, std::function<QWidget*()>> dialoghi = {
-        {QStringLiteral("frmPassword"), [] { return new frmPassword(frmMain::Istanza()); }},
-        {QStringLiteral("frmPasswordDocumenti"), [] { return new frmPasswordDocumenti(frmMain::Istanza()); }},
-    };
-    return dialoghi;
-}
-
-QWidget* CreaFinestra(const QString& nome)
-{
-    const auto dialogo = DialoghiDaCodice().find(nome);
-    return dialogo != DialoghiDaCodice().end() ? dialogo->second() : MainModulo::CreaFinestra(nome);
-}
-
 // Answers "No" to every question; what is shown is kept.
 QList<std::uint8_t> SempreNo()
 {
@@ -68,6 +51,17 @@ bool Attendi(const std::function<bool()>& condizione)
     while (!condizione() && tempo.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return condizione();
+}
+
+// Windows the program opens itself, not by name: made here as the program makes them.
+const std::map<QString, std::function<QWidget*()>>& NonRegistrate()
+{
+    static const std::map<QString, std::function<QWidget*()>> finestre = {
+        // The archive login and the reserved-documents password, over the main window.
+        {QStringLiteral("frmPassword"), [] { return new frmPassword(frmMain::Istanza()); }},
+        {QStringLiteral("frmPasswordDocumenti"), [] { return new frmPasswordDocumenti(frmMain::Istanza()); }},
+    };
+    return finestre;
 }
 
 void Assesta()
@@ -246,7 +240,7 @@ void RegistraFinestre()
 QStringList FinestreDaPercorrere()
 {
     QStringList nomi{QString::fromLatin1(kPrincipale)};
-    for (const auto& [nome, crea] : DialoghiDaCodice())
+    for (const auto& [nome, crea] : NonRegistrate())
         nomi << nome;
     return nomi + MainModulo::FinestreRegistrate();
 }
@@ -257,7 +251,8 @@ bool PercorriFinestra(const QString& nome, const std::function<bool(const Vista&
         Giro(nome, frmMain::Istanza(), visita).mostra(QString());
         return true;
     }
-    QPointer<QWidget> finestra = CreaFinestra(nome);
+    const auto propria = NonRegistrate().find(nome);
+    QPointer<QWidget> finestra = propria != NonRegistrate().end() ? propria->second() : MainModulo::CreaFinestra(nome);
     if (!finestra)
         return false;
     finestra->setAttribute(Qt::WA_DeleteOnClose);
