@@ -79,6 +79,8 @@ frmChiaviDiRicerca::frmChiaviDiRicerca()
         auto* casella = new QCheckBox(testo, stampa);
         casella->setObjectName(QString::fromUtf8(nome));
         casella->setFont(Piccolo(true));
+        // It sits on its box's top line, which must not show through its text.
+        casella->setAutoFillBackground(true);
         Posiziona(casella, 240, y, larghezza, 255);
         return casella;
     };

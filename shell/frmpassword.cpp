@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <optional>
 
@@ -57,6 +58,17 @@ DialogoPassword::DialogoPassword(QWidget* proprietario, const QString& nome, con
     txtPwd = schedaArchivio::CasellaPassword(corInput, QStringLiteral("txtPwd"));
 }
 
+void DialogoPassword::Disponi(const QList<QWidget*>& controlli)
+{
+    auto* colonna = new QVBoxLayout(corInput);
+    // Narrow side margins: the reserved-documents line takes nearly the whole card.
+    const QMargins margini = colonna->contentsMargins();
+    colonna->setContentsMargins(1, margini.top(), 1, margini.bottom());
+    for (QWidget* controllo : controlli)
+        colonna->addWidget(controllo);
+    colonna->addStretch();
+}
+
 void DialogoPassword::Carica()
 {
     qoExplorerBar1 = new qoExplorerBar(this, *this);
@@ -95,14 +107,10 @@ frmPassword::frmPassword(QWidget* proprietario)
     lblSigla->setObjectName(QStringLiteral("lblSigla"));
     lblSigla->setAlignment(Qt::AlignCenter);
     lblSigla->setFont(QFont(QStringLiteral("Tahoma"), 10, QFont::Bold));
-    lblSigla->setGeometry(10, 24, 420, 22);
-    auto* etichetta = new QLabel(QStringLiteral("Password di accesso"), corInput);
-    etichetta->setGeometry(10, 56, 200, 20);
-    txtPwd->setGeometry(10, 78, 420, 28);
     lblNote = new QLabel(corInput);
     lblNote->setObjectName(QStringLiteral("lblNote"));
     lblNote->setWordWrap(true);
-    lblNote->setGeometry(10, 112, 420, 60);
+    Disponi({lblSigla, new QLabel(QStringLiteral("Password di accesso"), corInput), txtPwd, lblNote});
     Carica();
 }
 
@@ -180,8 +188,7 @@ frmPasswordDocumenti::frmPasswordDocumenti(QWidget* proprietario)
     QPalette tavolozza = lblVisualizza->palette();
     tavolozza.setColor(QPalette::WindowText, QColor(0x80, 0x40, 0x00));
     lblVisualizza->setPalette(tavolozza);
-    lblVisualizza->setGeometry(10, 24, 360, 22);
-    txtPwd->setGeometry(10, 56, 360, 28);
+    Disponi({lblVisualizza, txtPwd});
     Carica();
 }
 

@@ -20,6 +20,8 @@ public:
 
 protected:
     DialogoPassword(QWidget* proprietario, const QString& nome, const QString& titolo, const QSize& dimensione);
+    // Stacks `controlli` in the card, top to bottom, as wide as the card the task panel gives.
+    void Disponi(const QList<QWidget*>& controlli);
     // Loads the task panel; the derived constructor calls it once its own controls exist.
     void Carica();
     void hideEvent(QHideEvent* evento) override;

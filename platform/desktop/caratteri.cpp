@@ -11,8 +11,10 @@ QStringList CaricaCaratteriFinestre()
         const char* file;
     };
     static constexpr Faccia kFacce[] = {
+        // Only the regular Tahoma: the bold face of the package draws the regular strokes set
+        // wider, which does not read as bold; bold Tahoma is drawn emboldened from the regular
+        // face, no wider than the design's bold.
         {"Tahoma", "tahoma.ttf"},
-        {"Tahoma", "tahomabd.ttf"},
         {"MS Sans Serif", "ms_sans_serif.ttf"},
     };
     static QStringList mancanti = [] {

@@ -1,8 +1,8 @@
 // Every window of the program as it is drawn, with each of its cards in front: the window within the
-// screen with its frame, no text cut off, no control outside its container, hidden under another or
-// over its frame's title, passwords masked, and Enter confirming where the last field hands the
-// focus to OK. The check runs on each screen size the build registers it for (a large one and
-// 800 x 600).
+// screen with its frame, no text cut off or struck by a box's line, no control outside its
+// container, hidden under another or over its frame's title, passwords masked, Enter confirming
+// where the last field hands the focus to OK, and no maximise button on a window of fixed size. The
+// check runs on each screen size the build registers it for (a large one and 800 x 600).
 #include "tools/aspetto/giro.h"
 
 #include "framework/qoexplorerbar.h"
@@ -31,8 +31,6 @@
 
 #include <memory>
 #include <ostream>
-#include <set>
-#include <tuple>
 
 inline void PrintTo(const QString& testo, std::ostream* uscita)
 {
@@ -45,16 +43,11 @@ const QString kTesto = QStringLiteral("testo tagliato");
 const QString kFuori = QStringLiteral("fuori dal contenitore");
 const QString kCoperto = QStringLiteral("coperto");
 const QString kSulTitolo = QStringLiteral("copre il titolo della cornice");
+const QString kMassimizza = QStringLiteral("finestra fissa con il pulsante Ingrandisci");
+const QString kBarrato = QStringLiteral("barrato dalla linea di un riquadro");
 const QString kPassword = QStringLiteral("password in chiaro");
 const QString kInvio = QStringLiteral("Invio non conferma");
 const QString kSchermo = QStringLiteral("fuori dallo schermo");
-
-// Faults seen and not mended yet, each: window, control, rule. Enter on the register's search-key
-// row does not confirm the internal card. Empty this list as they are mended.
-const std::set<std::tuple<QString, QString, QString>> kDifettiAperti = {
-    {QStringLiteral("frmProtocollo"), QStringLiteral("txtChiave"), kInvio},
-    {QStringLiteral("frmProtocollo800"), QStringLiteral("txtChiave"), kInvio},
-};
 
 // The register's large layout, which a small screen opens only when asked for the other resolution:
 // fitted to the screen with its commands in sight, its cards are cut at the right there.
@@ -240,6 +233,32 @@ void Coperture(const QList<QWidget*>& figli, QList<Difetto>& difetti)
     }
 }
 
+// A text that lies across the line of a box drawn under it, and lets it show through: the line
+// strikes the text.
+void Barrati(const QList<QWidget*>& figli, QList<Difetto>& difetti)
+{
+    for (int i = 0; i < figli.size(); ++i) {
+        const auto* riquadro = qobject_cast<const QFrame*>(figli.at(i));
+        if (!riquadro || riquadro->metaObject() != &QFrame::staticMetaObject || !Disegno(riquadro)
+            || riquadro->frameShape() == QFrame::NoFrame || riquadro->frameShape() == QFrame::HLine
+            || riquadro->frameShape() == QFrame::VLine)
+            continue;
+        const QRect bordo = riquadro->geometry();
+        const int linea = riquadro->frameWidth();
+        const QRect interno = bordo.adjusted(linea - kTolleranza, linea - kTolleranza, kTolleranza - linea, kTolleranza - linea);
+        for (int j = i + 1; j < figli.size(); ++j) {
+            const QWidget* sopra = figli.at(j);
+            const auto* pulsante = qobject_cast<const QAbstractButton*>(sopra);
+            const auto* etichetta = qobject_cast<const QLabel*>(sopra);
+            const bool testo = (pulsante && !qobject_cast<const QPushButton*>(sopra) && !pulsante->text().isEmpty())
+                || (etichetta && !etichetta->text().isEmpty());
+            const QRect area = Contenuto(sopra);
+            if (testo && !sopra->autoFillBackground() && Sovrapposti(area, bordo) && !interno.contains(area))
+                difetti.append({NomeControllo(sopra), kBarrato, NomeControllo(riquadro)});
+        }
+    }
+}
+
 // A control drawn over the title of the frame it lies in.
 void TitoloCoperto(const QWidget* genitore, const QList<QWidget*>& figli, QList<Difetto>& difetti)
 {
@@ -265,6 +284,7 @@ void Controlla(const QWidget* genitore, QList<Difetto>& difetti, bool posizioni 
     const QRect visibile = genitore->rect().adjusted(-kTolleranza, -kTolleranza, kTolleranza, kTolleranza);
     if (posizioni) {
         Coperture(figli, difetti);
+        Barrati(figli, difetti);
         TitoloCoperto(genitore, figli, difetti);
     }
     for (QWidget* w : figli) {
@@ -301,9 +321,17 @@ void NelloSchermo(const QWidget* finestra, QList<Difetto>& difetti)
                             .arg(area.width()).arg(area.height())});
 }
 
+// A window of fixed size asks the window manager for no maximise button.
+void Massimizza(const QWidget* finestra, QList<Difetto>& difetti)
+{
+    if (finestra->minimumSize() == finestra->maximumSize() && finestra->windowFlags().testFlag(Qt::WindowMaximizeButtonHint))
+        difetti.append({NomeControllo(finestra), kMassimizza, QString()});
+}
+
 // Presses Enter in each visible field whose Enter hands the focus to OK (and once more on OK when
-// the focus went there): OK must have been pressed. Stops after the first such field, since OK
-// may close the window.
+// the focus went there): OK must have been pressed once the events the keys left waiting have
+// run, as the program's event loop runs them (the field presses OK by a posted call). Stops after
+// the first such field, since OK may close the window.
 bool ProvaInvio(const aspetto::Vista& vista, QList<Difetto>& difetti)
 {
     auto* barra = vista.radice->findChild<qoExplorerBar*>(QString(), Qt::FindDirectChildrenOnly);
@@ -319,8 +347,11 @@ bool ProvaInvio(const aspetto::Vista& vista, QList<Difetto>& difetti)
         QSignalSpy premuto(ok, &QPushButton::clicked);
         const QPointer<QPushButton> pulsante(ok);
         QTest::keyClick(campo, Qt::Key_Return);
-        if (premuto.isEmpty() && pulsante && QApplication::focusWidget() == pulsante)
+        QCoreApplication::processEvents();
+        if (premuto.isEmpty() && pulsante && QApplication::focusWidget() == pulsante) {
             QTest::keyClick(pulsante, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
         if (premuto.isEmpty())
             difetti.append({NomeControllo(campo), kInvio, QString()});
         return false;
@@ -337,12 +368,10 @@ protected:
     }
     static void TearDownTestSuite() { s_programma.reset(); }
 
-    // Reports the faults of one view, but the open ones listed above.
+    // Reports the faults of one view.
     static void Segnala(const aspetto::Vista& vista, const QList<Difetto>& difetti)
     {
         for (const Difetto& d : difetti) {
-            if (kDifettiAperti.count({vista.finestra, d.controllo, d.regola}))
-                continue;
             if (vista.finestra == kLayoutGrande && d.regola == kFuori && MainModulo::SchermoPiccolo())
                 continue;
             ADD_FAILURE() << vista.finestra.toStdString() << " / "
@@ -362,6 +391,7 @@ TEST_P(AspettoFinestre, OgniSchedaMostraTestiInteriControlliVisibiliPasswordMasc
     ASSERT_TRUE(aspetto::PercorriFinestra(nome, [&](const aspetto::Vista& vista) {
         QList<Difetto> difetti;
         NelloSchermo(vista.radice, difetti);
+        Massimizza(vista.radice, difetti);
         Controlla(vista.radice, difetti);
         Segnala(vista, difetti);
         if (auto* barra = vista.radice->findChild<qoExplorerBar*>(QString(), Qt::FindDirectChildrenOnly))

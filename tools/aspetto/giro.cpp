@@ -20,6 +20,7 @@
 #include "shell/dittainlinea.h"
 #include "shell/frmlocalizzazionearchivi.h"
 #include "shell/frmmain.h"
+#include "shell/frmpassword.h"
 #include "shell/mainmodulo.h"
 #include "shell/percorsoarchivi.h"
 #include "shell/serviziprogramma.h"
@@ -63,6 +64,9 @@ const std::map<QString, std::function<QWidget*()>>& NonRegistrate()
              dialogo->cDatabase = QStringLiteral("CatalogoProtocolli.MDB");
              return dialogo;
          }},
+        // The archive login and the reserved-documents password, over the main window.
+        {QStringLiteral("frmPassword"), [] { return new frmPassword(frmMain::Istanza()); }},
+        {QStringLiteral("frmPasswordDocumenti"), [] { return new frmPasswordDocumenti(frmMain::Istanza()); }},
     };
     return finestre;
 }

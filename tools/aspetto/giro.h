@@ -50,8 +50,9 @@ struct Vista
 // Registers the windows of every folder by name, as the program does at start (again: harmless).
 void RegistraFinestre();
 
-// The windows to walk: the main window ("frmMain", already open), the data-folder dialog and every
-// registered window.
+// The windows to walk: the main window ("frmMain", already open), the dialogs the program opens
+// by code (the data-folder dialog of a first start, the archive login, the reserved-documents
+// password) and every registered window.
 QStringList FinestreDaPercorrere();
 
 // Opens the window to walk, lets it finish loading, shows it with each of its views in front
