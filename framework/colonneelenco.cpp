@@ -8,6 +8,7 @@
 #include <QTableView>
 
 #include <cmath>
+#include <memory>
 
 namespace colonneElenco {
 
@@ -110,6 +111,21 @@ void ImpostaGriglia(QTableView& griglia, DatiElenco& dati, const std::vector<Col
     intestazione.setPointSizeF(8.25);
     griglia.horizontalHeader()->setFont(intestazione);
     griglia.horizontalHeader()->setMinimumHeight(2 * QFontMetrics(intestazione).height() + 4);
+    // Rows that join above those in view (the total of a list shown from its end) leave the same
+    // rows in view.
+    auto primaInVista = std::make_shared<int>(-1);
+    QObject::connect(&dati, &QAbstractItemModel::rowsAboutToBeInserted, &griglia,
+                     [&griglia, primaInVista](const QModelIndex&, int primo, int) {
+                         *primaInVista = primo == 0 ? griglia.rowAt(0) : -1;
+                     });
+    QObject::connect(&dati, &QAbstractItemModel::rowsInserted, &griglia,
+                     [&griglia, &dati, primaInVista](const QModelIndex&, int primo, int ultimo) {
+                         if (*primaInVista < 0)
+                             return;
+                         griglia.doItemsLayout();
+                         griglia.scrollTo(dati.index(*primaInVista + ultimo - primo + 1, 0),
+                                          QAbstractItemView::PositionAtTop);
+                     });
     if (colonne.empty())
         return;
 
