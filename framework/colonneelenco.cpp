@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <cmath>
@@ -112,19 +113,28 @@ void ImpostaGriglia(QTableView& griglia, DatiElenco& dati, const std::vector<Col
     griglia.horizontalHeader()->setFont(intestazione);
     griglia.horizontalHeader()->setMinimumHeight(2 * QFontMetrics(intestazione).height() + 4);
     // Rows that join above those in view (the total of a list shown from its end) leave the same
-    // rows in view.
-    auto primaInVista = std::make_shared<int>(-1);
+    // rows in view: the view stays at the bottom, or keeps its top row.
+    struct Vista
+    {
+        int primaRiga = -1;
+        bool alFondo = false;
+    };
+    auto vista = std::make_shared<Vista>();
     QObject::connect(&dati, &QAbstractItemModel::rowsAboutToBeInserted, &griglia,
-                     [&griglia, primaInVista](const QModelIndex&, int primo, int) {
-                         *primaInVista = primo == 0 ? griglia.rowAt(0) : -1;
+                     [&griglia, vista](const QModelIndex&, int primo, int) {
+                         const QScrollBar* barra = griglia.verticalScrollBar();
+                         *vista = {primo == 0 ? griglia.rowAt(0) : -1, barra->value() == barra->maximum()};
                      });
     QObject::connect(&dati, &QAbstractItemModel::rowsInserted, &griglia,
-                     [&griglia, &dati, primaInVista](const QModelIndex&, int primo, int ultimo) {
-                         if (*primaInVista < 0)
+                     [&griglia, &dati, vista](const QModelIndex&, int primo, int ultimo) {
+                         if (vista->primaRiga < 0)
                              return;
                          griglia.doItemsLayout();
-                         griglia.scrollTo(dati.index(*primaInVista + ultimo - primo + 1, 0),
-                                          QAbstractItemView::PositionAtTop);
+                         if (vista->alFondo)
+                             griglia.scrollToBottom();
+                         else
+                             griglia.scrollTo(dati.index(vista->primaRiga + ultimo - primo + 1, 0),
+                                              QAbstractItemView::PositionAtTop);
                      });
     if (colonne.empty())
         return;

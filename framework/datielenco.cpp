@@ -222,7 +222,7 @@ bool DatiElenco::Contiene(int id)
 void DatiElenco::RiapriDopo(int id, bool presentePrima)
 {
     // While counting the count may or may not hold the record: the list is counted afresh.
-    if (m_conteggio || m_campoId < 0 || id <= 0 || !m_connessione.isOpen() || m_connessione.path() != m_file) {
+    if (m_parziale || m_campoId < 0 || id <= 0 || !m_connessione.isOpen() || m_connessione.path() != m_file) {
         Refresh();
         return;
     }
@@ -238,6 +238,7 @@ void DatiElenco::Riapri(std::optional<int> righe)
     m_sqlIndietro.clear();
     m_righe = 0;
     m_corrente = -1;
+    m_parziale = false;
     m_dallaFine = false;
     try {
         if (!m_connessione.isOpen() || m_connessione.path() != m_file)
@@ -310,16 +311,17 @@ int DatiElenco::RigheDaMostrare(const QString& base)
         return *tenuto;
     }
     // The same rows already being counted (a reread before the total arrived) go on being counted.
-    if (m_conteggio && !stampo.isEmpty() && m_baseConteggio == base && m_stampoConteggio == stampo)
-        return kRigheSubito;
-    FermaConteggio();
-    const int righe = RigheFinoA(kRigheSubito + 1);
-    if (righe <= kRigheSubito) {
-        TieniConteggio(chiave, stampo, righe);
-        return righe;
+    if (!m_conteggio || stampo.isEmpty() || m_baseConteggio != base || m_stampoConteggio != stampo) {
+        FermaConteggio();
+        const int righe = RigheFinoA(kRigheSubito + 1);
+        if (righe <= kRigheSubito) {
+            TieniConteggio(chiave, stampo, righe);
+            return righe;
+        }
+        m_stampoConteggio = stampo;
+        AvviaConteggio(base);
     }
-    m_stampoConteggio = stampo;
-    AvviaConteggio(base);
+    m_parziale = true;
     return kRigheSubito;
 }
 
@@ -376,23 +378,28 @@ void DatiElenco::ConcludiConteggio()
 
 void DatiElenco::MostraTotale(int righe)
 {
-    const bool dallaFine = std::exchange(m_dallaFine, false);
     if (righe >= m_righe) {
-        AggiungiRighe(righe - m_righe, dallaFine);
+        AggiungiRighe(righe - m_righe, m_dallaFine, true);
         return;
     }
     // Fewer rows than were shown (removed by another writer): the list is shown afresh.
+    const bool dallaFine = m_dallaFine;
     beginResetModel();
     m_righe = righe;
     m_corrente = -1;
+    m_parziale = false;
+    m_dallaFine = false;
     endResetModel();
     setRigaCorrente(dallaFine ? righe - 1 : 0);
 }
 
-void DatiElenco::AggiungiRighe(int nuove, bool inCima)
+void DatiElenco::AggiungiRighe(int nuove, bool inCima, bool tutte)
 {
-    if (nuove <= 0)
+    if (nuove <= 0) {
+        m_parziale = m_parziale && !tutte;
+        m_dallaFine = m_dallaFine && m_parziale;
         return;
+    }
     if (inCima) {
         beginInsertRows({}, 0, nuove - 1);
         if (m_corrente >= 0)
@@ -401,12 +408,14 @@ void DatiElenco::AggiungiRighe(int nuove, bool inCima)
         beginInsertRows({}, m_righe, m_righe + nuove - 1);
     }
     m_righe += nuove;
+    m_parziale = m_parziale && !tutte;
+    m_dallaFine = m_dallaFine && m_parziale;
     endInsertRows();
 }
 
 void DatiElenco::Ancora(bool dallaFine)
 {
-    if (!m_conteggio || m_dallaFine == dallaFine)
+    if (!m_parziale || m_dallaFine == dallaFine)
         return;
     beginResetModel();
     m_dallaFine = dallaFine;
@@ -416,7 +425,7 @@ void DatiElenco::Ancora(bool dallaFine)
 
 int DatiElenco::RigaDallInizio(int posizione)
 {
-    if (!m_conteggio)
+    if (!m_parziale)
         return posizione;
     Ancora(false);
     AggiungiRighe(posizione + 1 - m_righe, false);
@@ -425,7 +434,7 @@ int DatiElenco::RigaDallInizio(int posizione)
 
 int DatiElenco::RigaDallaFine(int posizione)
 {
-    if (m_conteggio) {
+    if (m_parziale) {
         Ancora(true);
         AggiungiRighe(posizione + 1 - m_righe, true);
     }
@@ -452,6 +461,8 @@ void DatiElenco::Chiudi()
 {
     beginResetModel();
     FermaConteggio();
+    m_parziale = false;
+    m_dallaFine = false;
     m_avanti.reset();
     m_indietro.reset();
     m_sqlIndietro.clear();
@@ -501,7 +512,7 @@ db::Recordset* DatiElenco::Posiziona(int riga) const
         // most half of the list, and its page is held around it. While counting, the rows known
         // are those of one end.
         const int dallaFine = m_righe - 1 - riga;
-        const bool indietro = !m_sqlIndietro.isEmpty() && (m_conteggio ? m_dallaFine : riga > dallaFine);
+        const bool indietro = !m_sqlIndietro.isEmpty() && (m_parziale ? m_dallaFine : riga > dallaFine);
         if (!indietro) {
             m_avanti->setAbsolutePosition(riga + 1);
             return &*m_avanti;
@@ -708,7 +719,7 @@ int DatiElenco::columnCount(const QModelIndex& parent) const
 
 bool DatiElenco::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && m_conteggio && !m_dallaFine;
+    return !parent.isValid() && m_parziale && !m_dallaFine;
 }
 
 void DatiElenco::fetchMore(const QModelIndex& parent)
@@ -718,9 +729,9 @@ void DatiElenco::fetchMore(const QModelIndex& parent)
     try {
         const int limite = m_righe + kRigheSubito;
         const int righe = RigheFinoA(limite);
-        AggiungiRighe(righe - m_righe, false);
         if (righe < limite)
             FermaConteggio(); // read to the end: the list is whole
+        AggiungiRighe(righe - m_righe, false, righe < limite);
     } catch (const db::Error&) {
         // rows that cannot be read are not added
     }

@@ -62,7 +62,7 @@ public:
     // The rows of the list, waiting for the count when it is still running.
     int RecordCount();
     // Whether the rows are still being counted: until then rowCount() holds the rows known so far.
-    bool ConteggioInCorso() const { return m_conteggio != nullptr; }
+    bool ConteggioInCorso() const { return m_parziale; }
     // The current row, -1 when there is none (an empty list).
     int RigaCorrente() const { return m_corrente; }
     void setRigaCorrente(int riga);
@@ -138,8 +138,8 @@ private:
     // Waits for a running count and shows the whole list.
     void ConcludiConteggio();
     void MostraTotale(int righe);
-    // Shows `nuove` more rows, before those shown or after them.
-    void AggiungiRighe(int nuove, bool inCima);
+    // Shows `nuove` more rows, before those shown or after them; `tutte`: the list is then whole.
+    void AggiungiRighe(int nuove, bool inCima, bool tutte = false);
     // While counting: shows the rows known from the list's top, or from its end.
     void Ancora(bool dallaFine);
     // The model's row of the row found at `posizione` (from 0) from the list's top or from its end.
@@ -170,7 +170,8 @@ private:
     ConteggioRighe* m_conteggio = nullptr;
     QString m_baseConteggio;
     QByteArray m_stampoConteggio;
-    bool m_dallaFine = false; // while counting, the rows known are the last ones
+    bool m_parziale = false;  // the rows shown are those of one end, the total not known yet
+    bool m_dallaFine = false; // while partial, the rows known are the last ones
     std::vector<colonneElenco::Colonna> m_colonneGriglia;
     std::vector<ColonnaModello> m_colonne;
 };

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QScrollBar>
+#include <QTest>
 #include <QTableView>
 
 namespace {
@@ -60,9 +61,11 @@ protected:
 
 TEST_F(ProvaConteggio, TheListShownFromEitherEndKeepsItsCurrentRecordWhenTheTotalArrives)
 {
-    // Whether the total comes from the event loop or is asked for.
+    // Whether the total comes from the event loop or is asked for (on a query not counted yet).
     for (const bool chiesto : {false, true}) {
         SCOPED_TRACE(chiesto);
+        if (chiesto)
+            m_dati.setRecordSource(QString(kSql).replace("Numero > 0", "Numero >= 0"));
         m_dati.Refresh();
         ASSERT_TRUE(m_dati.ConteggioInCorso());
         EXPECT_LT(m_dati.rowCount(), kRighe);
@@ -158,24 +161,28 @@ TEST_F(ProvaConteggio, AQueryChangedOrAWriteWhileCountingGivesTheTotalOfTheListA
     const struct
     {
         const char* caso;
-        const char* sql;        // the list's query after the first Refresh
+        const char* poi;        // what the list's query becomes after the first Refresh
         const char* scrittura;  // by another connection, before the total arrives
     } casi[] = {
-        {"a filter", "SELECT ID AS Id, Descrizione FROM Voci WHERE Numero > 1100 ORDER BY Descrizione, ID", ""},
-        {"another order", "SELECT ID AS Id, Descrizione FROM Voci WHERE Numero > 0 ORDER BY Descrizione DESC, ID", ""},
+        {"a filter", " AND Numero > 1100 ORDER BY Descrizione, ID", ""},
+        {"another order", " ORDER BY Descrizione DESC, ID", ""},
         {"a new record", "", "INSERT INTO Voci (Descrizione, Numero) VALUES ('Zeta', 1)"},
         {"records removed", "", "DELETE FROM Voci WHERE Numero BETWEEN 200 AND 299"},
     };
-    for (const auto& caso : casi) {
-        SCOPED_TRACE(caso.caso);
-        m_dati.setRecordSource(kSql);
+    int caso = 0;
+    for (const auto& [nome, poi, scrittura] : casi) {
+        SCOPED_TRACE(nome);
+        // Each case on a query of its own, not counted yet.
+        const QString base = QStringLiteral("SELECT ID AS Id, Descrizione FROM Voci WHERE Numero > %1").arg(-++caso);
+        m_dati.setRecordSource(base + " ORDER BY Descrizione, ID");
         m_dati.Refresh();
-        if (*caso.sql) {
-            m_dati.setRecordSource(caso.sql);
+        ASSERT_TRUE(m_dati.ConteggioInCorso());
+        if (*poi) {
+            m_dati.setRecordSource(base + poi);
             m_dati.Refresh();
         }
-        if (*caso.scrittura)
-            m_altra.execute(caso.scrittura);
+        if (*scrittura)
+            m_altra.execute(scrittura);
         ASSERT_TRUE(AttendiTotale());
         EXPECT_EQ(m_dati.rowCount(), Conta(DatiElenco::DividiOrdine(m_dati.RecordSource()).base));
     }
