@@ -360,7 +360,7 @@ std::uint8_t qoExplorerBar::CaricaScheda(std::uint8_t nScheda)
 void qoExplorerBar::ApriScheda(std::uint8_t nScheda)
 {
     if (lElenco) {
-        if (m_datElenco.RecordCount() == 0) {
+        if (m_datElenco.rowCount() == 0) { // the rows shown: none only when the list has none
             if (m_pagina && m_pagina->elementById(QStringLiteral("mnuAggiungi")))
                 NuovoRecord();
             return;

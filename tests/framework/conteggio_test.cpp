@@ -201,3 +201,20 @@ TEST_F(ProvaConteggio, TheCardsOwnSaveWhileCountingIsInTheList)
     EXPECT_EQ(m_dati.RecordCount(), kRighe + 1);
     EXPECT_EQ(m_dati.ValoreCorrente("Descrizione").toString(), "Nuova");
 }
+
+TEST_F(ProvaConteggio, TheSetUpLeavesALongListOnItsLastRowBeforeAndAfterItsTotal)
+{
+    HostVoci* host = Apri();
+    auto* griglia = host->findChild<QTableView*>("dbgElenco");
+    auto* dati = qobject_cast<DatiElenco*>(griglia->model());
+    ASSERT_NE(dati, nullptr);
+    // Ordered by code: the added entries come last, the last one added at the end.
+    const auto sullUltima = [&] {
+        return griglia->currentIndex().row() == dati->rowCount() - 1 && dati->RigaCorrente() == dati->rowCount() - 1 &&
+               dati->ValoreCorrente("Descrizione").toString() == "M2499";
+    };
+    EXPECT_TRUE(sullUltima());
+    ASSERT_TRUE(Attendi([&] { return !dati->ConteggioInCorso(); }));
+    EXPECT_EQ(dati->rowCount(), kRighe);
+    EXPECT_TRUE(sullUltima());
+}
