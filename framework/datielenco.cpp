@@ -274,6 +274,7 @@ void DatiElenco::Riapri(std::optional<int> righe)
         m_righe = *righe;
     } catch (...) {
         FermaConteggio();
+        m_parziale = false;
         m_righe = 0;
         m_campi.clear();
         m_campoId = -1;
