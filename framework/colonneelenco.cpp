@@ -5,9 +5,11 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <cmath>
+#include <memory>
 
 namespace colonneElenco {
 
@@ -110,6 +112,30 @@ void ImpostaGriglia(QTableView& griglia, DatiElenco& dati, const std::vector<Col
     intestazione.setPointSizeF(8.25);
     griglia.horizontalHeader()->setFont(intestazione);
     griglia.horizontalHeader()->setMinimumHeight(2 * QFontMetrics(intestazione).height() + 4);
+    // Rows that join above those in view (the total of a list shown from its end) leave the same
+    // rows in view: the view stays at the bottom, or keeps its top row.
+    struct Vista
+    {
+        int primaRiga = -1;
+        bool alFondo = false;
+    };
+    auto vista = std::make_shared<Vista>();
+    QObject::connect(&dati, &QAbstractItemModel::rowsAboutToBeInserted, &griglia,
+                     [&griglia, vista](const QModelIndex&, int primo, int) {
+                         const QScrollBar* barra = griglia.verticalScrollBar();
+                         *vista = {primo == 0 ? griglia.rowAt(0) : -1, barra->value() == barra->maximum()};
+                     });
+    QObject::connect(&dati, &QAbstractItemModel::rowsInserted, &griglia,
+                     [&griglia, &dati, vista](const QModelIndex&, int primo, int ultimo) {
+                         if (vista->primaRiga < 0)
+                             return;
+                         griglia.doItemsLayout();
+                         if (vista->alFondo)
+                             griglia.scrollToBottom();
+                         else
+                             griglia.scrollTo(dati.index(vista->primaRiga + ultimo - primo + 1, 0),
+                                              QAbstractItemView::PositionAtTop);
+                     });
     if (colonne.empty())
         return;
 

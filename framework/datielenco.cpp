@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -100,6 +101,63 @@ QString Formatta(const QVariant& valore, const QString& formato)
     }
 }
 
+// The counts of lists, by file and query, with the file's stamp when they were taken.
+struct Conteggio
+{
+    QByteArray stampo;
+    int righe = 0;
+};
+
+QHash<QString, Conteggio>& Conteggi()
+{
+    static QHash<QString, Conteggio> conteggi;
+    return conteggi;
+}
+
+QString ChiaveConteggio(const db::Connection& connessione, const QString& base)
+{
+    return connessione.path() + u'\n' + base;
+}
+
+// The file's stamp for a count of `base`, taken before it: a write meanwhile leaves a stamp that
+// no later one equals. Empty (never equal) for a query on the clock or on chance, which counts
+// other rows on the same data.
+QByteArray StampoConteggio(const db::Connection& connessione, const QString& base)
+{
+    static const QRegularExpression kVariabile(QStringLiteral("\\b(Date|Now|Time|Rnd)\\s*\\("),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return base.contains(kVariabile) ? QByteArray() : connessione.contentStamp();
+}
+
+std::optional<int> ConteggioTenuto(const QString& chiave, const QByteArray& stampo)
+{
+    const auto tenuto = Conteggi().constFind(chiave);
+    if (stampo.isEmpty() || tenuto == Conteggi().cend() || tenuto->stampo != stampo)
+        return std::nullopt;
+    return tenuto->righe;
+}
+
+void TieniConteggio(const QString& chiave, const QByteArray& stampo, int righe)
+{
+    constexpr qsizetype kConteggiTenuti = 64;
+    if (stampo.isEmpty())
+        return;
+    if (Conteggi().size() >= kConteggiTenuti)
+        Conteggi().clear();
+    Conteggi().insert(chiave, {stampo, righe});
+}
+
+// The Id of the row at `posizione` (from 1) of `rs`, or nothing when there is no such row.
+std::optional<int> IdAllaPosizione(db::Recordset& rs, int campoId, int posizione)
+{
+    try {
+        rs.setAbsolutePosition(posizione);
+        return rs.value(campoId).toInt();
+    } catch (const db::Error&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 DatiElenco::DatiElenco(QObject* parent)
@@ -163,7 +221,8 @@ bool DatiElenco::Contiene(int id)
 
 void DatiElenco::RiapriDopo(int id, bool presentePrima)
 {
-    if (m_campoId < 0 || id <= 0 || !m_connessione.isOpen() || m_connessione.path() != m_file) {
+    // While counting the count may or may not hold the record: the list is counted afresh.
+    if (m_parziale || m_campoId < 0 || id <= 0 || !m_connessione.isOpen() || m_connessione.path() != m_file) {
         Refresh();
         return;
     }
@@ -179,19 +238,20 @@ void DatiElenco::Riapri(std::optional<int> righe)
     m_sqlIndietro.clear();
     m_righe = 0;
     m_corrente = -1;
+    m_parziale = false;
+    m_dallaFine = false;
     try {
         if (!m_connessione.isOpen() || m_connessione.path() != m_file)
             m_connessione = db::Connection::open(m_file, m_password);
         const Query query = DividiOrdine(m_recordSource);
         std::optional<db::Recordset> primo;
         if (!righe) {
-            // The fields of the query, and the rows counted once.
+            // The fields of the query.
             primo = db::Recordset::open(m_connessione, m_recordSource);
             m_campi.clear();
             for (int i = 0; i < primo->fieldCount(); ++i)
                 m_campi.push_back(primo->field(i));
             m_campoId = primo->fieldIndex(QStringLiteral("Id"));
-            righe = ContaRighe(query.base);
         }
         if (m_campoId >= 0) {
             const QString colonnaId = QString::number(m_campoId + 1);
@@ -204,8 +264,17 @@ void DatiElenco::Riapri(std::optional<int> righe)
         } else {
             m_avanti = std::move(primo);
         }
+        if (!righe && m_campoId >= 0) {
+            righe = RigheDaMostrare(query.base);
+        } else {
+            FermaConteggio();
+            if (!righe)
+                righe = ContaRighe(query.base);
+        }
         m_righe = *righe;
     } catch (...) {
+        FermaConteggio();
+        m_parziale = false;
         m_righe = 0;
         m_campi.clear();
         m_campoId = -1;
@@ -224,35 +293,177 @@ void DatiElenco::Riapri(std::optional<int> righe)
 
 int DatiElenco::ContaRighe(const QString& base)
 {
-    // The counts of lists, by file and query, with the file's stamp when they were taken.
-    struct Conteggio
-    {
-        QByteArray stampo;
-        int righe = 0;
-    };
-    static QHash<QString, Conteggio> conteggi;
-    constexpr qsizetype kConteggiTenuti = 64;
-
-    // A query on the clock (or on chance) counts other rows on the same data.
-    static const QRegularExpression kVariabile(QStringLiteral("\\b(Date|Now|Time|Rnd)\\s*\\("),
-                                               QRegularExpression::CaseInsensitiveOption);
-    const QString chiave = m_connessione.path() + u'\n' + base;
-    // Taken before the count: a write meanwhile leaves a stamp that no later one equals.
-    const QByteArray stampo = base.contains(kVariabile) ? QByteArray() : m_connessione.contentStamp();
-    const auto tenuto = conteggi.constFind(chiave);
-    if (!stampo.isEmpty() && tenuto != conteggi.cend() && tenuto->stampo == stampo)
-        return tenuto->righe;
+    const QString chiave = ChiaveConteggio(m_connessione, base);
+    const QByteArray stampo = StampoConteggio(m_connessione, base);
+    if (const std::optional<int> tenuto = ConteggioTenuto(chiave, stampo))
+        return *tenuto;
     db::Recordset conteggio = db::Recordset::open(m_connessione, QStringLiteral("SELECT Count(*) FROM (%1)").arg(base));
     const int righe = conteggio.value(0).toInt();
-    if (conteggi.size() >= kConteggiTenuti)
-        conteggi.clear();
-    conteggi.insert(chiave, {stampo, righe});
+    TieniConteggio(chiave, stampo, righe);
     return righe;
+}
+
+int DatiElenco::RigheDaMostrare(const QString& base)
+{
+    const QString chiave = ChiaveConteggio(m_connessione, base);
+    const QByteArray stampo = StampoConteggio(m_connessione, base);
+    if (const std::optional<int> tenuto = ConteggioTenuto(chiave, stampo)) {
+        FermaConteggio();
+        return *tenuto;
+    }
+    // The same rows already being counted (a reread before the total arrived) go on being counted.
+    if (!m_conteggio || stampo.isEmpty() || m_baseConteggio != base || m_stampoConteggio != stampo) {
+        FermaConteggio();
+        const int righe = RigheFinoA(kRigheSubito + 1);
+        if (righe <= kRigheSubito) {
+            TieniConteggio(chiave, stampo, righe);
+            return righe;
+        }
+        m_stampoConteggio = stampo;
+        AvviaConteggio(base);
+    }
+    m_parziale = true;
+    return kRigheSubito;
+}
+
+void DatiElenco::AvviaConteggio(const QString& base)
+{
+    m_baseConteggio = base;
+    m_conteggio = new ConteggioRighe(m_file, m_password, base, this);
+    connect(m_conteggio, &ConteggioRighe::concluso, this, &DatiElenco::ConteggioConcluso);
+}
+
+void DatiElenco::FermaConteggio()
+{
+    if (!m_conteggio)
+        return;
+    m_conteggio->disconnect(this);
+    std::exchange(m_conteggio, nullptr)->deleteLater();
+}
+
+void DatiElenco::ConteggioConcluso()
+{
+    if (!m_conteggio)
+        return;
+    const std::optional<int> righe = m_conteggio->Attendi();
+    FermaConteggio();
+    const QString base = m_baseConteggio;
+    const QByteArray stampo = StampoConteggio(m_connessione, base);
+    if (righe && stampo != m_stampoConteggio) {
+        // Written meanwhile: the file is counted again as it is now.
+        m_stampoConteggio = stampo;
+        AvviaConteggio(base);
+        return;
+    }
+    int totale = m_righe;
+    if (righe) {
+        totale = *righe;
+        TieniConteggio(ChiaveConteggio(m_connessione, base), stampo, totale);
+    } else {
+        try {
+            totale = ContaRighe(base); // the worker could not count: counted here
+        } catch (const db::Error&) {
+            // the rows known so far stay the list
+        }
+    }
+    MostraTotale(totale);
+}
+
+void DatiElenco::ConcludiConteggio()
+{
+    while (m_conteggio) {
+        m_conteggio->Attendi();
+        ConteggioConcluso();
+    }
+}
+
+void DatiElenco::MostraTotale(int righe)
+{
+    if (righe >= m_righe) {
+        AggiungiRighe(righe - m_righe, m_dallaFine, true);
+        return;
+    }
+    // Fewer rows than were shown (removed by another writer): the list is shown afresh.
+    const bool dallaFine = m_dallaFine;
+    beginResetModel();
+    m_righe = righe;
+    m_corrente = -1;
+    m_parziale = false;
+    m_dallaFine = false;
+    endResetModel();
+    setRigaCorrente(dallaFine ? righe - 1 : 0);
+}
+
+void DatiElenco::AggiungiRighe(int nuove, bool inCima, bool tutte)
+{
+    if (nuove <= 0) {
+        m_parziale = m_parziale && !tutte;
+        m_dallaFine = m_dallaFine && m_parziale;
+        return;
+    }
+    if (inCima) {
+        beginInsertRows({}, 0, nuove - 1);
+        if (m_corrente >= 0)
+            m_corrente += nuove;
+    } else {
+        beginInsertRows({}, m_righe, m_righe + nuove - 1);
+    }
+    m_righe += nuove;
+    m_parziale = m_parziale && !tutte;
+    m_dallaFine = m_dallaFine && m_parziale;
+    endInsertRows();
+}
+
+void DatiElenco::Ancora(bool dallaFine)
+{
+    if (!m_parziale || m_dallaFine == dallaFine)
+        return;
+    beginResetModel();
+    m_dallaFine = dallaFine;
+    m_corrente = -1;
+    endResetModel();
+}
+
+int DatiElenco::RigaDallInizio(int posizione)
+{
+    if (!m_parziale)
+        return posizione;
+    Ancora(false);
+    AggiungiRighe(posizione + 1 - m_righe, false);
+    return posizione;
+}
+
+int DatiElenco::RigaDallaFine(int posizione)
+{
+    if (m_parziale) {
+        Ancora(true);
+        AggiungiRighe(posizione + 1 - m_righe, true);
+    }
+    return m_righe - 1 - posizione;
+}
+
+int DatiElenco::RigheFinoA(int limite)
+{
+    try {
+        m_avanti->setAbsolutePosition(limite);
+        return limite;
+    } catch (const db::Error&) {
+        return m_avanti->recordCount(); // fewer rows: the recordset has read them all
+    }
+}
+
+int DatiElenco::RecordCount()
+{
+    ConcludiConteggio();
+    return m_righe;
 }
 
 void DatiElenco::Chiudi()
 {
     beginResetModel();
+    FermaConteggio();
+    m_parziale = false;
+    m_dallaFine = false;
     m_avanti.reset();
     m_indietro.reset();
     m_sqlIndietro.clear();
@@ -275,11 +486,13 @@ void DatiElenco::setRigaCorrente(int riga)
 
 void DatiElenco::MoveFirst()
 {
+    Ancora(false);
     setRigaCorrente(0);
 }
 
 void DatiElenco::MoveLast()
 {
+    Ancora(true);
     setRigaCorrente(m_righe - 1);
 }
 
@@ -297,19 +510,27 @@ db::Recordset* DatiElenco::Posiziona(int riga) const
         return nullptr;
     try {
         // Each recordset reads the rows nearer its own start: a row is reached by stepping over at
-        // most half of the list, and its page is held around it.
+        // most half of the list, and its page is held around it. While counting, the rows known
+        // are those of one end.
         const int dallaFine = m_righe - 1 - riga;
-        if (m_sqlIndietro.isEmpty() || riga <= dallaFine) {
+        const bool indietro = !m_sqlIndietro.isEmpty() && (m_parziale ? m_dallaFine : riga > dallaFine);
+        if (!indietro) {
             m_avanti->setAbsolutePosition(riga + 1);
             return &*m_avanti;
         }
-        if (!m_indietro)
-            m_indietro = db::Recordset::open(m_connessione, m_sqlIndietro);
-        m_indietro->setAbsolutePosition(dallaFine + 1);
-        return &*m_indietro;
+        db::Recordset* rs = Indietro();
+        rs->setAbsolutePosition(dallaFine + 1);
+        return rs;
     } catch (const db::Error&) {
         return nullptr; // rows removed by another writer since the count: shown empty
     }
+}
+
+db::Recordset* DatiElenco::Indietro() const
+{
+    if (!m_indietro)
+        m_indietro = db::Recordset::open(m_connessione, m_sqlIndietro);
+    return &*m_indietro;
 }
 
 QVariant DatiElenco::Valore(int riga, const QString& campo) const
@@ -332,6 +553,7 @@ int DatiElenco::TrovaId(int id)
         return -1;
     if (const std::optional<int> riga = CercaAgliEstremi(id))
         return *riga;
+    ConcludiConteggio(); // a row in the middle is placed among all the rows
     try {
         if (const std::optional<int> riga = PosizioneId(id))
             return *riga;
@@ -341,17 +563,16 @@ int DatiElenco::TrovaId(int id)
     return Trova(QStringLiteral("ID = %1").arg(id));
 }
 
-std::optional<int> DatiElenco::CercaAgliEstremi(int id) const
+std::optional<int> DatiElenco::CercaAgliEstremi(int id)
 {
     if (m_campoId < 0)
         return std::nullopt;
     const int estremi = std::min(kRigheAgliEstremi, m_righe);
     for (int i = 0; i < estremi; ++i) {
-        for (const int riga : {m_righe - 1 - i, i}) {
-            const db::Recordset* rs = Posiziona(riga);
-            if (rs && rs->value(m_campoId).toInt() == id)
-                return riga;
-        }
+        if (IdAllaPosizione(*Indietro(), m_campoId, i + 1) == id)
+            return RigaDallaFine(i);
+        if (IdAllaPosizione(*m_avanti, m_campoId, i + 1) == id)
+            return RigaDallInizio(i);
     }
     return std::nullopt;
 }
@@ -456,7 +677,7 @@ int DatiElenco::Trova(const QString& criterio)
     m_avanti->moveFirst();
     if (!m_avanti->find(criterio))
         return -1;
-    return m_avanti->absolutePosition() - 1;
+    return RigaDallInizio(m_avanti->absolutePosition() - 1);
 }
 
 void DatiElenco::ImpostaColonne(const std::vector<colonneElenco::Colonna>& colonne)
@@ -495,6 +716,26 @@ int DatiElenco::rowCount(const QModelIndex& parent) const
 int DatiElenco::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_colonne.size());
+}
+
+bool DatiElenco::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_parziale && !m_dallaFine;
+}
+
+void DatiElenco::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    try {
+        const int limite = m_righe + kRigheSubito;
+        const int righe = RigheFinoA(limite);
+        if (righe < limite)
+            FermaConteggio(); // read to the end: the list is whole
+        AggiungiRighe(righe - m_righe, false, righe < limite);
+    } catch (const db::Error&) {
+        // rows that cannot be read are not added
+    }
 }
 
 QVariant DatiElenco::data(const QModelIndex& indice, int ruolo) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/colonneelenco.h"
+#include "framework/conteggiorighe.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
@@ -14,12 +15,18 @@
 // the database password), runs its record source (a Jet SELECT) and offers the rows to the host's
 // grid as a table model, with a current row.
 //
-// Rows are read as they are shown: opening counts the rows (unless the same query was counted on
-// the file as it still is) and reads the first few; a row in the second half is read through the
-// same query in the opposite order, so the last rows (where the set-up leaves the list) cost no
-// more than the first ones, whatever the size of the table, and each direction holds only the
-// page around the row asked for. When the query has a field "Id", it breaks ties of the order, so
-// that the two directions meet without a row shown twice.
+// Rows are read as they are shown: a row in the second half is read through the same query in the
+// opposite order, so the last rows (where the set-up leaves the list) cost no more than the first
+// ones, whatever the size of the table, and each direction holds only the page around the row
+// asked for. When the query has a field "Id", it breaks ties of the order, so that the two
+// directions meet without a row shown twice.
+//
+// Opening does not wait for the count of a long list (one the file as it still is has not counted
+// already): the list shows the first kRigheSubito rows, or the last ones once it is moved to its
+// end, while the rows are counted on another thread; the rest of the list joins when the total
+// arrives (before the rows shown, for a list shown from its end, the current row staying the
+// same record). Moving to a row found from either end works meanwhile; what needs the total
+// (RecordCount, a find from an Id in the middle of the list) waits for it.
 class DatiElenco : public QAbstractTableModel
 {
     Q_OBJECT
@@ -52,7 +59,10 @@ public:
     // Releases the rows and the connection, and empties the connection.
     void Chiudi();
 
-    int RecordCount() const { return m_righe; }
+    // The rows of the list, waiting for the count when it is still running.
+    int RecordCount();
+    // Whether the rows are still being counted: until then rowCount() holds the rows known so far.
+    bool ConteggioInCorso() const { return m_parziale; }
     // The current row, -1 when there is none (an empty list).
     int RigaCorrente() const { return m_corrente; }
     void setRigaCorrente(int riga);
@@ -91,6 +101,9 @@ public:
     static QString InvertiOrdine(const QString& ordine);
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    // While counting, a list shown from its top grows by a page as the grid scrolls to its bottom.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& indice, int ruolo = Qt::DisplayRole) const override;
     QVariant headerData(int sezione, Qt::Orientation orientamento, int ruolo = Qt::DisplayRole) const override;
@@ -109,13 +122,34 @@ private:
 
     // How many rows at each end TrovaId reads before it counts.
     static constexpr int kRigheAgliEstremi = 50;
+    // The rows that opening reads before it leaves the count to another thread.
+    static constexpr int kRigheSubito = 1000;
 
     void Riapri(std::optional<int> righe);
     // The rows of the query `base`: counted by the database, unless the file holds the same data as
     // at the last count of the same query in this process (by any list).
     int ContaRighe(const QString& base);
+    // The rows of the open query when the count is already known or the list is short; otherwise
+    // kRigheSubito, and the count starts (or goes on) on another thread.
+    int RigheDaMostrare(const QString& base);
+    void AvviaConteggio(const QString& base);
+    void FermaConteggio();
+    void ConteggioConcluso();
+    // Waits for a running count and shows the whole list.
+    void ConcludiConteggio();
+    void MostraTotale(int righe);
+    // Shows `nuove` more rows, before those shown or after them; `tutte`: the list is then whole.
+    void AggiungiRighe(int nuove, bool inCima, bool tutte = false);
+    // While counting: shows the rows known from the list's top, or from its end.
+    void Ancora(bool dallaFine);
+    // The model's row of the row found at `posizione` (from 0) from the list's top or from its end.
+    int RigaDallInizio(int posizione);
+    int RigaDallaFine(int posizione);
+    // The rows from the top, up to `limite`: fewer only when the list has fewer.
+    int RigheFinoA(int limite);
+    db::Recordset* Indietro() const;
     db::Recordset* Posiziona(int riga) const;
-    std::optional<int> CercaAgliEstremi(int id) const;
+    std::optional<int> CercaAgliEstremi(int id);
     std::optional<int> PosizioneId(int id);
     static std::optional<QString> Letterale(const QVariant& valore);
     void ColonneDaiCampi();
@@ -130,8 +164,14 @@ private:
     QString m_sqlIndietro;            // empty: the rows are read forward only
     std::vector<db::FieldInfo> m_campi;
     int m_campoId = -1; // the query's field "Id"
-    int m_righe = 0;
+    int m_righe = 0; // while counting, the rows known so far
     int m_corrente = -1;
+    // The count running on another thread, with the query counted and the file's stamp before it.
+    ConteggioRighe* m_conteggio = nullptr;
+    QString m_baseConteggio;
+    QByteArray m_stampoConteggio;
+    bool m_parziale = false;  // the rows shown are those of one end, the total not known yet
+    bool m_dallaFine = false; // while partial, the rows known are the last ones
     std::vector<colonneElenco::Colonna> m_colonneGriglia;
     std::vector<ColonnaModello> m_colonne;
 };

@@ -360,7 +360,7 @@ std::uint8_t qoExplorerBar::CaricaScheda(std::uint8_t nScheda)
 void qoExplorerBar::ApriScheda(std::uint8_t nScheda)
 {
     if (lElenco) {
-        if (m_datElenco.RecordCount() == 0) {
+        if (m_datElenco.rowCount() == 0) { // the rows shown: none only when the list has none
             if (m_pagina && m_pagina->elementById(QStringLiteral("mnuAggiungi")))
                 NuovoRecord();
             return;
@@ -390,12 +390,13 @@ void qoExplorerBar::SpostaRecord(int passo)
     // A blank new card that was left unsaved stands after the list's current row (the record
     // just saved, or the one selected): that row is its previous record.
     const bool dopoRiga = schedaNuova && m_IDRecord == 0;
+    const int righe = m_datElenco.RecordCount(); // first: the total may still join the rows
     const int riga = m_datElenco.RigaCorrente() + (dopoRiga && passo < 0 ? 0 : passo);
     if (riga < 0) {
         m_datElenco.MoveFirst();
         return;
     }
-    if (riga >= m_datElenco.RecordCount()) {
+    if (riga >= righe) {
         m_datElenco.MoveLast();
         return;
     }
@@ -412,10 +413,11 @@ void qoExplorerBar::EliminaRecord()
         return;
     if (m_Visualizza == 3 && !ConvalidaSelezione(3))
         return;
+    const int righe = m_datElenco.RecordCount(); // first: the total may still join the rows
     const int riga = m_datElenco.RigaCorrente();
     const std::int32_t id = IdRigaCorrente();
     std::int32_t seguente = 0;
-    if (riga + 1 < m_datElenco.RecordCount()) {
+    if (riga + 1 < righe) {
         try {
             seguente = m_datElenco.Valore(riga + 1, QStringLiteral("Id")).toInt();
         } catch (const db::Error&) {

@@ -1,5 +1,6 @@
 #include "core/datiglobali.h"
 #include "core/percorsi.h"
+#include "framework/datielenco.h"
 #include "framework/finestre.h"
 #include "platform/db/connection.h"
 #include "tests/framework/prova_host.h"
@@ -31,6 +32,7 @@ QString CreaDatabase(const QTemporaryDir& cartella, int righe)
 struct Tempi
 {
     double apertura = 1e9; // until the set-up has shown the list on its last row
+    double totale = 0;     // until the list knows its rows (counted after it is shown)
     double rilettura = 1e9; // a reread that keeps the current row, the last one
 };
 
@@ -45,6 +47,10 @@ Tempi Misura(const QString& database)
         QCoreApplication::processEvents();
     elenco->model()->index(elenco->currentIndex().row(), 1).data(); // the last row, as the grid shows it
     tempi.apertura = double(tempo.nsecsElapsed()) / 1e6;
+    const auto* dati = qobject_cast<const DatiElenco*>(elenco->model());
+    while (dati->ConteggioInCorso())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    tempi.totale = double(tempo.nsecsElapsed()) / 1e6;
 
     tempo.restart();
     host->qoExplorerBar1->RileggeDatabase();
@@ -76,19 +82,21 @@ int main(int argc, char** argv)
         database[i] = CreaDatabase(cartella, righe[i]);
     Misura(database[0]); // warm-up: fonts, styles
     Tempi tempi[std::size(righe)];
-    double primaApertura[std::size(righe)] = {}; // the first in the process: the rows are counted
+    Tempi primaApertura[std::size(righe)]; // the first in the process: the rows are counted after it
     for (int giro = 0; giro < 5; ++giro) {
         for (std::size_t i = 0; i < std::size(righe); ++i) {
             const Tempi misura = Misura(database[i]);
             if (giro == 0)
-                primaApertura[i] = misura.apertura;
+                primaApertura[i] = misura;
             tempi[i].apertura = std::min(tempi[i].apertura, misura.apertura);
             tempi[i].rilettura = std::min(tempi[i].rilettura, misura.rilettura);
         }
     }
     for (std::size_t i = 0; i < std::size(righe); ++i)
-        std::printf("%9d rows: open %7.1f ms (ratio %5.2f)   first open %7.1f ms   reread %6.1f ms (ratio %5.2f)\n",
-                    righe[i], tempi[i].apertura, tempi[i].apertura / tempi[0].apertura, primaApertura[i],
+        std::printf("%9d rows: open %7.1f ms (ratio %5.2f)   first open %7.1f ms (ratio %5.2f, total known at "
+                    "%7.1f ms)   reread %6.1f ms (ratio %5.2f)\n",
+                    righe[i], tempi[i].apertura, tempi[i].apertura / tempi[0].apertura, primaApertura[i].apertura,
+                    primaApertura[i].apertura / primaApertura[0].apertura, primaApertura[i].totale,
                     tempi[i].rilettura, tempi[i].rilettura / tempi[0].rilettura);
     shell::ImpostaServiziShell(nullptr);
     return 0;

@@ -133,6 +133,12 @@ bool Connection::isOpen() const
     return m_state && m_state->handle;
 }
 
+void Connection::interrupt() const
+{
+    if (isOpen())
+        sqlite3_interrupt(m_state->handle.get());
+}
+
 QString Connection::path() const
 {
     return m_state ? m_state->path : QString();

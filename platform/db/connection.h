@@ -59,6 +59,10 @@ public:
     // cannot be read (never equal then).
     QByteArray contentStamp() const;
 
+    // Stops the statement running on this connection, which then throws its db::Error. The one
+    // call that may come from another thread than the connection's own, while it stays open.
+    void interrupt() const;
+
     static constexpr int defaultBusyTimeoutMs = 10000;
     static constexpr qint64 minimumDatabaseBytes = 512;  // SQLite's smallest page
     void setBusyTimeout(int milliseconds);

@@ -1,0 +1,220 @@
+// A long browse list shows its rows before they are counted, and takes its total when it arrives.
+#include "prova_voci.h"
+
+#include "framework/colonneelenco.h"
+#include "framework/datielenco.h"
+#include "platform/db/recordset.h"
+
+#include <QAbstractItemModelTester>
+#include <QScrollBar>
+#include <QTest>
+#include <QTableView>
+
+namespace {
+
+// Larger than what a list reads before it leaves the count to another thread.
+constexpr int kVociAggiunte = 2500;
+constexpr int kRighe = kVociAggiunte + 5;
+const QString kSql = QStringLiteral("SELECT ID AS Id, Descrizione FROM Voci WHERE Numero > 0 ORDER BY Descrizione, ID");
+
+// The description of the row at `posizione` of kSql: Bianchi, D'Amico, Dell'Orto, Esposito, the
+// added entries M0000..., Rossi.
+QString Descrizione(int posizione)
+{
+    static const char* const prime[] = {"Bianchi", "D'Amico", "Dell'Orto", "Esposito"};
+    if (posizione < 4)
+        return QString::fromUtf8(prime[posizione]);
+    if (posizione == kRighe - 1)
+        return QStringLiteral("Rossi");
+    return QStringLiteral("M%1").arg(posizione - 4, 4, 10, QChar(u'0'));
+}
+
+} // namespace
+
+class ProvaConteggio : public ProvaVoci
+{
+protected:
+    void SetUp() override
+    {
+        ProvaVoci::SetUp();
+        m_altra = db::Connection::open(m_database + ".mdb", "QO-Pelvora");
+        db::Transaction transazione(m_altra);
+        for (int i = 0; i < kVociAggiunte; ++i)
+            m_altra.execute("INSERT INTO Voci (Codice, Descrizione, Numero) VALUES ('M', ?, ?)",
+                            {QStringLiteral("M%1").arg(i, 4, 10, QChar(u'0')), 100 + i});
+        transazione.commit();
+        m_dati.ImpostaConnessione(m_database + ".mdb", "QO-Pelvora");
+        m_dati.setRecordSource(kSql);
+    }
+
+    // Lets the count arrive through the event loop.
+    bool AttendiTotale() { return Attendi([&] { return !m_dati.ConteggioInCorso(); }); }
+
+    int Conta(const QString& sql)
+    {
+        return db::Recordset::open(m_altra, QStringLiteral("SELECT Count(*) FROM (%1)").arg(sql)).value(0).toInt();
+    }
+
+    db::Connection m_altra;
+    DatiElenco m_dati;
+};
+
+TEST_F(ProvaConteggio, TheListShownFromEitherEndKeepsItsCurrentRecordWhenTheTotalArrives)
+{
+    // Whether the total comes from the event loop or is asked for (on a query not counted yet).
+    for (const bool chiesto : {false, true}) {
+        SCOPED_TRACE(chiesto);
+        if (chiesto)
+            m_dati.setRecordSource(QString(kSql).replace("Numero > 0", "Numero >= 0"));
+        m_dati.Refresh();
+        ASSERT_TRUE(m_dati.ConteggioInCorso());
+        EXPECT_LT(m_dati.rowCount(), kRighe);
+        EXPECT_EQ(m_dati.RigaCorrente(), 0);
+        EXPECT_EQ(m_dati.Valore(1, "Descrizione").toString(), Descrizione(1));
+
+        m_dati.MoveLast();
+        // From here: the checker asks for more rows at every change, which a list shown from its
+        // top would read.
+        QAbstractItemModelTester regole(&m_dati, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        const int mostrate = m_dati.rowCount();
+        EXPECT_EQ(m_dati.RigaCorrente(), mostrate - 1);
+        EXPECT_EQ(m_dati.ValoreCorrente("Descrizione").toString(), "Rossi");
+        EXPECT_EQ(m_dati.Valore(mostrate - 2, "Descrizione").toString(), Descrizione(kRighe - 2));
+
+        if (chiesto)
+            EXPECT_EQ(m_dati.RecordCount(), kRighe);
+        else
+            ASSERT_TRUE(AttendiTotale());
+        EXPECT_FALSE(m_dati.ConteggioInCorso());
+        EXPECT_EQ(m_dati.rowCount(), kRighe);
+        EXPECT_EQ(m_dati.RigaCorrente(), kRighe - 1);
+        EXPECT_EQ(m_dati.ValoreCorrente("Descrizione").toString(), "Rossi");
+        for (const int riga : {0, 1, kRighe / 2, kRighe - 2})
+            EXPECT_EQ(m_dati.Valore(riga, "Descrizione").toString(), Descrizione(riga)) << riga;
+    }
+}
+
+TEST_F(ProvaConteggio, FindsWorkBeforeTheTotalArrives)
+{
+    m_dati.Refresh();
+    ASSERT_TRUE(m_dati.ConteggioInCorso());
+    // A find from the top past the rows shown brings them in.
+    const int trovata = m_dati.Trova("Descrizione >= 'M2000'");
+    EXPECT_EQ(trovata, 2004);
+    EXPECT_GT(m_dati.rowCount(), trovata);
+    m_dati.setRigaCorrente(trovata);
+    EXPECT_EQ(m_dati.ValoreCorrente("Descrizione").toString(), "M2000");
+
+    // A record near the end is placed from the end; one in the middle waits for the total.
+    const auto idDi = [&](const QString& descrizione) {
+        return db::Recordset::open(m_altra, "SELECT ID FROM Voci WHERE Descrizione = ?", {descrizione}).value(0).toInt();
+    };
+    const int vicina = m_dati.TrovaId(idDi(Descrizione(kRighe - 3)));
+    EXPECT_TRUE(m_dati.ConteggioInCorso());
+    EXPECT_EQ(m_dati.Valore(vicina, "Descrizione").toString(), Descrizione(kRighe - 3));
+    EXPECT_EQ(m_dati.TrovaId(idDi("M1500")), 1504);
+    EXPECT_FALSE(m_dati.ConteggioInCorso());
+    EXPECT_EQ(m_dati.rowCount(), kRighe);
+}
+
+TEST_F(ProvaConteggio, AGridScrolledToItsBottomReadsOnAndOneAtItsEndKeepsItsRowsInView)
+{
+    QTableView griglia;
+    griglia.resize(400, 300);
+    griglia.setModel(&m_dati);
+    colonneElenco::ImpostaGriglia(griglia, m_dati, {});
+    griglia.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&griglia));
+
+    // Dragging the bar to the bottom of the rows shown reads the next page, up to the end.
+    m_dati.Refresh();
+    ASSERT_TRUE(m_dati.ConteggioInCorso());
+    while (m_dati.ConteggioInCorso() && m_dati.rowCount() < kRighe) {
+        const int prima = m_dati.rowCount();
+        griglia.doItemsLayout();
+        griglia.verticalScrollBar()->setValue(griglia.verticalScrollBar()->maximum());
+        ASSERT_GT(m_dati.rowCount(), prima);
+    }
+    EXPECT_FALSE(m_dati.ConteggioInCorso());
+    EXPECT_EQ(m_dati.rowCount(), kRighe);
+    EXPECT_EQ(m_dati.index(kRighe - 1, 1).data().toString(), "Rossi");
+
+    // The list opened at its end: the rows that join above leave the same rows in view.
+    m_altra.execute("INSERT INTO Voci (Descrizione, Numero) VALUES ('Zeta', 1)");
+    m_dati.Refresh();
+    ASSERT_TRUE(m_dati.ConteggioInCorso());
+    m_dati.MoveLast();
+    griglia.setCurrentIndex(m_dati.index(m_dati.RigaCorrente(), 1));
+    griglia.doItemsLayout();
+    griglia.scrollToBottom();
+    const QString inCima = griglia.indexAt(QPoint(2, 2)).siblingAtColumn(1).data().toString();
+    ASSERT_FALSE(inCima.isEmpty());
+    ASSERT_TRUE(AttendiTotale());
+    EXPECT_EQ(m_dati.rowCount(), kRighe + 1);
+    EXPECT_EQ(griglia.indexAt(QPoint(2, 2)).siblingAtColumn(1).data().toString(), inCima);
+    EXPECT_EQ(griglia.currentIndex().row(), kRighe);
+    EXPECT_EQ(griglia.currentIndex().data().toString(), "Zeta");
+}
+
+TEST_F(ProvaConteggio, AQueryChangedOrAWriteWhileCountingGivesTheTotalOfTheListAsItIsNow)
+{
+    const struct
+    {
+        const char* caso;
+        const char* poi;        // what the list's query becomes after the first Refresh
+        const char* scrittura;  // by another connection, before the total arrives
+    } casi[] = {
+        {"a filter", " AND Numero > 1100 ORDER BY Descrizione, ID", ""},
+        {"another order", " ORDER BY Descrizione DESC, ID", ""},
+        {"a new record", "", "INSERT INTO Voci (Descrizione, Numero) VALUES ('Zeta', 1)"},
+        {"records removed", "", "DELETE FROM Voci WHERE Numero BETWEEN 200 AND 299"},
+    };
+    int caso = 0;
+    for (const auto& [nome, poi, scrittura] : casi) {
+        SCOPED_TRACE(nome);
+        // Each case on a query of its own, not counted yet.
+        const QString base = QStringLiteral("SELECT ID AS Id, Descrizione FROM Voci WHERE Numero > %1").arg(-++caso);
+        m_dati.setRecordSource(base + " ORDER BY Descrizione, ID");
+        m_dati.Refresh();
+        ASSERT_TRUE(m_dati.ConteggioInCorso());
+        if (*poi) {
+            m_dati.setRecordSource(base + poi);
+            m_dati.Refresh();
+        }
+        if (*scrittura)
+            m_altra.execute(scrittura);
+        ASSERT_TRUE(AttendiTotale());
+        EXPECT_EQ(m_dati.rowCount(), Conta(DatiElenco::DividiOrdine(m_dati.RecordSource()).base));
+    }
+}
+
+TEST_F(ProvaConteggio, TheCardsOwnSaveWhileCountingIsInTheList)
+{
+    m_dati.Refresh();
+    m_dati.MoveLast();
+    ASSERT_TRUE(m_dati.ConteggioInCorso());
+    m_altra.execute("INSERT INTO Voci (Descrizione, Numero) VALUES ('Nuova', 1)");
+    const int id = db::Recordset::open(m_altra, "SELECT ID FROM Voci WHERE Descrizione = 'Nuova'").value(0).toInt();
+    m_dati.RiapriDopo(id, false);
+    m_dati.setRigaCorrente(m_dati.TrovaId(id));
+    EXPECT_EQ(m_dati.ValoreCorrente("Descrizione").toString(), "Nuova");
+    EXPECT_EQ(m_dati.RecordCount(), kRighe + 1);
+    EXPECT_EQ(m_dati.ValoreCorrente("Descrizione").toString(), "Nuova");
+}
+
+TEST_F(ProvaConteggio, TheSetUpLeavesALongListOnItsLastRowBeforeAndAfterItsTotal)
+{
+    HostVoci* host = Apri();
+    auto* griglia = host->findChild<QTableView*>("dbgElenco");
+    auto* dati = qobject_cast<DatiElenco*>(griglia->model());
+    ASSERT_NE(dati, nullptr);
+    // Ordered by code: the added entries come last, the last one added at the end.
+    const auto sullUltima = [&] {
+        return griglia->currentIndex().row() == dati->rowCount() - 1 && dati->RigaCorrente() == dati->rowCount() - 1 &&
+               dati->ValoreCorrente("Descrizione").toString() == "M2499";
+    };
+    EXPECT_TRUE(sullUltima());
+    ASSERT_TRUE(Attendi([&] { return !dati->ConteggioInCorso(); }));
+    EXPECT_EQ(dati->rowCount(), kRighe);
+    EXPECT_TRUE(sullUltima());
+}
