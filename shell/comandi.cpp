@@ -213,13 +213,15 @@ bool AggiornaBeta(const QString&)
     return true;
 }
 
-// Started with no arguments in the home folder, never through a shell.
+// Started with no arguments in the home folder, never through a shell; a home folder that does not
+// exist does not hold the start up (the program then starts in the current folder).
 bool Calcolatrice(const QString&)
 {
     QString programma = QORegistry(kChiaveProgramma).Valore(QStringLiteral("ProgrammaCalcolatrice")).trimmed();
     if (programma.isEmpty())
         programma = kCalcolatrice;
-    if (!QProcess::startDetached(programma, {}, QDir::homePath()))
+    const QDir casa = QDir::home();
+    if (!QProcess::startDetached(programma, {}, casa.exists() ? casa.path() : QString()))
         qoSistema::Messaggio(QStringLiteral("Impossibile avviare la calcolatrice: ") + programma, 48);
     return true;
 }

@@ -259,6 +259,14 @@ TEST_F(EseguiOpzione, CalculatorIsStartedFromItsSettingOrReportedMissing)
     programma.ScriviValore(QStringLiteral("ProgrammaCalcolatrice"), QStringLiteral("/bin/true"));
     MainModulo::EseguiOpzione(QStringLiteral("Calcolatrice"));
     EXPECT_TRUE(risposte.mostrati().isEmpty());
+    {
+        // A user whose home folder is gone still gets the calculator.
+        const QByteArray casa = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(m_cartella.filePath(QStringLiteral("mancante"))));
+        MainModulo::EseguiOpzione(QStringLiteral("Calcolatrice"));
+        qputenv("HOME", casa);
+        EXPECT_TRUE(risposte.mostrati().isEmpty());
+    }
 
     const QString mancante = m_cartella.filePath(QStringLiteral("calcolatrice; touch x"));
     programma.ScriviValore(QStringLiteral("ProgrammaCalcolatrice"), mancante);
