@@ -161,6 +161,7 @@ protected:
         qoGestioneAccessoMenu::cDirittiOpzione.clear();
         shell::ImpostaServiziShell(nullptr);
         mDittaInLinea::colDatiGlobali().Svuota();
+        qoSistema::AzzeraPercorsi();
     }
 
     QTemporaryDir m_cartella;

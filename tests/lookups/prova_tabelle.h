@@ -6,6 +6,7 @@
 // framework tests' shell, scripted messages and the print output written to files.
 #include "tests/core/strutture_fixture.h"
 #include "tests/framework/prova_host.h"
+#include "tests/support/archivio_di_prova.h"
 
 #include "core/database.h"
 #include "core/dichiarazioni.h"
@@ -36,7 +37,7 @@ protected:
         StruttureTest::SetUp();
         qoSistema::Percorso(0, QStringLiteral(PELVORA_PROGRAM_DIR "/"));
         mStruttureMDB::AttivaCreazioneTabelle();
-        ASSERT_TRUE(mStruttureMDB::StrutturaProtocollo(QStringLiteral("A1"), true));
+        ASSERT_TRUE(StrutturaProtocolloDiProva(QStringLiteral("A1")));
         ASSERT_TRUE(qoGestioneTabelle::ApriDatabase(5, QStringLiteral("Protocollo"), QStringLiteral("dbProtocollo")));
         mDittaInLinea::Codice = QStringLiteral("A1");
         mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("TipoUtente"), 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/framework/prova_host.h"
+#include "tests/support/archivio_di_prova.h"
 
 #include "core/database.h"
 #include "core/datiglobali.h"
@@ -79,7 +80,7 @@ protected:
         qoSistema::Percorso(4, m_cartella.path() + QStringLiteral("/Dati/DIT/"));
         QDir().mkpath(qoSistema::Percorso(4));
         mStruttureMDB::AttivaCreazioneTabelle();
-        ASSERT_TRUE(mStruttureMDB::StrutturaProtocollo(QStringLiteral("PRV"), true));
+        ASSERT_TRUE(StrutturaProtocolloDiProva(QStringLiteral("PRV")));
         ASSERT_TRUE(qoGestioneTabelle::ApriDatabase(5, QStringLiteral("Protocollo"), QStringLiteral("dbProtocollo")));
         mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("TipoUtente"), 0);
         mDittaInLinea::Descrizione = QStringLiteral("Archivio di prova");

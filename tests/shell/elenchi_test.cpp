@@ -37,6 +37,8 @@ protected:
         delete m_main;
         MainModulo::AzzeraFinestre();
         shell::AzzeraElenchi();
+        MainModulo::ImpostaCartellaProgramma({});
+        QORegistry::ImpostaArchivio({});
         ProvaVoci::TearDown();
     }
 

@@ -43,6 +43,8 @@ protected:
         finestre::Azzera();
         finestre::ImpostaAccountInUso({});
         qoGestioneAccessoMenu::ImpostaFonteDiritti({});
+        MainModulo::ImpostaCartellaProgramma({});
+        QORegistry::ImpostaArchivio({});
     }
 
     frmMain& Carica()
