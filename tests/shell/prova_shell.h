@@ -11,10 +11,12 @@
 #include "shell/frmmain.h"
 #include "shell/mainmodulo.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 class ProvaShell : public ::testing::Test
 {
@@ -34,6 +36,9 @@ protected:
 
     void TearDown() override
     {
+        if (MainModulo::lChiusura)
+            RiprendiCicloEventi();
+        MainModulo::lChiusura = false;
         delete m_main;
         shell::ImpostaServiziShell(nullptr);
         shell::AzzeraElenchi();
@@ -45,6 +50,14 @@ protected:
         qoGestioneAccessoMenu::ImpostaFonteDiritti({});
         MainModulo::ImpostaCartellaProgramma({});
         QORegistry::ImpostaArchivio({});
+    }
+
+    // The program's exit ends the application's event loop; with none running, as here, it leaves
+    // every later loop (a modal window's too) ending at once. Running the loop once takes it back.
+    static void RiprendiCicloEventi()
+    {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
     }
 
     frmMain& Carica()
