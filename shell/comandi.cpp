@@ -3,6 +3,7 @@
 #include "core/diritti.h"
 #include "core/messaggio.h"
 #include "core/notetecniche.h"
+#include "core/processi.h"
 #include "framework/minimize.h"
 #include "platform/accounts/qouseraccounts.h"
 #include "platform/help/helpviewer.h"
@@ -18,9 +19,7 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QPointer>
-#include <QProcess>
 #include <QScreen>
 
 #include <stdexcept>
@@ -213,15 +212,13 @@ bool AggiornaBeta(const QString&)
     return true;
 }
 
-// Started with no arguments in the home folder, never through a shell; a home folder that does not
-// exist does not hold the start up (the program then starts in the current folder).
+// Started with no arguments in the home folder, never through a shell.
 bool Calcolatrice(const QString&)
 {
     QString programma = QORegistry(kChiaveProgramma).Valore(QStringLiteral("ProgrammaCalcolatrice")).trimmed();
     if (programma.isEmpty())
         programma = kCalcolatrice;
-    const QDir casa = QDir::home();
-    if (!QProcess::startDetached(programma, {}, casa.exists() ? casa.path() : QString()))
+    if (!qoSistema::AvviaStaccato(programma))
         qoSistema::Messaggio(QStringLiteral("Impossibile avviare la calcolatrice: ") + programma, 48);
     return true;
 }

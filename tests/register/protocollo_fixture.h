@@ -2,6 +2,7 @@
 
 #include "tests/framework/prova_host.h"
 #include "tests/support/archivio_di_prova.h"
+#include "tests/support/percorsi_di_prova.h"
 
 #include "core/database.h"
 #include "core/datiglobali.h"
@@ -74,7 +75,7 @@ protected:
         const QString programma = m_cartella.path() + QStringLiteral("/Programma/");
         QDir().mkpath(programma + QStringLiteral("Menu"));
         for (const char* pagina : {"mnuProtocollo.HTM", "mnuProtocollo800.HTM"})
-            QFile::copy(QStringLiteral(PELVORA_SOURCE_DIR "/resources/menu/") + QLatin1String(pagina),
+            QFile::copy(PercorsoSorgenti(QStringLiteral("resources/menu/")) + QLatin1String(pagina),
                         programma + QStringLiteral("Menu/") + QLatin1String(pagina));
         qoSistema::Percorso(0, programma);
         qoSistema::Percorso(4, m_cartella.path() + QStringLiteral("/Dati/DIT/"));

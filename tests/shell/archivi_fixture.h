@@ -3,6 +3,7 @@
 #include "tests/framework/prova_host.h"
 #include "tests/support/archivio_di_prova.h"
 #include "tests/support/oggetti_del_test.h"
+#include "tests/support/percorsi_di_prova.h"
 
 #include "core/database.h"
 #include "core/datiglobali.h"
@@ -103,7 +104,7 @@ protected:
     {
         QORegistry::ImpostaArchivio(m_radice.filePath(QStringLiteral("Pelvora.ini")));
         qoSistema::AzzeraPercorsi();
-        qoSistema::Percorso(0, QStringLiteral(PELVORA_PROGRAM_DIR "/"));
+        qoSistema::Percorso(0, PercorsoProgramma());
         qoSistema::Percorso(2, dati());
         qoSistema::Percorso(11, dati());
         qoSistema::Percorso(4, archivi());

@@ -4,6 +4,7 @@
 // the built page archive), a private temporary folder, and a shell that records the commands it
 // is asked to run. The shared state is put back afterwards.
 #include "tests/framework/prova_host.h"
+#include "tests/support/percorsi_di_prova.h"
 
 #include "framework/finestre.h"
 #include "platform/settings/registry.h"
@@ -29,7 +30,7 @@ protected:
         QORegistry::ImpostaArchivio(m_cartella.filePath(QStringLiteral("Pelvora.ini")));
         m_programma = m_cartella.path() + QStringLiteral("/programma/");
         QDir().mkpath(m_programma);
-        QFile::copy(QStringLiteral(PELVORA_PROGRAM_DIR "/Pelvora.dll"), m_programma + QStringLiteral("Pelvora.dll"));
+        QFile::copy(PercorsoProgramma(QStringLiteral("Pelvora.dll")), m_programma + QStringLiteral("Pelvora.dll"));
         MainModulo::ImpostaCartellaProgramma(m_programma);
         shell::ImpostaServiziShell(&m_shell);
     }

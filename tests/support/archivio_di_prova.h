@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/percorsi_di_prova.h"
+
 #include "core/database.h"
 #include "core/dichiarazioni.h"
 #include "core/percorsi.h"
@@ -18,7 +20,7 @@ inline bool StrutturaProtocolloDiProva(const QString& sigla)
     const QString archivio = cartella + QStringLiteral("Protocollo.mdb");
     if (QFile::exists(archivio) || qoGestioneTabelle::PasswordDatabase() != qoGestioneTabelle::kPasswordPredefinita)
         return mStruttureMDB::StrutturaProtocollo(sigla, true);
-    if (!QDir().mkpath(cartella) || !QFile::copy(QStringLiteral(PELVORA_MODELLO_ARCHIVIO), archivio))
+    if (!QDir().mkpath(cartella) || !QFile::copy(ModelloArchivio(), archivio))
         return false;
     qoSistema::Percorso(5, cartella);
     return true;
