@@ -24,9 +24,6 @@ class ProvaShell : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The program's temporary folder is fixed at its first use: one private folder per process.
-        static QTemporaryDir temporanea;
-        qputenv("TMPDIR", QFile::encodeName(temporanea.path()));
         QORegistry::ImpostaArchivio(m_cartella.filePath(QStringLiteral("Pelvora.ini")));
         m_programma = m_cartella.path() + QStringLiteral("/programma/");
         QDir().mkpath(m_programma);
@@ -41,6 +38,8 @@ protected:
             RiprendiCicloEventi();
         MainModulo::lChiusura = false;
         delete m_main;
+        // The main window that the program made on its own when a test asked for it without loading one.
+        delete frmMain::Caricata();
         shell::ImpostaServiziShell(nullptr);
         shell::AzzeraElenchi();
         MainModulo::AzzeraFinestre();
