@@ -286,13 +286,6 @@ protected:
         MainModulo::Guida().ImpostaCartellaGuida(PercorsoProgramma(QStringLiteral("help/")));
         MainModulo::Guida().ImpostaAttivo(true);
     }
-    void TearDown() override
-    {
-        if (QTextBrowser* finestra = MainModulo::Guida().finestra())
-            finestra->window()->close();
-        MainModulo::Guida().ImpostaAttivo(false);
-        ProvaComandi::TearDown();
-    }
 };
 
 TEST_F(Guida, HelpAndHistoryShowTheirPagesAndAMissingPageIsReported)

@@ -8,6 +8,7 @@
 
 #include "framework/finestre.h"
 #include "platform/settings/registry.h"
+#include "shell/comandi.h"
 #include "shell/dittainlinea.h"
 #include "shell/frmmain.h"
 #include "shell/mainmodulo.h"
@@ -40,6 +41,8 @@ protected:
         delete m_main;
         // The main window that the program made on its own when a test asked for it without loading one.
         delete frmMain::Caricata();
+        // The program's help viewer, with its window and folder, is made afresh at its next use.
+        delete &MainModulo::Guida();
         shell::ImpostaServiziShell(nullptr);
         shell::AzzeraElenchi();
         MainModulo::AzzeraFinestre();
