@@ -74,6 +74,12 @@ EsitoEsecuzione EseguiEAttendi(const QString& cProgramma, const QStringList& arg
                                                                 : EsitoEsecuzione::TempoScaduto;
 }
 
+bool AvviaStaccato(const QString& cProgramma, const QStringList& argomenti)
+{
+    const QDir casa = QDir::home();
+    return QProcess::startDetached(cProgramma, argomenti, casa.exists() ? casa.path() : QString());
+}
+
 bool ProcessoAttivo(const QString& cNomeProcesso)
 {
     return !processi(cNomeProcesso).isEmpty();

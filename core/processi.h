@@ -17,6 +17,10 @@ enum class EsitoEsecuzione { Terminato, AvvioFallito, TempoScaduto };
 EsitoEsecuzione EseguiEAttendi(const QString& cProgramma, const QStringList& argomenti = {},
     std::chrono::milliseconds limite = std::chrono::hours(2));
 
+// Starts the program on its own (it outlives this one) in the user's home folder, or in the current
+// folder when the home folder does not exist. True when it has started, even if it ended at once.
+bool AvviaStaccato(const QString& cProgramma, const QStringList& argomenti = {});
+
 // True when a process of this user runs the program of exactly that name (the file name of its
 // executable, or of the first word of its command line; compared with regard to case).
 bool ProcessoAttivo(const QString& cNomeProcesso);

@@ -3,6 +3,7 @@
 #include "core/diritti.h"
 #include "core/messaggio.h"
 #include "core/notetecniche.h"
+#include "core/processi.h"
 #include "framework/minimize.h"
 #include "platform/accounts/qouseraccounts.h"
 #include "platform/help/helpviewer.h"
@@ -18,9 +19,7 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QPointer>
-#include <QProcess>
 #include <QScreen>
 
 #include <stdexcept>
@@ -219,7 +218,7 @@ bool Calcolatrice(const QString&)
     QString programma = QORegistry(kChiaveProgramma).Valore(QStringLiteral("ProgrammaCalcolatrice")).trimmed();
     if (programma.isEmpty())
         programma = kCalcolatrice;
-    if (!QProcess::startDetached(programma, {}, QDir::homePath()))
+    if (!qoSistema::AvviaStaccato(programma))
         qoSistema::Messaggio(QStringLiteral("Impossibile avviare la calcolatrice: ") + programma, 48);
     return true;
 }

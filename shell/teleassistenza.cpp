@@ -5,9 +5,7 @@
 #include "platform/settings/registry.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QWidget>
 
 namespace {
@@ -16,7 +14,7 @@ const QString kChiaveProgramma = QStringLiteral("Software\\Tavolent\\Pelvora");
 
 bool avviaStaccato(const QString& cProgramma, const QStringList& argomenti)
 {
-    return QProcess::startDetached(cProgramma, argomenti, QDir::homePath());
+    return qoSistema::AvviaStaccato(cProgramma, argomenti);
 }
 
 MainModulo::AvviatoreProgramma& avviatore()

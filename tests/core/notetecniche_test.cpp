@@ -1,4 +1,5 @@
 #include "strutture_fixture.h"
+#include "tests/support/percorsi_di_prova.h"
 
 #include "core/dichiarazioni.h"
 #include "core/notetecniche.h"
@@ -20,7 +21,7 @@ protected:
     {
         StruttureTest::SetUp();
         QDir().mkpath(qoSistema::Percorso(0));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(PELVORA_PROGRAM_DIR "/ProgettoPelvora.mdb"), progetto()));
+        ASSERT_TRUE(QFile::copy(PercorsoProgramma(QStringLiteral("ProgettoPelvora.mdb")), progetto()));
     }
 
     QString progetto() const { return qoSistema::Percorso(0) + QStringLiteral("ProgettoPelvora.mdb"); }
@@ -52,7 +53,7 @@ TEST_F(NoteTecniche, RunWritesOnePagePerTableAndOneRowPerDatabaseTableAndField)
                << QStringLiteral("x__Altro.htm");
         pagine.sort();
         EXPECT_EQ(QDir(note()).entryList(QDir::Files, QDir::Name), pagine);
-        const QByteArray atteso = contenuto(QStringLiteral(PELVORA_TEST_DIR "/fixtures/__ElencoProtocolli.HTM"));
+        const QByteArray atteso = contenuto(PercorsoSorgenti(QStringLiteral("tests/core/fixtures/__ElencoProtocolli.HTM")));
         ASSERT_FALSE(atteso.isEmpty());
         EXPECT_EQ(contenuto(note() + QStringLiteral("__ElencoProtocolli.HTM")), atteso);
 

@@ -1,4 +1,6 @@
 // Finding and unpacking menu pages, and the check of every page the program ships.
+#include "tests/support/percorsi_di_prova.h"
+
 #include "framework/paginamenu.h"
 #include "platform/page/document.h"
 
@@ -19,7 +21,7 @@ QString CartellaProgramma(const QTemporaryDir& cartella)
     int errore = 0;
     zip_t* archivio = zip_open(QFile::encodeName(programma + "Pelvora.dll").constData(), ZIP_CREATE, &errore);
     for (const char* nome : {"mnuEsempio.HTM", "menu.css"}) {
-        QFile file(QStringLiteral(PELVORA_SOURCE_DIR "/resources/menu/") + nome);
+        QFile file(PercorsoSorgenti(QStringLiteral("resources/menu/")) + nome);
         file.open(QIODevice::ReadOnly);
         const QByteArray dati = file.readAll();
         void* copia = malloc(std::size_t(dati.size()));
@@ -81,7 +83,7 @@ TEST(PaginaMenu, MenuFolderComesFirstAndAMissingPageIsReported)
 
 TEST(PaginaMenu, EveryShippedPageHasWhatTheControlNeeds)
 {
-    const QDir menu(QStringLiteral(PELVORA_SOURCE_DIR "/resources/menu"));
+    const QDir menu(PercorsoSorgenti(QStringLiteral("resources/menu")));
     const QStringList pagine = menu.entryList({"mnu*.HTM"}, QDir::Files);
     ASSERT_FALSE(pagine.isEmpty());
     for (const QString& nome : pagine) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/percorsi_di_prova.h"
+
 #include "core/datiglobali.h"
 #include "core/diritti.h"
 #include "core/percorsi.h"
@@ -146,7 +148,7 @@ class ProgrammaDiProva : public ::testing::Test
 protected:
     void SetUp() override
     {
-        qoSistema::Percorso(0, QStringLiteral(PELVORA_TEST_DIR "/programma/"));
+        qoSistema::Percorso(0, PercorsoSorgenti(QStringLiteral("tests/framework/programma/")));
         m_shell.principale = &m_principale;
         shell::ImpostaServiziShell(&m_shell);
         finestre::Carica(&m_principale);
@@ -161,6 +163,7 @@ protected:
         qoGestioneAccessoMenu::cDirittiOpzione.clear();
         shell::ImpostaServiziShell(nullptr);
         mDittaInLinea::colDatiGlobali().Svuota();
+        qoSistema::AzzeraPercorsi();
     }
 
     QTemporaryDir m_cartella;

@@ -4,6 +4,7 @@
 // numbers exercise the list's search: two input cards (the second with internal rows), a print
 // card, macros and a variable, five order options.
 #include "prova_host.h"
+#include "tests/support/oggetti_del_test.h"
 
 #include "core/messaggio.h"
 #include "platform/db/connection.h"
@@ -136,10 +137,10 @@ protected:
 
     // Runs `passo` once the pick-list that `elenco` will point to shows its list, while its
     // launcher waits in it (polled from the event loop, so that the set-up is never held up below
-    // it). `elenco` must outlive the wait.
+    // it). `elenco` must outlive the wait; the wait ends with the test.
     static void MentreAperto(const QPointer<HostVoci>& elenco, std::function<void(HostVoci&)> passo)
     {
-        auto* attesa = new QTimer;
+        auto* attesa = new QTimer(&OggettiDelTest());
         attesa->setInterval(10);
         QObject::connect(attesa, &QTimer::timeout, [&elenco, attesa, passo] {
             if (!elenco || !ProvaExplorerBar::SetupConcluso(*elenco->qoExplorerBar1))

@@ -1,5 +1,6 @@
 #include "tests/core/strutture_fixture.h"
 #include "tests/shell/prova_shell.h"
+#include "tests/support/percorsi_di_prova.h"
 
 #include "core/sistema.h"
 #include "core/tabelle.h"
@@ -56,7 +57,7 @@ protected:
 
     static void Genera(const QString& file, const QList<shell::VoceMenuPrincipale>& menu)
     {
-        creaArchivioRicerca::Crea(file, creaArchivioRicerca::Voci(menu, QStringLiteral(PELVORA_TEST_DIR "/pagine_ricerca/")));
+        creaArchivioRicerca::Crea(file, creaArchivioRicerca::Voci(menu, PercorsoSorgenti(QStringLiteral("tests/lookups/pagine_ricerca/"))));
     }
 
     // "path | card | title" of each row found.
@@ -196,7 +197,7 @@ protected:
     {
         DatabaseRicerca::SetUp();
         QFile::remove(Programma() + QStringLiteral("Pelvora.mdb"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(PELVORA_PROGRAM_DIR "/Pelvora.mdb"), Programma() + QStringLiteral("Pelvora.mdb")));
+        ASSERT_TRUE(QFile::copy(PercorsoProgramma(QStringLiteral("Pelvora.mdb")), Programma() + QStringLiteral("Pelvora.mdb")));
     }
 };
 
@@ -227,7 +228,7 @@ protected:
         ProvaShell::SetUp();
         qoSistema::Percorso(0, m_programma);
         archivioRicerca::ImpostaCartellaCopia(m_cartella.filePath(QStringLiteral("Ricerca/")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(PELVORA_PROGRAM_DIR "/Pelvora.mdb"), m_programma + QStringLiteral("Pelvora.mdb")));
+        ASSERT_TRUE(QFile::copy(PercorsoProgramma(QStringLiteral("Pelvora.mdb")), m_programma + QStringLiteral("Pelvora.mdb")));
         lookups::Registra();
     }
 

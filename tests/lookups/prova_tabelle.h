@@ -6,6 +6,9 @@
 // framework tests' shell, scripted messages and the print output written to files.
 #include "tests/core/strutture_fixture.h"
 #include "tests/framework/prova_host.h"
+#include "tests/support/archivio_di_prova.h"
+#include "tests/support/percorsi_di_prova.h"
+#include "tests/support/oggetti_del_test.h"
 
 #include "core/database.h"
 #include "core/dichiarazioni.h"
@@ -34,9 +37,9 @@ protected:
     void SetUp() override
     {
         StruttureTest::SetUp();
-        qoSistema::Percorso(0, QStringLiteral(PELVORA_PROGRAM_DIR "/"));
+        qoSistema::Percorso(0, PercorsoProgramma());
         mStruttureMDB::AttivaCreazioneTabelle();
-        ASSERT_TRUE(mStruttureMDB::StrutturaProtocollo(QStringLiteral("A1"), true));
+        ASSERT_TRUE(StrutturaProtocolloDiProva(QStringLiteral("A1")));
         ASSERT_TRUE(qoGestioneTabelle::ApriDatabase(5, QStringLiteral("Protocollo"), QStringLiteral("dbProtocollo")));
         mDittaInLinea::Codice = QStringLiteral("A1");
         mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("TipoUtente"), 0);
@@ -79,10 +82,11 @@ protected:
     }
 
     // Chooses the current row of the pick-list `finestra` once it shows its list, while its
-    // launcher waits in it (polled from the event loop, so that the set-up is never held up).
+    // launcher waits in it (polled from the event loop, so that the set-up is never held up). The
+    // wait ends with the test.
     static void ScegliAllApertura(const QString& finestra)
     {
-        auto* attesa = new QTimer;
+        auto* attesa = new QTimer(&OggettiDelTest());
         attesa->setInterval(10);
         QObject::connect(attesa, &QTimer::timeout, [attesa, finestra] {
             for (QWidget* aperta : QApplication::topLevelWidgets()) {

@@ -3,6 +3,7 @@
 #include "platform/updater/qoupdater.h"
 #include "tests/maintenance/aggiornamento_prova.h"
 #include "tests/support/ftp_test_server.h"
+#include "tests/support/oggetti_del_test.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -221,7 +222,7 @@ TEST_F(QOUpdaterTestFtp, AServerThatStopsAnsweringMidDownloadLeavesNothingBehind
     for (char& c : corpo)
         c = static_cast<char>(QRandomGenerator::global()->generate());
     prova::scriviPacchetto(fonte + "PelvoraZW.MSI", corpo, coda("1.1.0"), pem);
-    QTimer::singleShot(1500, [this] { server.pause(); });
+    QTimer::singleShot(1500, &OggettiDelTest(), [this] { server.pause(); });
 
     EXPECT_EQ(verifica(), Risultato::OrigineNonRaggiunta);
     server.resume();

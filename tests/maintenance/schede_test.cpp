@@ -1,6 +1,7 @@
 // The maintenance windows on the task panel: the tutorial, the program's properties and remote
 // assistance.
 #include "tests/maintenance/prova_schede.h"
+#include "tests/support/percorsi_di_prova.h"
 
 #include "core/database.h"
 #include "core/percorsi.h"
@@ -58,7 +59,7 @@ protected:
     {
         ProvaSchede::SetUp();
         QDir().mkpath(m_programma + QStringLiteral("Tutorial"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(PELVORA_PROGRAM_DIR "/Tutorial/Tutorial.htm"),
+        ASSERT_TRUE(QFile::copy(PercorsoProgramma(QStringLiteral("Tutorial/Tutorial.htm")),
             m_programma + QStringLiteral("Tutorial/Tutorial.htm")));
     }
 };

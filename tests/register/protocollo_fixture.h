@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tests/framework/prova_host.h"
+#include "tests/support/archivio_di_prova.h"
+#include "tests/support/percorsi_di_prova.h"
 
 #include "core/database.h"
 #include "core/datiglobali.h"
@@ -73,13 +75,13 @@ protected:
         const QString programma = m_cartella.path() + QStringLiteral("/Programma/");
         QDir().mkpath(programma + QStringLiteral("Menu"));
         for (const char* pagina : {"mnuProtocollo.HTM", "mnuProtocollo800.HTM"})
-            QFile::copy(QStringLiteral(PELVORA_SOURCE_DIR "/resources/menu/") + QLatin1String(pagina),
+            QFile::copy(PercorsoSorgenti(QStringLiteral("resources/menu/")) + QLatin1String(pagina),
                         programma + QStringLiteral("Menu/") + QLatin1String(pagina));
         qoSistema::Percorso(0, programma);
         qoSistema::Percorso(4, m_cartella.path() + QStringLiteral("/Dati/DIT/"));
         QDir().mkpath(qoSistema::Percorso(4));
         mStruttureMDB::AttivaCreazioneTabelle();
-        ASSERT_TRUE(mStruttureMDB::StrutturaProtocollo(QStringLiteral("PRV"), true));
+        ASSERT_TRUE(StrutturaProtocolloDiProva(QStringLiteral("PRV")));
         ASSERT_TRUE(qoGestioneTabelle::ApriDatabase(5, QStringLiteral("Protocollo"), QStringLiteral("dbProtocollo")));
         mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("TipoUtente"), 0);
         mDittaInLinea::Descrizione = QStringLiteral("Archivio di prova");

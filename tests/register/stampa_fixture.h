@@ -4,6 +4,7 @@
 // the print window's page, the archive's code, and the print output written to files of the
 // test's folder (a PDF, or the export as CSV) instead of the dialogs.
 #include "protocollo_fixture.h"
+#include "tests/support/percorsi_di_prova.h"
 
 #include "platform/print/output_choice.h"
 #include "register/frmstampaprotocollo.h"
@@ -21,7 +22,7 @@ protected:
     {
         ProtocolloDiProva::SetUp();
         m_programma = m_cartella.path() + QStringLiteral("/Programma/");
-        QFile::copy(QStringLiteral(PELVORA_SOURCE_DIR "/resources/menu/mnuStampaProtocollo.HTM"),
+        QFile::copy(PercorsoSorgenti(QStringLiteral("resources/menu/mnuStampaProtocollo.HTM")),
                     m_programma + QStringLiteral("Menu/mnuStampaProtocollo.HTM"));
         MainModulo::ImpostaCartellaProgramma(m_programma);
         mDittaInLinea::Codice = QStringLiteral("PRV");

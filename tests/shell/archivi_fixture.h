@@ -1,6 +1,9 @@
 #pragma once
 
 #include "tests/framework/prova_host.h"
+#include "tests/support/archivio_di_prova.h"
+#include "tests/support/oggetti_del_test.h"
+#include "tests/support/percorsi_di_prova.h"
 
 #include "core/database.h"
 #include "core/datiglobali.h"
@@ -101,7 +104,7 @@ protected:
     {
         QORegistry::ImpostaArchivio(m_radice.filePath(QStringLiteral("Pelvora.ini")));
         qoSistema::AzzeraPercorsi();
-        qoSistema::Percorso(0, QStringLiteral(PELVORA_PROGRAM_DIR "/"));
+        qoSistema::Percorso(0, PercorsoProgramma());
         qoSistema::Percorso(2, dati());
         qoSistema::Percorso(11, dati());
         qoSistema::Percorso(4, archivi());
@@ -140,7 +143,7 @@ protected:
     void CreaArchivio(const QString& codice, const QString& descrizione, const PasswordArchivio& password,
                       const QString& note = {}, bool catalogo = true)
     {
-        ASSERT_TRUE(mStruttureMDB::StrutturaProtocollo(codice, true));
+        ASSERT_TRUE(StrutturaProtocolloDiProva(codice));
         auto connessione = db::Connection::open(archivi() + codice + QStringLiteral("/Protocollo.mdb"),
                                                 qoGestioneTabelle::PasswordDatabase());
         const auto valore = [](const std::optional<QString>& testo) { return testo ? QVariant(*testo) : QVariant(); };
@@ -198,11 +201,11 @@ Finestra* FinestraPronta(const QString& nome)
 
 // Answers the next dialog `nome` (a password window) as soon as it is set up, from the event
 // loop: runs `pronta`, then types `testo` and presses OK, or closes it without OK when `testo` is
-// nullopt.
+// nullopt. The wait ends with the test.
 template <typename Finestra>
 void RispondiDialogo(const QString& nome, std::optional<QString> testo, std::function<void()> pronta = {})
 {
-    auto* controllo = new QTimer(qApp);
+    auto* controllo = new QTimer(&OggettiDelTest());
     QObject::connect(controllo, &QTimer::timeout, [controllo, nome, testo, pronta] {
         Finestra* finestra = FinestraAperta<Finestra>(nome);
         if (!finestra)

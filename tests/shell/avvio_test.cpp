@@ -109,7 +109,6 @@ protected:
         MainModulo::ChiudiCatalogo();
         shell::AzzeraPassiAvvio();
         MainModulo::Agganci() = {};
-        MainModulo::lChiusura = false;
         qoSistema::AzzeraPercorsi();
         ProvaShell::TearDown();
     }

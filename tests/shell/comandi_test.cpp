@@ -1,6 +1,7 @@
 // The command dispatcher: what each key opens or runs, the rights it records, its refusals and the
 // routines of the help, the update and the calculator.
 #include "prova_comandi.h"
+#include "tests/support/percorsi_di_prova.h"
 
 #include "platform/help/helpviewer.h"
 #include "shell/barramenu.h"
@@ -259,6 +260,14 @@ TEST_F(EseguiOpzione, CalculatorIsStartedFromItsSettingOrReportedMissing)
     programma.ScriviValore(QStringLiteral("ProgrammaCalcolatrice"), QStringLiteral("/bin/true"));
     MainModulo::EseguiOpzione(QStringLiteral("Calcolatrice"));
     EXPECT_TRUE(risposte.mostrati().isEmpty());
+    {
+        // A user whose home folder is gone still gets the calculator.
+        const QByteArray casa = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(m_cartella.filePath(QStringLiteral("mancante"))));
+        MainModulo::EseguiOpzione(QStringLiteral("Calcolatrice"));
+        qputenv("HOME", casa);
+        EXPECT_TRUE(risposte.mostrati().isEmpty());
+    }
 
     const QString mancante = m_cartella.filePath(QStringLiteral("calcolatrice; touch x"));
     programma.ScriviValore(QStringLiteral("ProgrammaCalcolatrice"), mancante);
@@ -274,15 +283,8 @@ protected:
     void SetUp() override
     {
         ProvaComandi::SetUp();
-        MainModulo::Guida().ImpostaCartellaGuida(QStringLiteral(PELVORA_PROGRAM_DIR "/help/"));
+        MainModulo::Guida().ImpostaCartellaGuida(PercorsoProgramma(QStringLiteral("help/")));
         MainModulo::Guida().ImpostaAttivo(true);
-    }
-    void TearDown() override
-    {
-        if (QTextBrowser* finestra = MainModulo::Guida().finestra())
-            finestra->window()->close();
-        MainModulo::Guida().ImpostaAttivo(false);
-        ProvaComandi::TearDown();
     }
 };
 
@@ -312,17 +314,17 @@ TEST_F(Guida, HelpAndHistoryShowTheirPagesAndAMissingPageIsReported)
 TEST_F(Guida, EveryTopicOfTheMenuPagesAndOfTheCoverHasAPage)
 {
     QOHelpViewer guida;
-    guida.ImpostaCartellaGuida(QStringLiteral(PELVORA_PROGRAM_DIR "/help/"));
+    guida.ImpostaCartellaGuida(PercorsoProgramma(QStringLiteral("help/")));
     QStringList argomenti;
     const QRegularExpression hlp(QStringLiteral("#HLP:([^\"'<>]+)"));
-    QDirIterator pagine(QStringLiteral(PELVORA_SOURCE_DIR "/resources/menu"), {QStringLiteral("*.HTM")}, QDir::Files);
+    QDirIterator pagine(PercorsoSorgenti(QStringLiteral("resources/menu")), {QStringLiteral("*.HTM")}, QDir::Files);
     while (pagine.hasNext()) {
         QFile pagina(pagine.next());
         ASSERT_TRUE(pagina.open(QIODevice::ReadOnly));
         for (const auto& trovato : hlp.globalMatch(QString::fromUtf8(pagina.readAll())))
             argomenti << trovato.captured(1);
     }
-    QFile copertina(QStringLiteral(PELVORA_PROGRAM_DIR "/help/__Copertina.htm"));
+    QFile copertina(PercorsoProgramma(QStringLiteral("help/__Copertina.htm")));
     ASSERT_TRUE(copertina.open(QIODevice::ReadOnly));
     for (const auto& trovato : QRegularExpression(QStringLiteral("href=\"([^\"#]+)")).globalMatch(QString::fromUtf8(copertina.readAll())))
         argomenti << trovato.captured(1);

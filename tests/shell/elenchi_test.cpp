@@ -1,6 +1,7 @@
 // The main window's pick-list launchers: a new instance of the table's window beside its working
 // window, one pick-list per table at a time.
 #include "tests/framework/prova_voci.h"
+#include "tests/support/percorsi_di_prova.h"
 
 #include "core/messaggio.h"
 #include "framework/finestre.h"
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         ProvaVoci::SetUp();
-        qoSistema::Percorso(0, QStringLiteral(PELVORA_SOURCE_DIR "/tests/framework/programma/"));
+        qoSistema::Percorso(0, PercorsoSorgenti(QStringLiteral("tests/framework/programma/")));
         QORegistry::ImpostaArchivio(m_impostazioni.filePath(QStringLiteral("Pelvora.ini")));
         MainModulo::ImpostaCartellaProgramma(m_impostazioni.path() + QStringLiteral("/"));
         m_main = new frmMain;
@@ -37,6 +38,8 @@ protected:
         delete m_main;
         MainModulo::AzzeraFinestre();
         shell::AzzeraElenchi();
+        MainModulo::ImpostaCartellaProgramma({});
+        QORegistry::ImpostaArchivio({});
         ProvaVoci::TearDown();
     }
 

@@ -1,6 +1,8 @@
 // The data folder: the location dialog's rating, modes and confirmation, the first set-up with the
 // demonstration archive, a move from the menu, and the remote-assistance routine.
 #include "tests/shell/prova_shell.h"
+#include "tests/support/oggetti_del_test.h"
+#include "tests/support/percorsi_di_prova.h"
 
 #include "core/database.h"
 #include "core/dichiarazioni.h"
@@ -68,7 +70,7 @@ protected:
     {
         ProvaShell::SetUp();
         shell::ImpostaServiziShell(&m_servizi);
-        QFile::copy(QStringLiteral(PELVORA_PROGRAM_DIR "/PelvoraDatiDemo.ovl"), m_programma + "PelvoraDatiDemo.ovl");
+        QFile::copy(PercorsoProgramma(QStringLiteral("PelvoraDatiDemo.ovl")), m_programma + "PelvoraDatiDemo.ovl");
         m_radice = m_cartella.path() + QStringLiteral("/albero/");
         QDir().mkpath(m_radice);
         AzzeraTabella();
@@ -126,7 +128,7 @@ protected:
     // timer looks for it without waiting inside its own tick.
     void AlDialogo(std::function<void(frmLocalizzazioneArchivi&)> azione)
     {
-        auto* sonda = new QTimer(qApp);
+        auto* sonda = new QTimer(&OggettiDelTest());
         QObject::connect(sonda, &QTimer::timeout, [sonda, azione] {
             frmLocalizzazioneArchivi* dialogo = DialogoAperto();
             if (!dialogo || !ProvaExplorerBar::SetupConcluso(*dialogo->qoExplorerBar1))
@@ -491,7 +493,7 @@ TEST(DatiDemo, PackageHoldsTheDemonstrationArchiveUnderTheDefaultKey)
 {
     QTemporaryDir cartella;
     QOZip zip;
-    zip.Archivio = QStringLiteral(PELVORA_PROGRAM_DIR "/PelvoraDatiDemo.ovl");
+    zip.Archivio = PercorsoProgramma(QStringLiteral("PelvoraDatiDemo.ovl"));
     zip.CartellaDestinazione = cartella.path() + "/";
     zip.OpzioneCartelle = true;
     ASSERT_TRUE(zip.Apri());

@@ -5,6 +5,7 @@
 // page archive, the message box answered by script and the print engine writing a PDF that the
 // tests read back as text.
 #include "tests/framework/prova_host.h"
+#include "tests/support/percorsi_di_prova.h"
 
 #include "core/database.h"
 #include "core/messaggio.h"
@@ -34,7 +35,7 @@ protected:
         // The program's temporary folder is fixed at its first use: one private folder per process.
         static QTemporaryDir temporanea;
         qputenv("TMPDIR", QFile::encodeName(temporanea.path()));
-        qoSistema::Percorso(0, QStringLiteral(PELVORA_PROGRAM_DIR "/"));
+        qoSistema::Percorso(0, PercorsoProgramma());
         QORegistry::ImpostaArchivio(m_cartella.filePath(QStringLiteral("Pelvora.ini")));
         {
             auto archivio = db::Connection::open(m_cartella.filePath(QStringLiteral("Protocollo.mdb")),

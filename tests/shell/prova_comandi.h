@@ -89,7 +89,6 @@ protected:
         MainModulo::ImpostaSchermo({});
         MainModulo::Agganci() = {};
         mDittaInLinea::Procedure() = {[](bool, bool) {}, [] {}, [](const QString&) {}};
-        MainModulo::lChiusura = false;
         MainModulo::lAggiorna = false;
         qoGestioneAccessoMenu::cDirittiOpzione.clear();
         delete m_risposte;

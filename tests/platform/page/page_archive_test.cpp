@@ -1,7 +1,9 @@
 #include "platform/page/document.h"
 #include "tests/platform/file_helpers.h"
+#include "tests/support/percorsi_di_prova.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -35,10 +37,10 @@ QByteArray readEntry(zip_t* archive, const QString& name)
 TEST(PageArchive, HoldsEveryFileOfTheMenuFolderAndItsPagesParse)
 {
     int error = 0;
-    const std::unique_ptr<zip_t, ZipClose> archive(zip_open(PELVORA_PROGRAM_DIR "/Pelvora.dll", ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    const std::unique_ptr<zip_t, ZipClose> archive(zip_open(QFile::encodeName(PercorsoProgramma(QStringLiteral("Pelvora.dll"))).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
     ASSERT_TRUE(archive) << "libzip error " << error;
 
-    const QDir menu(PELVORA_SOURCE_DIR "/resources/menu");
+    const QDir menu(PercorsoSorgenti(QStringLiteral("resources/menu")));
     const QStringList files = menu.entryList(QDir::Files);
     ASSERT_TRUE(files.contains("menu.css"));
     for (const QString& name : files) {

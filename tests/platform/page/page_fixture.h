@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/percorsi_di_prova.h"
+
 #include "platform/page/document.h"
 
 #include <QString>
@@ -10,7 +12,7 @@ namespace platform::page::test {
 
 inline QString samplePagePath()
 {
-    return QStringLiteral(PELVORA_SOURCE_DIR "/resources/menu/mnuEsempio.HTM");
+    return PercorsoSorgenti(QStringLiteral("resources/menu/mnuEsempio.HTM"));
 }
 
 inline std::unique_ptr<Document> loadSamplePage()
