@@ -94,7 +94,14 @@ bool MostraFinestra(const QString& cNome)
     return true;
 }
 
-void AzzeraFinestre() { registro().clear(); }
+void AzzeraFinestre()
+{
+    QList<QPointer<QWidget>> aperte;
+    for (const Registrazione& r : std::as_const(registro()))
+        aperte.append(r.predefinita);
+    registro().clear();
+    qDeleteAll(aperte);
+}
 
 TabellaAgganci& Agganci()
 {

@@ -40,7 +40,8 @@ QWidget* IstanzaPredefinita(const QString& cNome);
 // Shows the default instance modeless, raised and activated when it is already open; a closed
 // default instance is deleted, so the next call makes a fresh one. False when unregistered.
 bool MostraFinestra(const QString& cNome);
-// Forgets every registration and closes nothing (tests).
+// Forgets every registration and deletes the default windows made from them that are still there
+// (tests).
 void AzzeraFinestre();
 
 // What the shell asks of the folders above it. An empty slot means that the folder has not been
