@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 
 namespace {
 
@@ -167,11 +166,12 @@ TEST_F(ConnectionTest, OpensWhileAnotherProcessWritesWaitForItsLock)
 {
     QProcess writer;
     writer.start(SCRITTORE_PROVA, {pathOf("Prova.mdb"), "chiave"});
-    ASSERT_TRUE(writer.waitForReadyRead(30000));
-    ASSERT_EQ(writer.readLine().trimmed(), "pronto");
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        // Opens right after a fresh report that the writer holds the lock, not after an old one.
+        writer.readAll();
+        ASSERT_TRUE(writer.waitForReadyRead(30000)) << writer.readAllStandardError().toStdString();
+        ASSERT_EQ(writer.readLine().trimmed(), "bloccato");
         EXPECT_EQ(errorNumberOf([&] { openArchive(); }), 0) << "open " << attempt;
-        QThread::msleep(7);
     }
     writer.kill();
     writer.waitForFinished();
