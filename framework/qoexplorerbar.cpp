@@ -7,6 +7,7 @@
 #include "core/percorsi.h"
 #include "core/servizishell.h"
 #include "core/sistema.h"
+#include "framework/areaschede.h"
 #include "framework/colonneelenco.h"
 #include "framework/controlli.h"
 #include "framework/disposizione.h"
@@ -516,6 +517,28 @@ QWidget* qoExplorerBar::Cornice(const char* nome, int indice) const
     return m_objForm ? controlli::Elemento(m_objForm, QString::fromLatin1(nome), indice) : nullptr;
 }
 
+QList<QWidget*> qoExplorerBar::CorniciSchede() const
+{
+    // Every card frame, whatever gaps its array has (a print card without a frame of its own
+    // leaves its index free); sub-frames (index 10 and up) stay where their card puts them.
+    QList<QWidget*> cornici;
+    for (const char* nome : {"corInput", "corStampa"}) {
+        for (QWidget* cornice : m_objForm->findChildren<QWidget*>(QLatin1String(nome))) {
+            const QVariant indice = cornice->property("index");
+            if (indice.isValid() && indice.toInt() < 10)
+                cornici << cornice;
+        }
+    }
+    return cornici;
+}
+
+void qoExplorerBar::PortaDavanti(QWidget* cornice)
+{
+    cornice->raise();
+    if (m_areaSchede)
+        m_areaSchede->raise();
+}
+
 // --- Properties -----------------------------------------------------------------------------------
 
 void qoExplorerBar::setSchedaInput(std::uint8_t New_SchedaInput)
@@ -676,25 +699,36 @@ void qoExplorerBar::DisponiBarra()
     m_imgChiudi->raise();
     m_imgMinimizza->raise();
 
-    Sposta(m_objForm->findChild<QTableView*>(QStringLiteral("dbgElenco")), r.areaSchede, px);
+    QTableView* elenco = m_objForm->findChild<QTableView*>(QStringLiteral("dbgElenco"));
+    Sposta(elenco, r.areaSchede, px);
     // The card on show stays (a host shown only after its card was opened is laid out then).
-    const QWidget* corrente = m_Visualizza == 2   ? Cornice("corInput", m_SchedaInput)
-                              : m_Visualizza == 4 ? Cornice("corStampa", m_SchedaStampa)
-                                                  : nullptr;
-    // Every card frame, whatever gaps its array has (a print card without a frame of its own
-    // leaves its index free); sub-frames (index 10 and up) stay where their card puts them.
-    for (const char* nome : {"corInput", "corStampa"}) {
-        for (QWidget* cornice : m_objForm->findChildren<QWidget*>(QLatin1String(nome))) {
-            const QVariant indice = cornice->property("index");
-            if (!indice.isValid() || indice.toInt() >= 10)
-                continue;
+    QWidget* corrente = m_Visualizza == 2   ? Cornice("corInput", m_SchedaInput)
+                        : m_Visualizza == 4 ? Cornice("corStampa", m_SchedaStampa)
+                                            : nullptr;
+    const QList<QWidget*> cornici = CorniciSchede();
+    const QSize ingombro = AreaSchede::Ingombro(cornici);
+    if (!m_areaSchede &&
+        AreaSchede::Serve(ingombro, {twips::InPixel(r.areaSchede.width(), px), twips::InPixel(r.areaSchede.height(), px)})) {
+        m_areaSchede = new AreaSchede(m_objForm);
+        if (corrente)
+            m_areaSchede->raise();
+        else if (elenco)
+            m_areaSchede->stackUnder(elenco);
+    }
+    if (m_areaSchede) {
+        Sposta(m_areaSchede, r.areaSchede, px);
+        m_areaSchede->ImpostaIngombro(ingombro);
+    }
+    for (QWidget* cornice : cornici) {
+        if (m_areaSchede)
+            m_areaSchede->Accogli(cornice);
+        else
             Sposta(cornice, r.areaSchede, px);
-            if (cornice != corrente)
-                cornice->hide();
-            if (qstrcmp(nome, "corStampa") == 0) {
-                cornice->setAutoFillBackground(true);
-                cornice->setPalette(QPalette(Qt::white));
-            }
+        if (cornice != corrente)
+            cornice->hide();
+        if (cornice->objectName() == QLatin1String("corStampa")) {
+            cornice->setAutoFillBackground(true);
+            cornice->setPalette(QPalette(Qt::white));
         }
     }
     lDisposizioneInCorso = false;

@@ -25,6 +25,7 @@ class QKeyEvent;
 class QWindow;
 class QTableView;
 class QOInternalButton;
+class AreaSchede;
 namespace mDittaInLinea {
 class DatiGlobali;
 }
@@ -281,6 +282,10 @@ private:
     tastiera::Stato StatoTastiera() const;
     void EseguiTasto(const tastiera::Esito& esito);
     QWidget* Cornice(const char* nome, int indice) const;
+    // The frames of the input and print cards (index below 10), wherever they lie.
+    QList<QWidget*> CorniciSchede() const;
+    // Raises a card frame over the browse list and the other cards.
+    void PortaDavanti(QWidget* cornice);
     // The host's row grid of input card n: the control array "grdInput"(n), or a control named "grdInput" + n.
     QWidget* GrigliaInput(std::uint8_t nScheda) const;
 
@@ -423,6 +428,7 @@ private:
     std::int32_t nOrdineRicerca = 0;
     QString cValoreRicerca;
     QPointer<QWidget> m_objForm;
+    QPointer<AreaSchede> m_areaSchede; // only for a window smaller than its cards
     QPointer<QWindow> nOwnerPrecedente; // the host's transient parent before the main window
     QString cComandoDopoChiusura;
     int nLarghezzaImmagini = 0;

@@ -116,7 +116,7 @@ void qoExplorerBar::VisualizzaSchedaInput(std::uint8_t nScheda, QString& cTitolo
     }
     m_etcTitolo->setText(cTitolo);
     if (cornice)
-        cornice->raise();
+        PortaDavanti(cornice);
 
     ImpostaPulsanti(Pulsanti::Input);
     PosizionaPulsantiGriglia();
@@ -159,7 +159,7 @@ void qoExplorerBar::VisualizzaSchedaStampa(std::int32_t nModo)
                 m_Visualizza = 2;
             }
         } else {
-            cornice->raise();
+            PortaDavanti(cornice);
             ImpostaPulsanti(Pulsanti::Stampa);
             m_Visualizza = 4;
             QPointer<qoExplorerBar> vivo(this);

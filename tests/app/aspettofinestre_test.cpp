@@ -49,10 +49,6 @@ const QString kPassword = QStringLiteral("password in chiaro");
 const QString kInvio = QStringLiteral("Invio non conferma");
 const QString kSchermo = QStringLiteral("fuori dallo schermo");
 
-// The register's large layout, which a small screen opens only when asked for the other resolution:
-// fitted to the screen with its commands in sight, its cards are cut at the right there.
-const QString kLayoutGrande = QStringLiteral("frmProtocollo");
-
 // Within this many pixels two rectangles only touch: twips rounded to pixels.
 constexpr int kTolleranza = 1;
 
@@ -84,18 +80,22 @@ bool Composto(const QWidget* w)
 // one in front raised.
 bool Scheda(const QWidget* w)
 {
-    static const QStringList kCornici = {QStringLiteral("dbgElenco"), QStringLiteral("corInput"),
-        QStringLiteral("corScheda"), QStringLiteral("corStampa"), QStringLiteral("etcAttendere")};
+    static const QStringList kCornici = {QStringLiteral("dbgElenco"), QStringLiteral("areaSchede"),
+        QStringLiteral("corInput"), QStringLiteral("corScheda"), QStringLiteral("corStampa"),
+        QStringLiteral("etcAttendere")};
     return kCornici.contains(w->objectName());
 }
 
-// The visible children of `genitore` that the window places, in stacking order (the last on top).
+// The visible children of `genitore` that the window places, in stacking order (the last on top);
+// of a scroll area, the part that shows its content.
 QList<QWidget*> Figli(const QWidget* genitore)
 {
+    const auto* scorrevole = qobject_cast<const QScrollArea*>(genitore);
     QList<QWidget*> figli;
     for (QObject* o : genitore->children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (w && !w->isWindow() && w->isVisible() && !w->objectName().startsWith(QLatin1String("qt_")))
+        if (w && !w->isWindow() && w->isVisible()
+            && (!w->objectName().startsWith(QLatin1String("qt_")) || (scorrevole && w == scorrevole->viewport())))
             figli << w;
     }
     return figli;
@@ -372,8 +372,6 @@ protected:
     static void Segnala(const aspetto::Vista& vista, const QList<Difetto>& difetti)
     {
         for (const Difetto& d : difetti) {
-            if (vista.finestra == kLayoutGrande && d.regola == kFuori && MainModulo::SchermoPiccolo())
-                continue;
             ADD_FAILURE() << vista.finestra.toStdString() << " / "
                           << (vista.scheda.isEmpty() ? std::string("(finestra)") : vista.scheda.toStdString())
                           << " / " << d.controllo.toStdString() << ": " << d.regola.toStdString()

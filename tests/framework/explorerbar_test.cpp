@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QApplication>
 #include <QHeaderView>
@@ -421,4 +423,41 @@ TEST_F(ExplorerBar, AClosedHostIsDestroyedAndGivesBackTheWindowBelow)
     EXPECT_TRUE(barra.isNull());
     EXPECT_TRUE(m_principale.isEnabled());
     EXPECT_EQ(finestre::Caricate(), QList<QWidget*>{&m_principale});
+}
+
+TEST_F(ExplorerBar, CardsWiderThanTheirWindowScrollAndBringTheFocusedControlIntoSight)
+{
+    ProvaHost* host = Apri();
+    qoExplorerBar& barra = *host->qoExplorerBar1;
+    host->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+    EXPECT_EQ(host->findChild<QScrollArea*>("areaSchede"), nullptr); // cards that fit stay as they are
+
+    // A control placed for a larger screen, beyond the right edge of the card area.
+    auto* scheda = host->findChild<QWidget*>("corInput");
+    auto* lontano = new QCheckBox(QStringLiteral("Riservato"), scheda);
+    lontano->setGeometry(host->width(), 10, 80, 20);
+    host->resize(host->width() + 1, host->height());
+    auto* area = host->findChild<QScrollArea*>("areaSchede");
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(scheda->parentWidget(), area->widget());
+    EXPECT_GE(area->widget()->minimumWidth(), lontano->geometry().right());
+    auto* elenco = host->findChild<QWidget*>("dbgElenco");
+    const auto davanti = [host](const QWidget* a, const QWidget* b) {
+        return host->children().indexOf(a) > host->children().indexOf(b);
+    };
+    EXPECT_TRUE(davanti(elenco, area)) << "the list on show stays in front";
+
+    barra.ButtonOK()->click(); // the current row's card
+    ASSERT_EQ(barra.Visualizza(), 2);
+    EXPECT_TRUE(scheda->isVisible());
+    EXPECT_TRUE(davanti(area, elenco));
+    lontano->setFocus();
+    const QRect inVista(lontano->mapTo(area->viewport(), QPoint()), lontano->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(inVista)) << inVista.x() << " in " << area->viewport()->width();
+
+    barra.ButtonANNULLA()->click(); // back to the list
+    ASSERT_EQ(barra.Visualizza(), 3);
+    EXPECT_TRUE(davanti(elenco, area));
 }
