@@ -137,7 +137,9 @@ frmFinestraMessaggio::frmFinestraMessaggio(QWidget* proprietario)
         numeroDato(QStringLiteral("FontSizeFinestra")) & 0xFF, schermo, misure);
 
     setWindowTitle(d.didascalia);
-    setFixedSize(pixel(d.larghezza), pixel(d.altezza));
+    // The layout's height is the window's outer one, caption and border included: the grey band
+    // closes the inside of the window.
+    setFixedSize(pixel(d.larghezza), pixel(d.alloBanda + finestraMessaggio::kAltezzaBanda));
 
     auto* titolo = new QLabel(d.titolo, this);
     titolo->setObjectName(QStringLiteral("etcTitolo"));

@@ -3,6 +3,7 @@
 #include "core/messaggio.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -180,6 +181,8 @@ TEST_F(FinestraMessaggio, QuestionAnswersToLowerCaseKeysOnly)
             EXPECT_EQ(finestra.focusWidget(), finestra.pulsante(qoSistema::kNO));
             EXPECT_EQ(finestra.pulsante(qoSistema::kOK), nullptr);
             EXPECT_EQ(finestra.findChild<QLabel*>(QStringLiteral("picImmagine"))->toolTip(), QStringLiteral("Domanda"));
+            EXPECT_EQ(finestra.findChild<QFrame*>(QStringLiteral("Shape1"))->geometry().bottom(), finestra.height() - 1)
+                << "no white strip below the button band";
             QTest::sendKeyEvent(QTest::Click, &finestra, Qt::Key_S, QStringLiteral("S"), Qt::ShiftModifier);
             QTest::keyClick(&finestra, Qt::Key_O);
             QTest::keyClick(&finestra, Qt::Key_Escape);
