@@ -24,8 +24,4 @@ QSize Adattata(const QWidget& finestra, const QSize& dimensione);
 // Fixes the size of the top-level `finestra` at its design size `dimensione`, fitted (Adattata).
 void DimensioneFissa(QWidget& finestra, const QSize& dimensione);
 
-// Centres the top-level `finestra` on its screen when it is first shown; a window the user moves
-// afterwards stays where it is put.
-void CentraAllaComparsa(QWidget& finestra);
-
 } // namespace finestre

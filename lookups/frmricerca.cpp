@@ -9,6 +9,7 @@
 #include "shell/barramenu.h"
 #include "shell/frmmain.h"
 #include "shell/mainmodulo.h"
+#include "platform/desktop/schermo.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -37,7 +38,7 @@ frmRicerca::frmRicerca(QLineEdit& txtRicerca, paginaRicerca::StatoVoceFn statoVo
     setWindowTitle(MainModulo::lSviluppo ? kTitolo + QStringLiteral(" - frmRicerca") : kTitolo);
     const int perPixel = twips::PerPixel();
     finestre::DimensioneFissa(*this, QSize(twips::InPixel(10530, perPixel), twips::InPixel(5640, perPixel)));
-    finestre::CentraAllaComparsa(*this);
+    schermo::CentraAllaComparsa(*this);
 
     m_webRicerca->setObjectName(QStringLiteral("webRicerca"));
     m_webRicerca->setOpenLinks(false);

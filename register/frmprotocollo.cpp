@@ -15,6 +15,7 @@
 #include "register/numeroprotocollo.h"
 #include "shell/dittainlinea.h"
 #include "shell/frmpassword.h"
+#include "platform/desktop/schermo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -189,7 +190,7 @@ frmProtocollo::frmProtocollo(bool l800, QWidget* parent)
                           Qt::WindowCloseButtonHint)
 {
     CreaControlli(l800);
-    finestre::CentraAllaComparsa(*this);
+    schermo::CentraAllaComparsa(*this);
     Form_Load();
     qoExplorerBar1 = new qoExplorerBar(this, *this);
     qoExplorerBar1->setObjectName(QStringLiteral("qoExplorerBar1"));

@@ -10,6 +10,7 @@
 #include "register/frmprotocollo.h"
 #include "register/selezionestampa.h"
 #include "register/stamparegistro.h"
+#include "platform/desktop/schermo.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -195,7 +196,7 @@ frmStampaProtocollo::frmStampaProtocollo()
     finestre::DimensioneFissa(*this, QSize(twips::InPixel(10275, tpp), twips::InPixel(7275, tpp)));
     CreaControlli();
     qoExplorerBar1 = new qoExplorerBar(this, *this);
-    finestre::CentraAllaComparsa(*this);
+    schermo::CentraAllaComparsa(*this);
 }
 
 void frmStampaProtocollo::CreaControlli()

@@ -14,4 +14,8 @@ inline constexpr QSize kCornice(12, 36);
 // primary one): the screen's available area less the frame. An empty size when there is no screen.
 QSize Spazio(const QWidget& finestra);
 
+// Centres the top-level `finestra` on its screen when it is first shown, its title bar in sight;
+// a window the user moves afterwards stays where it is put.
+void CentraAllaComparsa(QWidget& finestra);
+
 } // namespace schermo

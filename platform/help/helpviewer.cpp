@@ -1,6 +1,7 @@
 #include "platform/help/helpviewer.h"
 
 #include "platform/desktop/opener.h"
+#include "platform/desktop/schermo.h"
 #include "platform/settings/inifile.h"
 
 #include <QApplication>
@@ -80,7 +81,8 @@ bool QOHelpViewer::mostraPagina(const QString& argomento)
     if (!m_finestra) {
         // A modeless dialog: Esc and its "Chiudi" button close it, as in every other window.
         m_cornice = new QDialog(nullptr, Qt::Window);
-        m_cornice->resize(720, 560);
+        m_cornice->resize(QSize(720, 560).boundedTo(schermo::Spazio(*m_cornice)));
+        schermo::CentraAllaComparsa(*m_cornice);
         auto* strato = new QVBoxLayout(m_cornice);
         m_finestra = new QTextBrowser(m_cornice);
         m_finestra->setOpenLinks(false);
