@@ -96,9 +96,10 @@ QString DirProtetta(const QString& cPercorso, int nAttributi)
     return trovati.isEmpty() ? QString() : trovati.first();
 }
 
-QString DataBreve(const QDate& data)
+QString DataBreve(const QDate& data, const QLocale& sistema)
 {
-    return QLocale::system().toString(data, QLocale::ShortFormat);
+    const QLocale locale = sistema.language() == QLocale::C ? QLocale(QLocale::Italian, QLocale::Italy) : sistema;
+    return locale.toString(data, QLocale::ShortFormat);
 }
 
 } // namespace qoGestioneStringhe

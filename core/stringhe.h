@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 namespace MainModulo {
@@ -42,7 +43,8 @@ QString DirProtetta(const QString& cPercorso, int nAttributi);
 // Blanks (spaces only, as the text rules of the program mean them) removed at both ends.
 QString TagliaSpazi(const QString& cTesto);
 
-// The date in the short form of the user's locale, as the system writes dates (QLocale::system()).
-QString DataBreve(const QDate& data);
+// The date in the short form of the user's locale, as the system writes dates; a system with no
+// language set (the "C" locale, which writes English month names) writes it as Italy does.
+QString DataBreve(const QDate& data, const QLocale& sistema = QLocale::system());
 
 } // namespace qoGestioneStringhe

@@ -83,4 +83,11 @@ TEST(Stringhe, FindingFilesNeverFails)
     EXPECT_EQ(DirProtetta(QString(), 0), QString());
 }
 
+TEST(Stringhe, ShortDatesFollowTheSystemOrItalyWhenNoLanguageIsSet)
+{
+    const QDate data(2026, 12, 15);
+    EXPECT_EQ(qoGestioneStringhe::DataBreve(data, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("15.12.26"));
+    EXPECT_EQ(qoGestioneStringhe::DataBreve(data, QLocale::c()), QStringLiteral("15/12/26"));
+}
+
 } // namespace

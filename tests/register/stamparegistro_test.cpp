@@ -2,12 +2,12 @@
 // export, the header's logo, reserved entries, and a job refused or stopped.
 #include "stampa_fixture.h"
 
+#include "core/stringhe.h"
 #include "register/stamparegistro.h"
 
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -20,7 +20,7 @@ namespace {
 // A date as the system writes it: the export's "Data" and the page header's date.
 QString DataSistema(const QDate& data)
 {
-    return QLocale::system().toString(data, QLocale::ShortFormat);
+    return qoGestioneStringhe::DataBreve(data);
 }
 
 } // namespace

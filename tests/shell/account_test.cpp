@@ -2,11 +2,11 @@
 // panel, the user-management command and the closing of a session.
 #include "prova_comandi.h"
 
+#include "core/stringhe.h"
 #include "shell/barramenu.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -57,7 +57,7 @@ TEST_F(AccessoUtente, ARefusedLoginIsAskedAgainAndTheUsersSettingsAreLoaded)
     EXPECT_TRUE(risposte.mostrati().isEmpty());
     EXPECT_EQ(conti.IdUtente(), id);
     // The date as the system writes it.
-    const QString data = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QString data = qoGestioneStringhe::DataBreve(QDate::currentDate());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Rossi - ") + QRegularExpression::escape(data)
                                    + QStringLiteral(" - \\d\\d:\\d\\d:\\d\\d$"))
                     .match(sottochiave.Valore(QStringLiteral("UltimoAccesso")))

@@ -3,12 +3,12 @@
 #include "tests/shell/prova_archivio.h"
 
 #include "core/datiglobali.h"
+#include "core/stringhe.h"
 #include "platform/db/recordset.h"
 #include "shell/frmgestionepassword.h"
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QLocale>
 #include <QLineEdit>
 
 namespace {
@@ -266,7 +266,7 @@ TEST_F(MemorandumPassword, PrintsTheArchiveTheNotesAndTheTwoPasswords)
     EXPECT_TRUE(testo.contains(QStringLiteral("Note: Cassaforte")));
     EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("Password Archivio\\s+Gestore1"))));
     EXPECT_TRUE(testo.contains(QRegularExpression(QStringLiteral("Password Documenti Riservati\\s+Riservati1"))));
-    EXPECT_TRUE(testo.contains(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)));
+    EXPECT_TRUE(testo.contains(qoGestioneStringhe::DataBreve(QDate::currentDate())));
     EXPECT_FALSE(testo.contains(QStringLiteral("Operatore1")));
     EXPECT_FALSE(testo.contains(QStringLiteral("Ospite1")));
 }
