@@ -84,6 +84,9 @@ QWidget* DialogoGestione::paginaSpenti()
     modulo->addRow("Conferma password", m_confermaAmministratore);
     auto* attiva = pulsante("cmdAttiva", "Attiva account utenti");
     connect(attiva, &QPushButton::clicked, this, &DialogoGestione::attiva);
+    // Enter in a field of the page does what the page is for, as OK does in the other windows.
+    for (QLineEdit* campo : {m_amministratore, m_passwordAmministratore, m_confermaAmministratore})
+        connect(campo, &QLineEdit::returnPressed, this, &DialogoGestione::attiva);
     modulo->addRow(attiva);
     return pagina;
 }
@@ -106,6 +109,8 @@ QWidget* DialogoGestione::paginaAccesi()
     connect(elimina, &QPushButton::clicked, this, &DialogoGestione::elimina);
     auto* salva = pulsante("cmdSalva", "Salva");
     connect(salva, &QPushButton::clicked, this, &DialogoGestione::salva);
+    for (QLineEdit* campo : {m_nome, m_password, m_conferma})
+        connect(campo, &QLineEdit::returnPressed, this, &DialogoGestione::salva);
     auto* disattiva = pulsante("cmdDisattiva", "Disattiva account utenti");
     connect(disattiva, &QPushButton::clicked, this, &DialogoGestione::disattiva);
     m_eAmministratore->setObjectName("chkAmministratore");

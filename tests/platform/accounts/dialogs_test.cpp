@@ -90,7 +90,7 @@ TEST_F(AccountsTest, ManagementDialogSwitchesAccountsOnAndSetsRightsPerMenuItem)
         EXPECT_EQ(controllo<QLabel>(spenti, "lblMessaggio")->text(), "Le due password non coincidono.");
         EXPECT_FALSE(conti.Abilitato());
         scrivi(spenti, "txtConfermaAmministratore", kPasswordAdmin);
-        premi(spenti, "cmdAttiva");
+        QTest::keyClick(controllo<QLineEdit>(spenti, "txtConfermaAmministratore"), Qt::Key_Return);
         EXPECT_EQ(spenti.result(), QDialog::Accepted);
         EXPECT_TRUE(conti.Abilitato());
     }
@@ -120,7 +120,7 @@ TEST_F(AccountsTest, ManagementDialogSwitchesAccountsOnAndSetsRightsPerMenuItem)
     scrivi(gestione, "txtConfermaPassword", "password-1");
     diritti->item(1, 4)->setCheckState(Qt::Unchecked);  // Indirizzi: no "Aggiungi"
     diritti->item(0, 3)->setCheckState(Qt::Unchecked);  // Apri: no access
-    premi(gestione, "cmdSalva");
+    QTest::keyClick(controllo<QLineEdit>(gestione, "txtConfermaPassword"), Qt::Key_Return); // as Salva
     EXPECT_FALSE(controllo<QLabel>(gestione, "lblMessaggio")->isVisibleTo(&gestione));
 
     ASSERT_TRUE(conti.Accedi("Rossi", "password-1"));
