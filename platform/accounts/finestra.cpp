@@ -1,6 +1,7 @@
 #include "platform/accounts/finestra.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,11 @@ Finestra::Finestra(QOUserAccounts& conti, const QString& titolo, QWidget* propri
 {
     const QString programma = conti.NomeProgramma();
     setWindowTitle(programma.isEmpty() ? titolo : programma + " - " + titolo);
+    // Wide enough for the window manager to show the whole title beside its icon and buttons.
+    constexpr int kIconaEPulsantiTitolo = 120;
+    QFont grassetto = font();
+    grassetto.setBold(true);
+    setMinimumWidth(QFontMetrics(grassetto).horizontalAdvance(windowTitle()) + kIconaEPulsantiTitolo);
     m_messaggio->setObjectName("lblMessaggio");
     m_messaggio->setWordWrap(true);
     m_messaggio->setStyleSheet("color: #b00000;");
