@@ -9,13 +9,13 @@
 #include "framework/finestrafissa.h"
 #include "framework/grigliacelle.h"
 #include "framework/twips.h"
+#include "platform/desktop/schermo.h"
 #include "platform/files/filesystem.h"
 #include "platform/scanner/qoscanner.h"
 #include "register/disposizioneprotocollo.h"
 #include "register/numeroprotocollo.h"
 #include "shell/dittainlinea.h"
 #include "shell/frmpassword.h"
-#include "platform/desktop/schermo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +29,8 @@
 #include <QStyle>
 #include <QTableView>
 
+#include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -174,6 +176,18 @@ void LarghezzeCodiceDescrizione(GrigliaCelle* griglia)
     griglia->setRedraw(true);
 }
 
+// Labels that read as one line: each as wide as its text, side by side, the last one ending where
+// the layout ends it (the layout's widths are narrower than the bold text).
+void Affianca(std::initializer_list<QWidget*> parti)
+{
+    int destra = std::data(parti)[parti.size() - 1]->geometry().right() + 1;
+    for (auto parte = std::rbegin(parti); parte != std::rend(parti); ++parte) {
+        const int larghezza = (*parte)->sizeHint().width();
+        (*parte)->setGeometry(destra - larghezza, (*parte)->y(), larghezza, (*parte)->height());
+        destra -= larghezza;
+    }
+}
+
 } // namespace
 
 std::function<void(QWidget*)> frmProtocollo::ChiediPasswordRiservati = [](QWidget* proprietario) {
@@ -245,6 +259,7 @@ void frmProtocollo::CreaControlli(bool l800)
     grdInput2 = Controllo<GrigliaCelle>("grdInput", 2);
     grdInput3 = Controllo<GrigliaCelle>("grdInput", 3);
 
+    Affianca({Controllo<QLabel>("etcLabel", 14), etcAllegati, Controllo<QLabel>("etcLabel", 15)});
     // The subject's pick-list leaves its code in this label, which lies hidden under the subject.
     Controllo<QLabel>("etcLabel", 12)->stackUnder(txtOggetto);
     txtDuplicato->setValidator(new numeroProtocollo::ValidatoreSigla(txtDuplicato));

@@ -217,6 +217,10 @@ ProgrammaDiProva::ProgrammaDiProva(const QString& cartellaProgramma)
     mDittaInLinea::Descrizione = QStringLiteral("Archivio dimostrativo");
     mStruttureMDB::StrutturaProtocollo(mDittaInLinea::Codice, true);
     qoGestioneTabelle::ApriDatabase(5, mStruttureMDB::kMdbProtocollo, mDittaInLinea::kConnessione);
+    // The entry whose card is shown has an attachment, so that the card shows its note of them.
+    qoGestioneTabelle::colDatabase(mDittaInLinea::kConnessione)
+        .execute(QStringLiteral("INSERT INTO ProtocolloDettagli (IDProtocollo, Descrizione, Estensione, Sequenza) "
+                                "SELECT ID, 'Ricevuta', '.pdf', 1 FROM Protocollo WHERE Numero = 12"));
     mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("TipoUtente"), 0);
     mDittaInLinea::AggiornaBarraStato();
     Assesta();
