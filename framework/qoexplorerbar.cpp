@@ -702,9 +702,9 @@ void qoExplorerBar::DisponiBarra()
     QTableView* elenco = m_objForm->findChild<QTableView*>(QStringLiteral("dbgElenco"));
     Sposta(elenco, r.areaSchede, px);
     // The card on show stays (a host shown only after its card was opened is laid out then).
-    QWidget* corrente = m_Visualizza == 2   ? Cornice("corInput", m_SchedaInput)
-                        : m_Visualizza == 4 ? Cornice("corStampa", m_SchedaStampa)
-                                            : nullptr;
+    const QWidget* corrente = m_Visualizza == 2   ? Cornice("corInput", m_SchedaInput)
+                              : m_Visualizza == 4 ? Cornice("corStampa", m_SchedaStampa)
+                                                  : nullptr;
     const QList<QWidget*> cornici = CorniciSchede();
     const QSize ingombro = AreaSchede::Ingombro(cornici);
     if (!m_areaSchede &&

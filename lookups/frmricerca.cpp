@@ -5,11 +5,11 @@
 #include "framework/finestrafissa.h"
 #include "framework/twips.h"
 #include "lookups/archivioricerca.h"
+#include "platform/desktop/schermo.h"
 #include "platform/text/ansi.h"
 #include "shell/barramenu.h"
 #include "shell/frmmain.h"
 #include "shell/mainmodulo.h"
-#include "platform/desktop/schermo.h"
 
 #include <QFile>
 #include <QLineEdit>

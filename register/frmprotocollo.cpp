@@ -180,7 +180,7 @@ void LarghezzeCodiceDescrizione(GrigliaCelle* griglia)
 // the layout ends it (the layout's widths are narrower than the bold text).
 void Affianca(std::initializer_list<QWidget*> parti)
 {
-    int destra = std::data(parti)[parti.size() - 1]->geometry().right() + 1;
+    int destra = (*std::rbegin(parti))->geometry().right() + 1;
     for (auto parte = std::rbegin(parti); parte != std::rend(parti); ++parte) {
         const int larghezza = (*parte)->sizeHint().width();
         (*parte)->setGeometry(destra - larghezza, (*parte)->y(), larghezza, (*parte)->height());

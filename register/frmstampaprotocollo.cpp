@@ -7,10 +7,10 @@
 #include "framework/finestrafissa.h"
 #include "framework/twips.h"
 #include "platform/db/recordset.h"
+#include "platform/desktop/schermo.h"
 #include "register/frmprotocollo.h"
 #include "register/selezionestampa.h"
 #include "register/stamparegistro.h"
-#include "platform/desktop/schermo.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -12,14 +12,9 @@ namespace {
 
 const QString kChiaveProgramma = QStringLiteral("Software\\Tavolent\\Pelvora");
 
-bool avviaStaccato(const QString& cProgramma, const QStringList& argomenti)
-{
-    return qoSistema::AvviaStaccato(cProgramma, argomenti);
-}
-
 MainModulo::AvviatoreProgramma& avviatore()
 {
-    static MainModulo::AvviatoreProgramma a = avviaStaccato;
+    static MainModulo::AvviatoreProgramma a = qoSistema::AvviaStaccato;
     return a;
 }
 
@@ -57,7 +52,7 @@ void AvviaTeleAssistenza(QWidget* proprietario, bool lTerminaProcesso)
 
 void ImpostaAvviatoreTeleAssistenza(AvviatoreProgramma nuovo)
 {
-    avviatore() = nuovo ? std::move(nuovo) : AvviatoreProgramma(avviaStaccato);
+    avviatore() = nuovo ? std::move(nuovo) : AvviatoreProgramma(qoSistema::AvviaStaccato);
 }
 
 } // namespace MainModulo
