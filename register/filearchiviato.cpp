@@ -1,5 +1,7 @@
 #include "register/filearchiviato.h"
 
+#include "platform/files/filesystem.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -7,10 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <system_error>
 
 #include <cerrno>
 
@@ -150,9 +150,7 @@ void FileArchiviato::Rilascia() noexcept
 
 void FileArchiviato::Rinomina(const QString& nome)
 {
-    std::error_code errore;
-    std::filesystem::rename(m_temporaneo.toStdString(), (m_cartella + nome).toStdString(), errore);
-    if (errore)
+    if (!QOFileSystem::RinominaSenzaSostituire(m_temporaneo, m_cartella + nome))
         Fallisci(QStringLiteral("impossibile archiviare il file come %1").arg(nome));
     m_temporaneo.clear();
 }

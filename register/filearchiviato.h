@@ -8,8 +8,8 @@
 // A file being archived in the attachments folder: the constructor copies the source there under a
 // unique temporary name ("~pelvora-XXXXXX.tmp"), flushes it to the disk and reads it back, checking
 // size and SHA-256 against the source; the copy gets the mode a new file gets under the user's
-// umask. Rinomina gives the copy its final name, replacing a file of that name; a copy never renamed
-// is removed when the object goes, so a failed save leaves nothing. While the object lives it holds
+// umask. Rinomina gives the copy its final name, never replacing a file of that name; a copy never
+// renamed is removed when the object goes, so a failed save leaves nothing. While the object lives it holds
 // a lock on its copy, which tells PulisciTemporanei that the save is still running.
 class FileArchiviato
 {
@@ -28,8 +28,8 @@ public:
     FileArchiviato(const FileArchiviato&) = delete;
     FileArchiviato& operator=(const FileArchiviato&) = delete;
 
-    // Renames the copy to `cartella` + `nome`. Throws Errore when that fails (a folder of that
-    // name in the way); the copy is then removed when the object goes.
+    // Renames the copy to `cartella` + `nome`. Throws Errore when that fails (a file or folder of
+    // that name in the way); the copy is then removed when the object goes.
     void Rinomina(const QString& nome);
 
     const QString& Temporaneo() const { return m_temporaneo; }

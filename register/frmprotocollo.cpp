@@ -1,5 +1,6 @@
 #include "register/frmprotocollo.h"
 
+#include "core/database.h"
 #include "core/datiglobali.h"
 #include "core/messaggio.h"
 #include "core/percorsi.h"
@@ -14,6 +15,7 @@
 #include "platform/scanner/qoscanner.h"
 #include "register/disposizioneprotocollo.h"
 #include "register/numeroprotocollo.h"
+#include "register/salvataggio.h"
 #include "shell/dittainlinea.h"
 #include "shell/frmpassword.h"
 
@@ -324,10 +326,11 @@ void frmProtocollo::InizializzaInput(DatiScheda& aDati)
     objGrdInput2 = Avvolgi(grdInput2);
 
     // The attachments folder of the archive; a failure shows later, when a file is copied there.
-    // Copies of saves that never finished (a program killed meanwhile) are removed.
+    // What saves and deletions that never finished (a program killed meanwhile) left there is settled.
     qoSistema::Percorso(10, qoSistema::Percorso(5) + QStringLiteral("Allegati/"));
     QOFileSystem::CreaCartella(qoSistema::Percorso(10));
-    FileArchiviato::PulisciTemporanei(qoSistema::Percorso(10));
+    salvataggioProtocollo::PulisciCartella(qoGestioneTabelle::colDatabase(QStringLiteral("dbProtocollo")),
+                                          qoSistema::Percorso(10));
 
     ImpostaColonne(grdInput3, {{"Sequenza", "Nr. All.", 50, false}, {"Descrizione", "Note", 0, false},
                                {"Estensione", "Est.", 50, false}, {"IDProtocollo", "IDProtocollo", 0, true},

@@ -75,8 +75,9 @@ public:
     // Proposes the archive's highest number plus one (1 for an empty archive) in field 0.
     void ProssimoNumero();
     // Records that the entry on the card has no main document (its Estensione emptied), in a
-    // transaction of its own; failures roll back silently.
-    void AzzeraDocumento();
+    // transaction of its own, when its file is still missing there; failures roll back silently.
+    // True when it was emptied.
+    bool AzzeraDocumento();
     // The detail block of the task page (session value HTMLDettaglio): the subject of the current
     // entry and the caption of the active filter; left alone while the search box has the focus.
     void AggiornaDettaglio();
@@ -220,6 +221,7 @@ private:
     int nRigheChiavi = 0, nRigheNominativi = 0, nRigheAllegati = 0;
     bool lDocumentoPresente = false;
     QString cFileArchiviato, cEstensioneArchiviata;
+    QByteArray m_identitaArchiviata; // of the file of the loaded entry's main document
     QString cFileDocumento, cEstensioneDocumento;
     bool lDocumentoScansito = false;
     QString cFileAllegato, cEstensioneAllegato;

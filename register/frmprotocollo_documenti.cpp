@@ -248,8 +248,10 @@ void frmProtocollo::MemorizzaDocumento()
                                                                   cEstensioneDocumento, qoSistema::Percorso(10));
     Controllo<QLabel>("etcLabel", 54)->hide();
     if (!causa.isEmpty()) {
+        // The file chosen stays where it is, for the user to decide about.
         qoSistema::Messaggio(QStringLiteral("Il protocollo è stato salvato, ma il documento non è stato archiviato:\r\n") +
-                                 causa,
+                                 causa + QStringLiteral("\r\nIl file scelto non è stato modificato: ") +
+                                 QDir::toNativeSeparators(cFileDocumento),
                              48, Titolo());
         return;
     }
@@ -331,7 +333,7 @@ void frmProtocollo::AzzeraAllegati()
     if (nRiga < 1)
         return;
     const auto nId = grdInput3->CellText(nRiga, 5).toInt();
-    if (nId != 0 && salvataggioProtocollo::AzzeraEstensione(Archivio(), QStringLiteral("ProtocolloDettagli"), nId))
+    if (nId != 0 && salvataggioProtocollo::AzzeraAllegatoMancante(Archivio(), nId, qoSistema::Percorso(10)))
         grdInput3->setCellText(nRiga, 3, QString());
 }
 

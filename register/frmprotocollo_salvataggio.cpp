@@ -143,9 +143,9 @@ void frmProtocollo::Form_KeyDown(int KeyCode)
                              292, QStringLiteral("Avvertenza")) != qoSistema::kSI)
         return;
     // The row as it stands now decides: a card shown before another workstation deleted the entry,
-    // or its document, deletes nothing.
-    const salvataggioProtocollo::Rimozione esito =
-        salvataggioProtocollo::EliminaDocumento(Archivio(), qoExplorerBar1->IDRecord(), qoSistema::Percorso(10));
+    // or deleted or replaced its document, deletes nothing.
+    const salvataggioProtocollo::Rimozione esito = salvataggioProtocollo::EliminaDocumento(
+        Archivio(), qoExplorerBar1->IDRecord(), {cEstensioneArchiviata, m_identitaArchiviata}, qoSistema::Percorso(10));
     if (!esito.causa.isEmpty())
         qoSistema::Messaggio(QStringLiteral("Il documento non è stato eliminato:\r\n") + esito.causa, 16, Titolo());
     qoExplorerBar1->RileggeDatabase();

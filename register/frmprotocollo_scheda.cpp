@@ -2,6 +2,7 @@
 // of a stored entry with its grids and document, the guard of reserved entries.
 #include "register/frmprotocollo.h"
 
+#include "core/database.h"
 #include "core/datiglobali.h"
 #include "core/messaggio.h"
 #include "core/percorsi.h"
@@ -10,6 +11,7 @@
 #include "platform/db/recordset.h"
 #include "platform/files/filesystem.h"
 #include "register/numeroprotocollo.h"
+#include "register/salvataggio.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -263,15 +265,16 @@ void frmProtocollo::CaricaDocumento(const QString& cRadice, const QString& cEste
     const QString cCartella = qoSistema::Percorso(10);
     cFileArchiviato = cCartella + cRadice;
     cEstensioneArchiviata = cEstensione;
+    m_identitaArchiviata.clear();
     // An entry without a document is shown as it is: nothing is written while a card loads.
     if (!cEstensione.isEmpty()) {
         const QString cNome = QOFileSystem::RisolviFile(cCartella, cRadice);
         if (!cNome.isEmpty()) {
             cFileArchiviato = cCartella + cNome;
-        } else if (QOFileSystem::EsisteCartella(cCartella)) {
+            m_identitaArchiviata = salvataggioProtocollo::IdentitaFile(cFileArchiviato);
+        } else if (QOFileSystem::EsisteCartella(cCartella) && AzzeraDocumento()) {
             // The folder is there and the file is not: the entry has lost its document. A folder
             // out of reach (a share that is down) leaves the entry as stored.
-            AzzeraDocumento();
             qoExplorerBar1->RileggeDatabase();
             cEstensioneArchiviata.clear();
             qoSistema::Messaggio(
@@ -300,17 +303,12 @@ void frmProtocollo::MostraDocumento(bool lPresente)
     }
 }
 
-void frmProtocollo::AzzeraDocumento()
+bool frmProtocollo::AzzeraDocumento()
 {
+    // A failure keeps the extension; the next load tries again.
     const std::int32_t nId = qoExplorerBar1->IDRecord();
-    if (nId == 0)
-        return;
-    try {
-        qoGestioneTabelle::ScriviRecord(kDb, QStringLiteral("Protocollo"), nId, QStringLiteral("rsProt"),
-                                        [](db::Recordset& riga) { riga.setValue(QStringLiteral("Estensione"), QString()); });
-    } catch (const std::exception&) {
-        // The entry keeps its extension; the next load tries again.
-    }
+    return nId != 0 &&
+           salvataggioProtocollo::AzzeraDocumentoMancante(qoGestioneTabelle::colDatabase(kDb), nId, qoSistema::Percorso(10));
 }
 
 int frmProtocollo::CaricaGriglia(GrigliaCelle* griglia, const QString& sql, const QString& alias, bool lCrea,

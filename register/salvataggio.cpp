@@ -7,10 +7,16 @@
 #include "register/filearchiviato.h"
 #include "register/numeroprotocollo.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace salvataggioProtocollo {
 
@@ -21,6 +27,8 @@ constexpr int kTentativiNumero = 10;
 
 // The stored condition for a mark; an older row's Null mark counts as the empty one.
 const QString kDuplicatoUguale = QStringLiteral("(Duplicato=? OR (Duplicato IS NULL AND ?=''))");
+
+const QString kEliminatoAltrove = QStringLiteral("il protocollo è stato eliminato da un'altra postazione");
 
 [[noreturn]] void Rifiuta(const QString& causa)
 {
@@ -121,7 +129,7 @@ void ScriviCampi(db::Connection& connessione, const Voce& voce)
         }
     valori << voce.id;
     if (connessione.execute(sql + QStringLiteral(" WHERE ID=?"), valori) != 1)
-        Rifiuta(QStringLiteral("il protocollo è stato eliminato da un'altra postazione"));
+        Rifiuta(kEliminatoAltrove);
 }
 
 // The links of the card: every stored link marked, the card's ones written back unmarked (a new one
@@ -191,33 +199,123 @@ void VerificaNomeLibero(db::Connection& connessione, const QString& nome, std::i
     }
 }
 
-// The final names given inside a transaction: declared after the transaction, it removes them
-// before the rollback unless the commit went through.
-class NomiFinali
+// A file that a transaction takes from its name is first set aside under a private name,
+// "~pelvora-XXXXXX-<entry>-<name>.del": the id of the entry whose file it is (0: a file of no
+// entry) and the name it had. After a crash PulisciCartella reads them back and, from the archive
+// as committed, puts each back or deletes it.
+const QString kPrefissoAccantonato = QStringLiteral("~pelvora-");
+const QString kSuffissoAccantonato = QStringLiteral(".del");
+constexpr qsizetype kCifreCasuali = 6;
+constexpr auto kFileDellaCartella = QDir::Files | QDir::Hidden | QDir::System;
+
+QString NomeAccantonato(std::int32_t nVoce, const QString& nome)
+{
+    static const QLatin1StringView kCaratteri("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    QString casuale;
+    for (qsizetype i = 0; i < kCifreCasuali; ++i)
+        casuale += kCaratteri.at(QRandomGenerator::global()->bounded(static_cast<int>(kCaratteri.size())));
+    return kPrefissoAccantonato + casuale + QStringLiteral("-%1-").arg(nVoce) + nome + kSuffissoAccantonato;
+}
+
+struct Accantonato
+{
+    std::int32_t voce = 0;
+    QString nome;
+};
+
+std::optional<Accantonato> LeggiAccantonato(const QString& privato)
+{
+    const qsizetype inizio = kPrefissoAccantonato.size() + kCifreCasuali;
+    if (!privato.startsWith(kPrefissoAccantonato) || !privato.endsWith(kSuffissoAccantonato) ||
+        privato.size() <= inizio || privato.at(inizio) != QLatin1Char('-'))
+        return std::nullopt;
+    const QString resto = privato.mid(inizio + 1).chopped(kSuffissoAccantonato.size());
+    const qsizetype trattino = resto.indexOf(QLatin1Char('-'));
+    bool valido = false;
+    const int voce = trattino > 0 ? resto.left(trattino).toInt(&valido) : 0;
+    if (!valido || trattino + 1 >= resto.size())
+        return std::nullopt;
+    return Accantonato{voce, resto.mid(trattino + 1)};
+}
+
+// `nome` is a file that entry nVoce records, as the archive stands: its main document while it
+// records one, or the file of one of its attachments.
+bool NomeRegistrato(db::Connection& connessione, std::int32_t nVoce, const QString& nome)
+{
+    db::Recordset riga = db::Recordset::open(
+        connessione, QStringLiteral("SELECT Numero, Duplicato, Estensione FROM Protocollo WHERE ID=?"), {nVoce});
+    if (riga.isEOF())
+        return false;
+    const QString radice = Radice(riga);
+    if (nome.compare(radice, Qt::CaseInsensitive) == 0)
+        return !riga.value(2).toString().isEmpty();
+    if (!nome.startsWith(radice + QLatin1Char('-'), Qt::CaseInsensitive))
+        return false;
+    const qlonglong sequenza = Intero(QStringView(nome).mid(radice.size() + 1));
+    return sequenza >= 0 &&
+           !Scalare(connessione, QStringLiteral("SELECT ID FROM ProtocolloDettagli WHERE IDProtocollo=? AND Sequenza=?"),
+                    {nVoce, sequenza})
+                .isNull();
+}
+
+// What a transaction does to the attachments folder, done while it holds the write lock: copies
+// given their final names and files set aside, so that no name changes hands outside the lock.
+// Declared after the transaction, it undoes all of it before the rollback unless Concludi ran after
+// the commit; Concludi deletes the files set aside.
+class CambiCartella
 {
 public:
-    explicit NomiFinali(const QString& cartella) : m_cartella(cartella) {}
-    ~NomiFinali()
+    explicit CambiCartella(const QString& cartella) : m_cartella(cartella) {}
+    ~CambiCartella()
     {
-        for (const QString& nome : m_nomi)
+        for (const QString& nome : m_finali)
             QFile::remove(m_cartella + nome);
+        for (auto file = m_accantonati.crbegin(); file != m_accantonati.crend(); ++file)
+            QOFileSystem::RinominaSenzaSostituire(m_cartella + file->second, m_cartella + file->first);
     }
-    NomiFinali(const NomiFinali&) = delete;
-    NomiFinali& operator=(const NomiFinali&) = delete;
+    CambiCartella(const CambiCartella&) = delete;
+    CambiCartella& operator=(const CambiCartella&) = delete;
 
-    // Gives `copia` the name `nome` of entry nId; a file of that name that belongs to no entry (one
-    // a crash left before its commit) is replaced.
+    // Gives `copia` the name `nome` of entry nId. A file already under that name belongs to no
+    // entry (a crash left it before its commit): it is set aside.
     void Assegna(db::Connection& connessione, FileArchiviato& copia, const QString& nome, std::int32_t nId)
     {
         VerificaNomeLibero(connessione, nome, nId);
+        Accantona(nome, 0);
         copia.Rinomina(nome);
-        m_nomi << nome;
+        m_finali << nome;
     }
-    void Mantieni() { m_nomi.clear(); }
+
+    // Sets aside the file `nome` of entry nVoce (0: of none), found without regard to case; a
+    // missing one is skipped.
+    void Accantona(const QString& nome, std::int32_t nVoce)
+    {
+        const QString trovato = QOFileSystem::RisolviFile(m_cartella, nome);
+        if (trovato.isEmpty())
+            return;
+        // A private name already taken is drawn again.
+        for (int tentativo = 0; tentativo < 4; ++tentativo) {
+            const QString privato = NomeAccantonato(nVoce, trovato);
+            if (QOFileSystem::RinominaSenzaSostituire(m_cartella + trovato, m_cartella + privato)) {
+                m_accantonati.emplace_back(trovato, privato);
+                return;
+            }
+        }
+        Rifiuta(QStringLiteral("impossibile spostare il file %1 della cartella degli allegati").arg(trovato));
+    }
+
+    void Concludi()
+    {
+        m_finali.clear();
+        for (const auto& file : m_accantonati)
+            QFile::remove(m_cartella + file.second);
+        m_accantonati.clear();
+    }
 
 private:
     QString m_cartella;
-    QStringList m_nomi;
+    QStringList m_finali;
+    std::vector<std::pair<QString, QString>> m_accantonati; // name, private name
 };
 
 // Copies `cFile` and stores it for the stored entry nId in one transaction: `scrivi` writes the
@@ -230,12 +328,12 @@ void Archivia(db::Connection& connessione, std::int32_t nId, const QString& cFil
     db::Transaction transazione(connessione);
     const FileVoce voce = LeggiFileVoce(connessione, nId);
     if (!voce.trovata)
-        Rifiuta(QStringLiteral("il protocollo è stato eliminato da un'altra postazione"));
+        Rifiuta(kEliminatoAltrove);
     const QString nome = scrivi(voce.radice);
-    NomiFinali finali(cartella);
-    finali.Assegna(connessione, copia, nome, nId);
+    CambiCartella cambi(cartella);
+    cambi.Assegna(connessione, copia, nome, nId);
     transazione.commit();
-    finali.Mantieni();
+    cambi.Concludi();
 }
 
 QStringList NomiFile(const FileVoce& file)
@@ -246,27 +344,62 @@ QStringList NomiFile(const FileVoce& file)
     return nomi;
 }
 
-// Deletes the files `nomi` of the folder, found without regard to case; missing ones are skipped.
-void RimuoviFile(const QString& cartella, const QStringList& nomi)
-{
-    for (const QString& nome : nomi) {
-        const QString trovato = QOFileSystem::RisolviFile(cartella, nome);
-        if (!trovato.isEmpty())
-            QFile::remove(cartella + trovato);
-    }
-}
-
-// Runs `passi`, a transaction that fills the outcome and the names of the files to delete once it
-// has committed, and then deletes those files.
+// Runs `passi` in a transaction that gives it the changes of the folder to make and fills the
+// outcome; the files it sets aside are deleted once it has committed.
 template <typename Passi>
-Rimozione Rimuovi(const QString& cartella, Passi&& passi)
+Rimozione Rimuovi(db::Connection& connessione, const QString& cartella, Passi&& passi)
 {
     Rimozione esito;
-    QStringList nomi;
-    esito.causa = Esegui([&] { passi(esito, nomi); });
-    if (esito.causa.isEmpty())
-        RimuoviFile(cartella, nomi);
+    esito.causa = Esegui([&] {
+        db::Transaction transazione(connessione);
+        CambiCartella cambi(cartella);
+        passi(esito, cambi);
+        transazione.commit();
+        cambi.Concludi();
+    });
     return esito;
+}
+
+// The attachment row nIdAllegato: its entry's id and stem, and its file's name; nullopt when the
+// row is gone.
+struct FileAllegato
+{
+    std::int32_t voce = 0;
+    QString radice;
+    QString nome;
+};
+std::optional<FileAllegato> LeggiFileAllegato(db::Connection& connessione, std::int32_t nIdAllegato)
+{
+    db::Recordset riga = db::Recordset::open(connessione,
+                                             QStringLiteral("SELECT Protocollo.Numero, Protocollo.Duplicato, "
+                                                            "ProtocolloDettagli.Sequenza, Protocollo.ID FROM ProtocolloDettagli "
+                                                            "INNER JOIN Protocollo ON Protocollo.ID=ProtocolloDettagli.IDProtocollo "
+                                                            "WHERE ProtocolloDettagli.ID=?"),
+                                             {nIdAllegato});
+    if (riga.isEOF())
+        return std::nullopt;
+    FileAllegato file{riga.value(3).toInt(), Radice(riga), {}};
+    file.nome = file.radice + QStringLiteral("-%1").arg(riga.value(2).toInt());
+    return file;
+}
+
+// Empties the recorded extension of `tabella`'s row nId, in a transaction, when the file `nome`
+// gives for it (the empty text: the row is gone) is missing from the folder as it stands under
+// the write lock.
+template <typename Nome>
+bool AzzeraSeMancante(db::Connection& connessione, const QString& tabella, std::int32_t nId, const QString& cartella,
+                      Nome&& nome)
+{
+    bool lAzzerata = false;
+    const QString causa = Esegui([&] {
+        db::Transaction transazione(connessione);
+        const QString file = nome();
+        if (file.isEmpty() || !QOFileSystem::RisolviFile(cartella, file).isEmpty())
+            return;
+        lAzzerata = connessione.execute(QStringLiteral("UPDATE %1 SET Estensione='' WHERE ID=?").arg(tabella), {nId}) == 1;
+        transazione.commit();
+    });
+    return causa.isEmpty() && lAzzerata;
 }
 
 } // namespace
@@ -299,7 +432,7 @@ Esito Salva(db::Connection& connessione, Voce& voce, const QString& cartella)
         ScriviCollegamenti(connessione, QStringLiteral("ChiaviLink"), QStringLiteral("IDChiave"), scritta.id, scritta.chiavi);
         ScriviCollegamenti(connessione, QStringLiteral("NominativiLink"), QStringLiteral("IDNominativo"), scritta.id,
                            scritta.nominativi);
-        NomiFinali finali(cartella);
+        CambiCartella cambi(cartella);
         if (lNuova) {
             const QString radice = RadiceNomeFile(scritta.numero, scritta.duplicato);
             VerificaNomeLibero(connessione, radice, scritta.id); // the name of the main document to come
@@ -308,11 +441,11 @@ Esito Salva(db::Connection& connessione, Voce& voce, const QString& cartella)
                 connessione.execute(QStringLiteral("INSERT INTO ProtocolloDettagli (IDProtocollo, Sequenza, Descrizione, "
                                                    "Estensione) VALUES (?, ?, ?, ?)"),
                                     {scritta.id, allegato.sequenza, allegato.descrizione, allegato.estensione});
-                finali.Assegna(connessione, *copie[i], radice + QStringLiteral("-%1").arg(allegato.sequenza), scritta.id);
+                cambi.Assegna(connessione, *copie[i], radice + QStringLiteral("-%1").arg(allegato.sequenza), scritta.id);
             }
         }
         transazione.commit();
-        finali.Mantieni();
+        cambi.Concludi();
     });
     if (!esito.causa.isEmpty()) {
         esito.numeroRichiesto = 0;
@@ -328,6 +461,8 @@ QString ArchiviaDocumento(db::Connection& connessione, std::int32_t nId, const Q
 {
     return Esegui([&] {
         Archivia(connessione, nId, cFile, cartella, [&](const QString& radice) {
+            if (!Scalare(connessione, QStringLiteral("SELECT Estensione FROM Protocollo WHERE ID=?"), {nId}).toString().isEmpty())
+                Rifiuta(QString::fromUtf8(kDocumentoGiaArchiviato));
             connessione.execute(QStringLiteral("UPDATE Protocollo SET Estensione=? WHERE ID=?"), {cEstensione, nId});
             return radice;
         });
@@ -375,66 +510,98 @@ FileVoce LeggiFileVoce(db::Connection& connessione, std::int32_t nId)
 
 Rimozione Elimina(db::Connection& connessione, std::int32_t nId, const QString& cartella)
 {
-    return Rimuovi(cartella, [&](Rimozione& esito, QStringList& nomi) {
-        db::Transaction transazione(connessione);
+    return Rimuovi(connessione, cartella, [&](Rimozione& esito, CambiCartella& cambi) {
         const FileVoce file = LeggiFileVoce(connessione, nId);
         esito.radice = file.radice;
         esito.rimossa = connessione.execute(QStringLiteral("DELETE * FROM Protocollo WHERE ID = ?"), {nId}) == 1;
-        transazione.commit();
         if (esito.rimossa)
-            nomi = NomiFile(file);
+            for (const QString& nome : NomiFile(file))
+                cambi.Accantona(nome, nId);
     });
 }
 
-Rimozione EliminaDocumento(db::Connection& connessione, std::int32_t nId, const QString& cartella)
+QByteArray IdentitaFile(const QString& percorso)
 {
-    return Rimuovi(cartella, [&](Rimozione& esito, QStringList& nomi) {
-        db::Transaction transazione(connessione);
+    struct stat dati {};
+    if (percorso.isEmpty() || ::stat(QFile::encodeName(percorso).constData(), &dati) != 0)
+        return {};
+    return QByteArray::number(static_cast<qulonglong>(dati.st_dev)) + ':' + QByteArray::number(static_cast<qulonglong>(dati.st_ino)) +
+           ':' + QByteArray::number(static_cast<qlonglong>(dati.st_size)) + ':' +
+           QByteArray::number(static_cast<qlonglong>(dati.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(static_cast<qlonglong>(dati.st_mtim.tv_nsec));
+}
+
+Rimozione EliminaDocumento(db::Connection& connessione, std::int32_t nId, const DocumentoVisto& visto,
+                           const QString& cartella)
+{
+    return Rimuovi(connessione, cartella, [&](Rimozione& esito, CambiCartella& cambi) {
         db::Recordset riga = db::Recordset::open(
             connessione, QStringLiteral("SELECT Numero, Duplicato, Estensione FROM Protocollo WHERE ID=?"), {nId});
         if (riga.isEOF())
-            Rifiuta(QStringLiteral("il protocollo è stato eliminato da un'altra postazione"));
+            Rifiuta(kEliminatoAltrove);
         esito.radice = Radice(riga);
-        esito.rimossa = !riga.value(2).toString().isEmpty();
+        const QString estensione = riga.value(2).toString();
         riga.close();
+        if (estensione.isEmpty())
+            Rifiuta(QString::fromUtf8(kDocumentoGiaEliminato));
+        const QString trovato = QOFileSystem::RisolviFile(cartella, esito.radice);
+        if (estensione != visto.estensione || IdentitaFile(trovato.isEmpty() ? QString() : cartella + trovato) != visto.identita)
+            Rifiuta(QString::fromUtf8(kDocumentoCambiato));
+        cambi.Accantona(esito.radice, nId);
         connessione.execute(QStringLiteral("UPDATE Protocollo SET Estensione='' WHERE ID=?"), {nId});
-        transazione.commit();
-        if (esito.rimossa)
-            nomi << esito.radice;
+        esito.rimossa = true;
     });
 }
 
 Rimozione EliminaAllegato(db::Connection& connessione, std::int32_t nIdAllegato, const QString& cartella)
 {
-    return Rimuovi(cartella, [&](Rimozione& esito, QStringList& nomi) {
-        db::Transaction transazione(connessione);
-        db::Recordset riga = db::Recordset::open(connessione,
-                                                 QStringLiteral("SELECT Protocollo.Numero, Protocollo.Duplicato, "
-                                                                "ProtocolloDettagli.Sequenza FROM ProtocolloDettagli INNER "
-                                                                "JOIN Protocollo ON Protocollo.ID=ProtocolloDettagli.IDProtocollo "
-                                                                "WHERE ProtocolloDettagli.ID=?"),
-                                                 {nIdAllegato});
-        if (riga.isEOF())
+    return Rimuovi(connessione, cartella, [&](Rimozione& esito, CambiCartella& cambi) {
+        const std::optional<FileAllegato> file = LeggiFileAllegato(connessione, nIdAllegato);
+        if (!file)
             return; // deleted elsewhere, with its entry or alone
-        esito.radice = Radice(riga);
-        const QString nome = esito.radice + QStringLiteral("-%1").arg(riga.value(2).toInt());
-        riga.close();
+        esito.radice = file->radice;
         esito.rimossa =
             connessione.execute(QStringLiteral("DELETE * FROM ProtocolloDettagli WHERE ID=?"), {nIdAllegato}) == 1;
-        transazione.commit();
         if (esito.rimossa)
-            nomi << nome;
+            cambi.Accantona(file->nome, file->voce);
     });
 }
 
-bool AzzeraEstensione(db::Connection& connessione, const QString& cTabella, std::int32_t nId)
+bool AzzeraDocumentoMancante(db::Connection& connessione, std::int32_t nId, const QString& cartella)
 {
-    return Esegui([&] {
-               db::Transaction transazione(connessione);
-               connessione.execute(QStringLiteral("UPDATE %1 SET Estensione='' WHERE ID=?").arg(cTabella), {nId});
-               transazione.commit();
-           })
-        .isEmpty();
+    return AzzeraSeMancante(connessione, QStringLiteral("Protocollo"), nId, cartella,
+                            [&] { return LeggiFileVoce(connessione, nId).radice; });
+}
+
+bool AzzeraAllegatoMancante(db::Connection& connessione, std::int32_t nIdAllegato, const QString& cartella)
+{
+    return AzzeraSeMancante(connessione, QStringLiteral("ProtocolloDettagli"), nIdAllegato, cartella, [&] {
+        const std::optional<FileAllegato> file = LeggiFileAllegato(connessione, nIdAllegato);
+        return file ? file->nome : QString();
+    });
+}
+
+void PulisciCartella(db::Connection& connessione, const QString& cartella)
+{
+    FileArchiviato::PulisciTemporanei(cartella);
+    const QStringList filtro{kPrefissoAccantonato + QLatin1Char('*') + kSuffissoAccantonato};
+    if (QDir(cartella).entryList(filtro, kFileDellaCartella).isEmpty())
+        return;
+    // Under the write lock no save is halfway: every file set aside left by one is final.
+    Esegui([&] {
+        db::Transaction transazione(connessione);
+        for (const QString& privato : QDir(cartella).entryList(filtro, kFileDellaCartella)) {
+            const std::optional<Accantonato> file = LeggiAccantonato(privato);
+            if (!file)
+                continue;
+            if (file->voce == 0 || !NomeRegistrato(connessione, file->voce, file->nome) ||
+                !QOFileSystem::RisolviFile(cartella, file->nome).isEmpty())
+                QFile::remove(cartella + privato);
+            else
+                QOFileSystem::RinominaSenzaSostituire(cartella + privato, cartella + file->nome);
+        }
+        transazione.commit();
+    });
 }
 
 } // namespace salvataggioProtocollo

@@ -15,9 +15,9 @@ class Connection;
 // attachments collected while it was new, the storing of its main document, its deletion. The
 // register window feeds them with its card's values; any program holding a connection to the
 // archive can run them. Every database step runs in a transaction that takes the write lock at once;
-// files are copied and checked before it and given their final names inside it, so that a file is
-// named only while the archive is locked; files are deleted only for rows that the deleting
-// transaction itself removed, after its commit.
+// files are copied and checked before it, and every name of the attachments folder is given or
+// taken only inside it, while the archive is locked: a file already under a name being given is
+// set aside, never replaced, and put back when the transaction fails.
 namespace salvataggioProtocollo {
 
 // The stem of an entry's files: the number followed at once by the mark, trimmed ("12", "12A").
@@ -76,9 +76,18 @@ struct Esito
 // were.
 Esito Salva(db::Connection& connessione, Voce& voce, const QString& cartella);
 
-// Stores `cFile` as the main document of entry `nId` with extension `cEstensione`: copied and checked
-// first, then, in one transaction, given the name of the entry's stem and recorded. The empty text
-// on success, else the cause; on a failure nothing is recorded and no copy is left.
+// Why a document was left as another workstation made it meanwhile.
+inline constexpr const char* kDocumentoGiaArchiviato =
+    "nel frattempo un'altra postazione ha archiviato un documento per questo protocollo, che è stato mantenuto";
+inline constexpr const char* kDocumentoGiaEliminato = "il documento è già stato eliminato da un'altra postazione";
+inline constexpr const char* kDocumentoCambiato =
+    "nel frattempo un'altra postazione ha sostituito il documento di questo protocollo, che è stato mantenuto";
+
+// Stores `cFile` as the main document of entry `nId`, which has none, with extension `cEstensione`:
+// copied and checked first, then, in one transaction, given the name of the entry's stem and
+// recorded. An entry that records a document by then (another workstation stored one) keeps it:
+// the cause is kDocumentoGiaArchiviato. The empty text on success, else the cause; on a failure
+// nothing is recorded, no copy is left and the folder is as it was.
 QString ArchiviaDocumento(db::Connection& connessione, std::int32_t nId, const QString& cFile,
                           const QString& cEstensione, const QString& cartella);
 
@@ -113,20 +122,48 @@ struct Rimozione
     QString radice;
 };
 
+// The deletions below set the files they remove aside under private names inside their
+// transaction, while it holds the write lock, and delete them after the commit (a rollback puts
+// them back), so that a name freed by a deletion is never taken from a file that another
+// workstation stores there afterwards.
+
 // Deletes the entry row (its links and attachment rows go with it) in one transaction that also
-// reads its files; only when this transaction removed the row, and only after its commit, its files
-// in `cartella` are deleted.
+// reads its files; only when this transaction removed the row, its files in `cartella` are deleted.
 Rimozione Elimina(db::Connection& connessione, std::int32_t nId, const QString& cartella);
 
-// Empties the recorded extension of entry `nId` and, when it recorded a document, deletes that file
-// after the commit. A row no longer there is a failure.
-Rimozione EliminaDocumento(db::Connection& connessione, std::int32_t nId, const QString& cartella);
+// The main document of an entry as a card saw it when it loaded the entry: the recorded extension
+// and the identity of its file (IdentitaFile).
+struct DocumentoVisto
+{
+    QString estensione;
+    QByteArray identita;
+};
 
-// Deletes the attachment row `nIdAllegato` and then, when this transaction removed it, its file.
+// What tells a file apart from one stored later under the same name: its device, inode, size and
+// modification time. Empty when `percorso` names no file.
+QByteArray IdentitaFile(const QString& percorso);
+
+// Empties the recorded extension of entry `nId` and deletes its document, when the entry records
+// the document `visto`. A row no longer there, a document already deleted (kDocumentoGiaEliminato)
+// or replaced meanwhile (kDocumentoCambiato) is a failure that touches nothing.
+Rimozione EliminaDocumento(db::Connection& connessione, std::int32_t nId, const DocumentoVisto& visto,
+                           const QString& cartella);
+
+// Deletes the attachment row `nIdAllegato` and, when this transaction removed it, its file.
 Rimozione EliminaAllegato(db::Connection& connessione, std::int32_t nIdAllegato, const QString& cartella);
 
-// Empties the recorded extension of row `nId` of `cTabella` ("Protocollo": the entry's main
-// document, "ProtocolloDettagli": an attachment), in a transaction; false when the write failed.
-bool AzzeraEstensione(db::Connection& connessione, const QString& cTabella, std::int32_t nId);
+// Empty the recorded extension of entry nId (its main document) or of attachment row nIdAllegato,
+// in a transaction, when its file is missing from `cartella` as it stands under the write lock: a
+// file that another workstation was setting aside and then put back stays recorded. True when the
+// extension was emptied.
+bool AzzeraDocumentoMancante(db::Connection& connessione, std::int32_t nId, const QString& cartella);
+bool AzzeraAllegatoMancante(db::Connection& connessione, std::int32_t nIdAllegato, const QString& cartella);
+
+// Tidies the attachments folder when the register opens: removes the copies of saves that never
+// finished (FileArchiviato::PulisciTemporanei) and settles the files that a program killed in the
+// middle of a save or a deletion left set aside: each goes back to its name while its entry
+// records it, as the archive stands, and is deleted otherwise. Never throws; a busy archive
+// leaves them for the next time.
+void PulisciCartella(db::Connection& connessione, const QString& cartella);
 
 } // namespace salvataggioProtocollo

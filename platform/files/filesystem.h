@@ -21,4 +21,9 @@ QString TipoUnita(const QString& percorso);
 // copied from Windows), else the empty text. Folders do not count.
 QString RisolviFile(const QString& cartella, const QString& nome);
 
+// Renames `da` to `a` unless a name `a` exists, which is never replaced. Where the file system
+// cannot refuse an existing name itself (some network shares), the name is looked up first: callers
+// hold the lock that keeps others from naming files there meanwhile.
+bool RinominaSenzaSostituire(const QString& da, const QString& a);
+
 } // namespace QOFileSystem

@@ -1,7 +1,9 @@
 // Saving and deleting a register entry: the rows, links and files of a new entry, the save that
-// fails as a whole, a number taken meanwhile, and the deletion with its files.
+// fails as a whole, a number taken meanwhile, the deletion with its files, and the documents that
+// another workstation stores or deletes meanwhile.
 #include "prova_documenti.h"
 
+#include "platform/db/connection_state.h"
 #include "register/filearchiviato.h"
 #include "register/numeroprotocollo.h"
 #include "register/salvataggio.h"
@@ -315,6 +317,62 @@ TEST_F(ProtocolloSalvataggio, AStaleDeletionLeavesTheFilesOfTheEntryThatTookTheN
     }
 }
 
+TEST_F(ProtocolloSalvataggio, AStaleCardStoresNothingOverTheDocumentAnotherWorkstationStoredAndSaysSo)
+{
+    const int nId = Inserisci({7, QString(), true, false, {}, 1, 1});
+    frmProtocollo& f = Apri();
+    ASSERT_TRUE(ApriScheda(f, nId));
+    ASSERT_FALSE(ProvaProtocollo::DocumentoPresente(f));
+    {
+        db::Connection altra = AltraPostazione();
+        ASSERT_EQ(salvataggioProtocollo::ArchiviaDocumento(altra, nId, Scrivi(Sorgenti() + "altra.pdf", "dell'altra"), ".pdf",
+                                                           Allegati()),
+                  "");
+    }
+    const QString scelto = Scrivi(Sorgenti() + "a.odt", "di questa postazione");
+    Importa(f, scelto);
+    f.Controllo<QPlainTextEdit>("txtOggetto")->setPlainText(QStringLiteral("Oggetto corretto"));
+    qoSistema::RisposteMessaggio mostrati({qoSistema::kSI});
+    Conferma(f);
+
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Oggetto FROM Protocollo WHERE ID=?"), {nId}), "Oggetto corretto");
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM Protocollo WHERE ID=?"), {nId}), ".pdf");
+    EXPECT_EQ(Leggi(Allegati() + "7"), "dell'altra");
+    EXPECT_EQ(Leggi(scelto), "di questa postazione");
+    ASSERT_EQ(mostrati.mostrati().size(), 1);
+    EXPECT_EQ(mostrati.mostrati().at(0).testo,
+              QStringLiteral("Il protocollo è stato salvato, ma il documento non è stato archiviato:\r\n") +
+                  QString::fromUtf8(salvataggioProtocollo::kDocumentoGiaArchiviato) +
+                  QStringLiteral("\r\nIl file scelto non è stato modificato: ") + QDir::toNativeSeparators(scelto));
+    EXPECT_EQ(mostrati.mostrati().at(0).codice, 48);
+}
+
+TEST_F(ProtocolloSalvataggio, F12KeepsADocumentAnotherWorkstationStoredAfterTheCardWasShown)
+{
+    const int nId = Inserisci({9, QString(), true, false, QStringLiteral(".pdf")});
+    frmProtocollo& f = Apri();
+    Scrivi(Allegati() + "9", "visto dalla scheda");
+    ASSERT_TRUE(ApriScheda(f, nId));
+    {
+        // Another workstation deletes the document and stores another.
+        db::Connection altra = AltraPostazione();
+        ASSERT_EQ(salvataggioProtocollo::EliminaDocumento(
+                      altra, nId, {".pdf", salvataggioProtocollo::IdentitaFile(Allegati() + "9")}, Allegati())
+                      .causa,
+                  "");
+        ASSERT_EQ(salvataggioProtocollo::ArchiviaDocumento(altra, nId, Scrivi(Sorgenti() + "n.pdf", "nuovo"), ".pdf",
+                                                           Allegati()),
+                  "");
+    }
+    qoSistema::RisposteMessaggio si({qoSistema::kSI});
+    f.Form_KeyDown(123);
+    EXPECT_EQ(Leggi(Allegati() + "9"), "nuovo");
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM Protocollo WHERE ID=?"), {nId}), ".pdf");
+    ASSERT_EQ(si.mostrati().size(), 2);
+    EXPECT_EQ(si.mostrati().at(1).testo.toStdString(),
+              "Il documento non è stato eliminato:\r\n" + std::string(salvataggioProtocollo::kDocumentoCambiato));
+}
+
 TEST_F(ProtocolloSalvataggio, F12DeletesNothingWhileTheArchiveCannotBeRead)
 {
     const int nId = Inserisci({9, QString(), true, false, QStringLiteral(".pdf")});
@@ -411,21 +469,46 @@ TEST_F(SalvataggioFile, ANewEntryWhoseNumberMarkOrFileNamesAreNotItsOwnIsRefused
     EXPECT_EQ(File(), QStringList());
 }
 
-TEST_F(SalvataggioFile, AStoreWhoseCommitIsRefusedTakesBackTheNamesItGave)
+TEST_F(SalvataggioFile, AWriteWhoseCommitIsRefusedLeavesTheFolderExactlyAsItWas)
 {
-    const int nId = Inserisci({5});
+    // Entry 5 has a document and an attachment; entry 8 has none, but files that crashed saves left
+    // under its names and under those of the new entry 6.
+    const int nId = Inserisci({5, QString(), true, false, QStringLiteral(".pdf")});
+    db().execute(QStringLiteral("INSERT INTO ProtocolloDettagli (IDProtocollo, Sequenza, Estensione) VALUES (?, 1, '.txt')"),
+                 {nId});
+    const int nAllegato = Valore(QStringLiteral("SELECT Max(ID) FROM ProtocolloDettagli")).toInt();
+    const int nVuota = Inserisci({8});
+    for (const char* nome : {"5", "5-1", "8", "8-1", "6-1", "6-2"})
+        Scrivi(m_allegati + nome, "contenuto di " + QByteArray(nome));
+    const auto cartella = [&] {
+        QMap<QString, QByteArray> file;
+        for (const QString& nome : File())
+            file.insert(nome, Leggi(m_allegati + nome));
+        return file;
+    };
+    const QMap<QString, QByteArray> prima = cartella();
+
     struct Caso
     {
         const char* nome;
-        std::function<QString()> archivia;
+        std::function<QString()> scrivi;
     };
     const QString sorgente = Scrivi(Sorgenti() + "d.pdf", "documento");
     const Caso casi[] = {
         {"a new entry's attachments", [&] { return SalvaNuova(6, {}, 2); }},
-        {"a stored entry's document",
-         [&] { return salvataggioProtocollo::ArchiviaDocumento(db(), nId, sorgente, ".pdf", m_allegati); }},
-        {"a stored entry's new attachment",
-         [&] { return salvataggioProtocollo::ArchiviaAllegato(db(), nId, sorgente, ".pdf", "Nota", m_allegati).causa; }},
+        {"a document over a crashed save's file",
+         [&] { return salvataggioProtocollo::ArchiviaDocumento(db(), nVuota, sorgente, ".pdf", m_allegati); }},
+        {"an attachment over a crashed save's file",
+         [&] { return salvataggioProtocollo::ArchiviaAllegato(db(), nVuota, sorgente, ".pdf", "Nota", m_allegati).causa; }},
+        {"the deletion of an entry", [&] { return salvataggioProtocollo::Elimina(db(), nId, m_allegati).causa; }},
+        {"the deletion of a document",
+         [&] {
+             return salvataggioProtocollo::EliminaDocumento(
+                        db(), nId, {".pdf", salvataggioProtocollo::IdentitaFile(m_allegati + "5")}, m_allegati)
+                 .causa;
+         }},
+        {"the deletion of an attachment",
+         [&] { return salvataggioProtocollo::EliminaAllegato(db(), nAllegato, m_allegati).causa; }},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
@@ -434,14 +517,85 @@ TEST_F(SalvataggioFile, AStoreWhoseCommitIsRefusedTakesBackTheNamesItGave)
         altra.execute(QStringLiteral("BEGIN"));
         altra.execute(QStringLiteral("SELECT Count(*) FROM Protocollo"));
         db().setBusyTimeout(100);
-        EXPECT_TRUE(caso.archivia().contains("in uso da un'altra postazione"));
+        EXPECT_TRUE(caso.scrivi().contains("in uso da un'altra postazione"));
         db().setBusyTimeout(db::Connection::defaultBusyTimeoutMs);
         altra.execute(QStringLiteral("ROLLBACK"));
-        EXPECT_EQ(File(), QStringList());
-        EXPECT_EQ(Conta(QStringLiteral("Protocollo")), 1);
-        EXPECT_EQ(Conta(QStringLiteral("ProtocolloDettagli")), 0);
-        EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM Protocollo WHERE ID=?"), {nId}), "");
+        EXPECT_EQ(cartella(), prima);
+        EXPECT_EQ(Conta(QStringLiteral("Protocollo")), 2);
+        EXPECT_EQ(Conta(QStringLiteral("ProtocolloDettagli")), 1);
+        EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM Protocollo WHERE ID=?"), {nId}), ".pdf");
+        EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM Protocollo WHERE ID=?"), {nVuota}), "");
     }
+}
+
+TEST_F(SalvataggioFile, AStoreOrDeletionKeepsTheDocumentAnotherWorkstationStoredOrRemovedMeanwhile)
+{
+    const int nId = Inserisci({5});
+    const QString sorgente = Scrivi(Sorgenti() + "d.pdf", "questa postazione");
+    const auto altraArchivia = [&](const QByteArray& contenuto, const char* estensione) {
+        db::Connection altra = AltraPostazione();
+        ASSERT_EQ(salvataggioProtocollo::ArchiviaDocumento(altra, nId, Scrivi(Sorgenti() + "a", contenuto), estensione,
+                                                           m_allegati),
+                  "");
+    };
+    const auto altraElimina = [&] {
+        db::Connection altra = AltraPostazione();
+        ASSERT_EQ(salvataggioProtocollo::EliminaDocumento(
+                      altra, nId, {Valore(QStringLiteral("SELECT Estensione FROM Protocollo")).toString(),
+                                   salvataggioProtocollo::IdentitaFile(m_allegati + "5")},
+                      m_allegati)
+                      .causa,
+                  "");
+    };
+
+    // A card that saw no document stores nothing over the one stored meanwhile.
+    altraArchivia("primo", ".pdf");
+    EXPECT_EQ(salvataggioProtocollo::ArchiviaDocumento(db(), nId, sorgente, ".odt", m_allegati),
+              QString::fromUtf8(salvataggioProtocollo::kDocumentoGiaArchiviato));
+    EXPECT_EQ(Leggi(m_allegati + "5"), "primo");
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM Protocollo")), ".pdf");
+
+    // A card that saw a document deletes it only while it is the one the card saw.
+    struct Caso
+    {
+        const char* nome;
+        std::function<void()> altrove;
+        const char* causa;
+        QByteArray rimasto;
+    };
+    const Caso casi[] = {
+        {"deleted meanwhile", altraElimina, salvataggioProtocollo::kDocumentoGiaEliminato, "<mancante>"},
+        {"deleted and stored again with the same extension",
+         [&] {
+             altraElimina();
+             altraArchivia("secondo", ".pdf");
+         },
+         salvataggioProtocollo::kDocumentoCambiato, "secondo"},
+        {"deleted and stored again with another extension",
+         [&] {
+             altraElimina();
+             altraArchivia("terzo", ".odt");
+         },
+         salvataggioProtocollo::kDocumentoCambiato, "terzo"},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        QFile::remove(m_allegati + "5");
+        db().execute(QStringLiteral("UPDATE Protocollo SET Estensione=''"));
+        altraArchivia("primo", ".pdf");
+        const salvataggioProtocollo::DocumentoVisto caricato{".pdf", salvataggioProtocollo::IdentitaFile(m_allegati + "5")};
+        caso.altrove();
+        EXPECT_EQ(salvataggioProtocollo::EliminaDocumento(db(), nId, caricato, m_allegati).causa,
+                  QString::fromUtf8(caso.causa));
+        EXPECT_EQ(Leggi(m_allegati + "5"), caso.rimasto);
+    }
+    // The document the card saw goes.
+    EXPECT_EQ(salvataggioProtocollo::EliminaDocumento(db(), nId, {".odt", salvataggioProtocollo::IdentitaFile(m_allegati + "5")},
+                                                     m_allegati)
+                  .causa,
+              "");
+    EXPECT_EQ(File(), QStringList());
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM Protocollo")), "");
 }
 
 TEST_F(SalvataggioFile, StoredFilesTakeTheModeOfANewFileUnderTheUsersUmask)
@@ -452,6 +606,7 @@ TEST_F(SalvataggioFile, StoredFilesTakeTheModeOfANewFileUnderTheUsersUmask)
         SCOPED_TRACE(maschera);
         const mode_t prima = ::umask(maschera);
         QFile::remove(m_allegati + "5");
+        db().execute(QStringLiteral("UPDATE Protocollo SET Estensione='' WHERE ID=?"), {nId});
         const QString causa = salvataggioProtocollo::ArchiviaDocumento(db(), nId, sorgente, ".pdf", m_allegati);
         const salvataggioProtocollo::AllegatoArchiviato allegato =
             salvataggioProtocollo::ArchiviaAllegato(db(), nId, sorgente, ".pdf", "Nota", m_allegati);
@@ -463,5 +618,79 @@ TEST_F(SalvataggioFile, StoredFilesTakeTheModeOfANewFileUnderTheUsersUmask)
             ASSERT_EQ(::stat(QFile::encodeName(m_allegati + nome).constData(), &dati), 0);
             EXPECT_EQ(dati.st_mode & 0777, 0666 & ~maschera) << nome.toStdString();
         }
+    }
+}
+
+namespace {
+
+// Runs `durante` inside every commit of `connessione` while the object lives, with the write lock
+// still held: what stands in the folder then is what another workstation finds as soon as the
+// commit is through.
+class AlCommit
+{
+public:
+    AlCommit(db::Connection& connessione, std::function<void()> durante)
+        : m_handle(connessione.state()->handle.get()), m_durante(std::move(durante))
+    {
+        sqlite3_commit_hook(m_handle, &AlCommit::Chiama, this);
+    }
+    ~AlCommit() { sqlite3_commit_hook(m_handle, nullptr, nullptr); }
+    AlCommit(const AlCommit&) = delete;
+    AlCommit& operator=(const AlCommit&) = delete;
+
+private:
+    static int Chiama(void* questo)
+    {
+        static_cast<AlCommit*>(questo)->m_durante();
+        return 0;
+    }
+    sqlite3* m_handle;
+    std::function<void()> m_durante;
+};
+
+} // namespace
+
+TEST_F(SalvataggioFile, ADeletionFreesTheNamesOfItsFilesBeforeItsCommitAndNeverTouchesThemAfter)
+{
+    struct Caso
+    {
+        const char* nome;
+        QStringList liberati;
+        std::function<QString(int nVoce, int nAllegato)> elimina;
+    };
+    const Caso casi[] = {
+        {"an entry", {"12", "12-1"}, [&](int nVoce, int) { return salvataggioProtocollo::Elimina(db(), nVoce, m_allegati).causa; }},
+        {"its document", {"12"},
+         [&](int nVoce, int) {
+             return salvataggioProtocollo::EliminaDocumento(
+                        db(), nVoce, {".pdf", salvataggioProtocollo::IdentitaFile(m_allegati + "12")}, m_allegati)
+                 .causa;
+         }},
+        {"an attachment", {"12-1"},
+         [&](int, int nAllegato) { return salvataggioProtocollo::EliminaAllegato(db(), nAllegato, m_allegati).causa; }},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        db().execute(QStringLiteral("DELETE * FROM Protocollo"));
+        const int nVoce = Inserisci({12, QString(), true, false, QStringLiteral(".pdf")});
+        db().execute(QStringLiteral("INSERT INTO ProtocolloDettagli (IDProtocollo, Sequenza, Estensione) VALUES (?, 1, '.txt')"),
+                     {nVoce});
+        const int nAllegato = Valore(QStringLiteral("SELECT Max(ID) FROM ProtocolloDettagli")).toInt();
+        for (const char* nome : {"12", "12-1"})
+            Scrivi(m_allegati + nome, "del vecchio 12");
+        {
+            // Right after the commit another workstation takes the freed number and stores its files.
+            AlCommit commit(db(), [&] {
+                for (const QString& nome : caso.liberati) {
+                    EXPECT_FALSE(QFile::exists(m_allegati + nome)) << nome.toStdString();
+                    Scrivi(m_allegati + nome, "del nuovo 12");
+                }
+            });
+            EXPECT_EQ(caso.elimina(nVoce, nAllegato), "");
+        }
+        for (const QString& nome : {QStringLiteral("12"), QStringLiteral("12-1")})
+            EXPECT_EQ(Leggi(m_allegati + nome), caso.liberati.contains(nome) ? "del nuovo 12" : "del vecchio 12")
+                << nome.toStdString();
+        EXPECT_EQ(File(), (QStringList{"12", "12-1"}));
     }
 }
