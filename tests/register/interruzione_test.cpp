@@ -1,8 +1,10 @@
-// Saves cut off at any point: another workstation saving entries with a document and attachments
-// is killed again and again, and afterwards the archive and its attachments folder still agree.
+// Saves and deletions cut off at any point: another workstation saving entries with a document and
+// attachments, or taking them apart, is killed again and again, and afterwards the archive and its
+// attachments folder still agree.
 #include "prova_documenti.h"
 
 #include "register/filearchiviato.h"
+#include "register/salvataggio.h"
 
 #include <QProcess>
 #include <QThread>
@@ -55,6 +57,23 @@ protected:
         }
     }
 
+    // The names of the files the archive records, sorted.
+    QStringList NomiRegistrati() const
+    {
+        QStringList nomi;
+        for (db::Recordset righe =
+                 db::Recordset::open(db(), QStringLiteral("SELECT Numero FROM Protocollo WHERE Estensione<>''"));
+             !righe.isEOF(); righe.moveNext())
+            nomi << righe.value(0).toString();
+        for (db::Recordset righe = db::Recordset::open(
+                 db(), QStringLiteral("SELECT Protocollo.Numero, ProtocolloDettagli.Sequenza FROM ProtocolloDettagli "
+                                      "INNER JOIN Protocollo ON Protocollo.ID=ProtocolloDettagli.IDProtocollo"));
+             !righe.isEOF(); righe.moveNext())
+            nomi << righe.value(0).toString() + QLatin1Char('-') + righe.value(1).toString();
+        nomi.sort();
+        return nomi;
+    }
+
     QStringList Temporanei() const { return QDir(m_allegati).entryList({QStringLiteral("~pelvora-*")}, QDir::Files | QDir::Hidden); }
 
     QList<QByteArray> m_contenuti; // the sources: the main document, then the attachments
@@ -104,4 +123,35 @@ TEST_F(SalvataggioInterrotto, AfterKillsAtRandomPointsEveryRecordedFileHoldsItsS
     EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM Protocollo WHERE Numero=?"), {prossimo.toLongLong()}), ".bin");
     VerificaArchivio();
     EXPECT_EQ(Temporanei(), QStringList());
+}
+
+TEST_F(SalvataggioInterrotto, AfterKillsAtRandomPointsOfDeletionsEveryRecordedFileIsBackAndNoOtherIsLeft)
+{
+    const unsigned seme = std::random_device()();
+    SCOPED_TRACE(::testing::Message() << "seed " << seme);
+    std::mt19937 casuale(seme);
+    std::uniform_int_distribution<int> attesa(0, 120);
+    for (int giro = 0; giro < 10; ++giro) {
+        SCOPED_TRACE(::testing::Message() << "round " << giro);
+        QProcess postazione;
+        Avvia(postazione, 3);
+        ASSERT_TRUE(postazione.waitForFinished());
+        ASSERT_EQ(postazione.exitCode(), 0) << postazione.readAllStandardOutput().toStdString();
+
+        QProcess eliminazioni;
+        eliminazioni.start(QStringLiteral(ELIMINAZIONI_PROVA),
+                           {db().path(), qoGestioneTabelle::PasswordDatabase(), m_allegati});
+        ASSERT_TRUE(eliminazioni.waitForReadyRead());
+        QThread::msleep(static_cast<unsigned long>(attesa(casuale)));
+        eliminazioni.kill();
+        ASSERT_TRUE(eliminazioni.waitForFinished());
+        if (eliminazioni.exitStatus() == QProcess::NormalExit) {
+            ASSERT_EQ(eliminazioni.exitCode(), 0) << eliminazioni.readAllStandardOutput().toStdString();
+        }
+
+        // What the killed deletion had set aside goes back to its entry, or goes.
+        salvataggioProtocollo::PulisciCartella(db(), m_allegati);
+        VerificaArchivio();
+        EXPECT_EQ(QDir(m_allegati).entryList(QDir::Files | QDir::Hidden, QDir::Name), NomiRegistrati());
+    }
 }
