@@ -10,7 +10,9 @@
 
 #include <QLabel>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -596,6 +598,29 @@ TEST_F(SalvataggioFile, AStoreOrDeletionKeepsTheDocumentAnotherWorkstationStored
               "");
     EXPECT_EQ(File(), QStringList());
     EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM Protocollo")), "");
+}
+
+TEST_F(SalvataggioFile, AMissingDocumentIsForgottenOnlyWhileItIsStillMissingUnderTheWriteLock)
+{
+    const int nId = Inserisci({9, QString(), true, false, QStringLiteral(".pdf")});
+    Scrivi(m_allegati + "9", "documento");
+    // Another workstation deleting the document holds the write lock with the file set aside; its
+    // commit fails and it puts the file back.
+    db::Connection altra = AltraPostazione();
+    altra.beginTrans();
+    ASSERT_TRUE(QFile::rename(m_allegati + "9", m_allegati + "~pelvora-altrove"));
+    std::thread ripensamento([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QFile::rename(m_allegati + "~pelvora-altrove", m_allegati + "9");
+        altra.rollbackTrans();
+    });
+    EXPECT_FALSE(salvataggioProtocollo::AzzeraDocumentoMancante(db(), nId, m_allegati));
+    ripensamento.join();
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM Protocollo WHERE ID=?"), {nId}), ".pdf");
+
+    QFile::remove(m_allegati + "9");
+    EXPECT_TRUE(salvataggioProtocollo::AzzeraDocumentoMancante(db(), nId, m_allegati));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM Protocollo WHERE ID=?"), {nId}), "");
 }
 
 TEST_F(SalvataggioFile, StoredFilesTakeTheModeOfANewFileUnderTheUsersUmask)
