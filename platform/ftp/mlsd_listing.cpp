@@ -65,11 +65,12 @@ std::optional<std::pair<QList<QByteArray>, QByteArray>> splitFields(const QByteA
     return std::pair{parts, line.sliced(at)};
 }
 
-std::optional<qint64> parseSize(const QByteArray& text)
+// A size field; none when it is not a number from 0 to maxListedFileSize.
+std::optional<qint64> parseSize(QByteArrayView text)
 {
     bool ok = false;
     const qint64 size = text.toLongLong(&ok);
-    return ok && size >= 0 ? std::optional{size} : std::nullopt;
+    return ok && size >= 0 && size <= maxListedFileSize ? std::optional{size} : std::nullopt;
 }
 
 // "-rw-r--r-- 1 owner group 1234 Dec 14 08:30 name" or "... Dec 14  2025 name".
@@ -138,7 +139,7 @@ std::vector<QOFtpFile> parseMlsdListing(QByteArrayView listing)
             continue;
 
         bool isFile = false;
-        qint64 size = 0;
+        std::optional<qint64> size = 0;
         QDateTime modified;
         const QList<QByteArray> facts = line.first(space).toByteArray().split(';');
         for (QByteArrayView fact : facts) {
@@ -150,12 +151,12 @@ std::vector<QOFtpFile> parseMlsdListing(QByteArrayView listing)
             if (key == "type")
                 isFile = value.compare("file", Qt::CaseInsensitive) == 0;
             else if (key == "size")
-                size = value.toLongLong();
+                size = parseSize(value);
             else if (key == "modify")
                 modified = parseModifyFact(value);
         }
-        if (isFile)
-            files.emplace_back(name, size, modified);
+        if (isFile && size)
+            files.emplace_back(name, *size, modified);
     }
     return files;
 }

@@ -102,3 +102,23 @@ TEST(ListListing, ReadsUnixAndDosFormsAndKeepsOnlyPlainFiles)
         EXPECT_EQ(files[i].DateTime().timeSpec(), Qt::LocalTime) << expected[i].name;
     }
 }
+
+TEST(ListingSizes, BothParsersLeaveOutAnEntryWhoseSizeIsNegativeAbsurdOrNotANumber)
+{
+    const QDateTime now(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc());
+    const auto sizesRead = [&](const char* size) {
+        const QByteArray text(size);
+        QList<qint64> sizes;
+        for (const std::vector<QOFtpFile>& files :
+             {parseMlsdListing("type=file;size=" + text + "; a.QOB\r\n"),
+              parseListListing("-rw-r--r--    1 ftp      ftp  " + text + " Dec 14 08:30 a.QOB\r\n", now),
+              parseListListing("12-14-26  08:30AM  " + text + " a.QOB\r\n", now)})
+            sizes << (files.empty() ? -1 : files.front().Size());
+        return sizes;
+    };
+
+    for (const char* refused : {"-7", "9223372036854775807", "99999999999999999999", "1099511627777", "12k"})
+        EXPECT_EQ(sizesRead(refused), QList<qint64>({-1, -1, -1})) << refused;
+    for (const qint64 size : {qint64(0), qint64(3'000'000'000), platform::maxListedFileSize})
+        EXPECT_EQ(sizesRead(QByteArray::number(size).constData()), QList<qint64>({size, size, size})) << size;
+}
