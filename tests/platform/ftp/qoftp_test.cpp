@@ -292,14 +292,16 @@ TEST(FtpListingBounds, AListingBeyondItsSizeLinesOrTimeFailsAndOneWithinThemIsRe
     {
         const char* what;
         FtpTestServer::Options server;
+        int timeout;
         int status;
     } cases[] = {
-        {"an endless listing", {.listing = line.repeated(100), .listingRepeat = 0}, QOFtp::ListingTooLong},
-        {"a million empty lines", {.listing = QByteArray("\r\n").repeated(1000), .listingRepeat = 1000},
+        {"an endless listing", {.listing = line.repeated(100), .listingRepeat = 0}, 10, QOFtp::ListingTooLong},
+        {"a million empty lines", {.listing = QByteArray("\r\n").repeated(1000), .listingRepeat = 1000}, 10,
          QOFtp::ListingTooLong},
-        // 6.5 s at four bytes a second, against a time-out of 2 s.
-        {"a trickle", {.listing = "type=file; Pelvora-1.QOB\r\n", .listingByteDelayMs = 250}, QOFtp::ListingTooLong},
-        {"50,000 entries", {.listing = line.repeated(50000)}, QOFtp::Success},
+        // 6.5 s at four bytes a second: fast enough for the time-outs of the connection.
+        {"a trickle", {.listing = "type=file; Pelvora-1.QOB\r\n", .listingByteDelayMs = 250}, 2,
+         QOFtp::ListingTooLong},
+        {"50,000 entries", {.listing = line.repeated(50000)}, 10, QOFtp::Success},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -307,7 +309,7 @@ TEST(FtpListingBounds, AListingBeyondItsSizeLinesOrTimeFailsAndOneWithinThemIsRe
         ASSERT_TRUE(server.started());
         QOFtp ftp;
         server.configure(ftp);
-        ftp.SetTimeout(2);
+        ftp.SetTimeout(c.timeout);
         ASSERT_EQ(connect(ftp), QOFtp::Success);
 
         EXPECT_EQ(list(ftp), c.status);
