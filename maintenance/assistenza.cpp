@@ -8,11 +8,13 @@
 #include "platform/settings/registry.h"
 
 #include <QLocale>
+#include <QtNumeric>
 
 #include <algorithm>
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace manutenzione::assistenza {
 namespace {
@@ -63,6 +65,12 @@ QString TestoStato(int nStato)
     return QString::fromLatin1(testi[std::size_t(nStato)]);
 }
 
+qint64 SommaByte(qint64 a, qint64 b)
+{
+    qint64 somma = 0;
+    return qAddOverflow(a, b, &somma) ? std::numeric_limits<qint64>::max() : somma;
+}
+
 QString TestoAvanzamento(qint64 conteggio, qint64 massimo, double trascorsi)
 {
     const QLocale locale = Italiano();
@@ -70,7 +78,11 @@ QString TestoAvanzamento(qint64 conteggio, qint64 massimo, double trascorsi)
     const QString rimanenti = locale.toString(std::llround(double(massimo - conteggio) / 1024.0)) + QStringLiteral(" Kb");
     if (trascorsi <= 0 || massimo <= 0)
         return rimanenti;
-    QString testo = QString::number(conteggio * 100 / massimo) + QStringLiteral("% (")
+    // conteggio * 100 would overflow near the top of the range, where a double is exact enough.
+    const qint64 percento = conteggio <= std::numeric_limits<qint64>::max() / 100
+        ? conteggio * 100 / massimo
+        : qint64(double(conteggio) / double(massimo) * 100.0);
+    QString testo = QString::number(percento) + QStringLiteral("% (")
         + locale.toString(double(conteggio) / trascorsi / 1024.0, 'f', 1) + QStringLiteral(" Kb/Sec) ") + rimanenti;
     if (trascorsi > 5 && conteggio > 0 && conteggio < massimo) {
         const qint64 secondi = std::llround(trascorsi * double(massimo) / double(conteggio) - trascorsi);
@@ -102,6 +114,8 @@ QString TestoEsito(int nStato)
         return QStringLiteral("impossibile leggere o scrivere il file su questo computer.");
     case QOFtp::Aborted:
         return QStringLiteral("operazione interrotta.");
+    case QOFtp::ListingTooLong:
+        return QStringLiteral("il server del Servizio Assistenza ha mandato un elenco di file troppo lungo o troppo lento.");
     default:
         return QStringLiteral("errore di comunicazione con il server del Servizio Assistenza.");
     }
@@ -204,13 +218,18 @@ qint64 FiltraRisposte(QOFtpFiles* elenco, const QSet<QString>& codici)
 {
     if (!elenco)
         return 0;
+    // The replies are gathered into a new list: dropping the others one by one from a long
+    // listing would move the rest of it at every step.
+    std::vector<QOFtpFile> risposte;
     qint64 totale = 0;
-    for (int i = elenco->Count(); i >= 1; --i) {
-        if (codici.contains(CodiceFileServer(elenco->Item(i).Name())))
-            totale += elenco->Item(i).Size();
-        else
-            elenco->Remove(i);
+    for (int i = 1; i <= elenco->Count(); ++i) {
+        const QOFtpFile& voce = elenco->Item(i);
+        if (codici.contains(CodiceFileServer(voce.Name()))) {
+            totale = SommaByte(totale, voce.Size());
+            risposte.push_back(voce);
+        }
     }
+    *elenco = QOFtpFiles(std::move(risposte));
     return totale;
 }
 

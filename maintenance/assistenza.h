@@ -34,6 +34,9 @@ QString TestoEsito(int nStato);
 // The text of an FTP session state (0 to 18); empty for any other number.
 QString TestoStato(int nStato);
 
+// a + b for two byte counts (neither negative), held at the largest qint64 instead of overflowing.
+qint64 SommaByte(qint64 a, qint64 b);
+
 // The transfer figures under the progress bar: the percentage of `conteggio` over `massimo`, the
 // speed over `trascorsi` seconds, the Kb left and, after the first 5 seconds, the time left; in
 // Italian number format. Without elapsed time or with a zero maximum only the Kb left are shown.
@@ -98,7 +101,7 @@ void AggiornaStatoRichiesta(db::Connection& connessione, const QString& cCodice,
 QSet<QString> CodiciProgramma(db::Connection& connessione);
 
 // Keeps in the listing only the replies to `codici` (in the server's order) and gives the bytes
-// they hold. A missing listing counts as empty.
+// they hold, held at the largest qint64. A missing listing counts as empty.
 qint64 FiltraRisposte(QOFtpFiles* elenco, const QSet<QString>& codici);
 
 } // namespace manutenzione::assistenza

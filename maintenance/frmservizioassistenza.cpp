@@ -6,6 +6,7 @@
 #include "framework/finestrafissa.h"
 #include "maintenance/archivioinlinea.h"
 #include "maintenance/assistenza.h"
+#include "maintenance/barraavanzamento.h"
 #include "maintenance/cronologiaassistenza.h"
 #include "maintenance/informazioni.h"
 #include "maintenance/manutenzione.h"
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -220,7 +220,7 @@ void frmServizioAssistenza::CreaAvanzamento()
     etcUserInfo = new QLabel(corProgress);
     etcUserInfo->setAlignment(Qt::AlignCenter);
     etcUserInfo->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128); font-weight: bold;"));
-    barProgress = new QProgressBar(corProgress);
+    barProgress = new BarraAvanzamento(corProgress);
     barProgress->setTextVisible(false);
     barProgress->hide();
     etcFTPInfo = new QLabel(corProgress);

@@ -13,12 +13,12 @@
 #include <functional>
 #include <optional>
 
+class BarraAvanzamento;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
 class QShortcut;
 class QTableWidget;
@@ -67,7 +67,7 @@ public:
     QLabel* etcDescrizione = nullptr;
     std::array<QLabel*, 4> etcLabel{}; // the home card's links
     QFrame* corProgress = nullptr;
-    QProgressBar* barProgress = nullptr;
+    BarraAvanzamento* barProgress = nullptr;
     QLabel* etcUserInfo = nullptr;
     QLabel* etcFTPInfo = nullptr;
 

@@ -9,6 +9,7 @@
 #include "maintenance/archivioinlinea.h"
 #include "maintenance/assistenza.h"
 #include "maintenance/backuprestore.h"
+#include "maintenance/barraavanzamento.h"
 #include "maintenance/manutenzione.h"
 #include "maintenance/sessioneassistenza.h"
 #include "platform/backup/qobackup.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -121,8 +121,7 @@ void frmServizioAssistenza::SchedaConferma(DatiScheda& /*aDati*/, std::int32_t& 
     int idRichiesta = 0;
     if (!pacchetto.isEmpty()) {
         m_sessione->nTotaleByte = QFileInfo(pacchetto).size();
-        barProgress->setRange(0, int(m_sessione->nTotaleByte + 5000));
-        barProgress->setValue(0);
+        barProgress->ImpostaMassimo(m_sessione->nTotaleByte + 5000);
         barProgress->setProperty("Tag", QStringLiteral("2000"));
         barProgress->show();
         idRichiesta = RegistraRichiesta({txtUtente->text(), manutenzione::Adesso(), codice, txtOggetto->text(),

@@ -5,6 +5,7 @@
 #include "core/messaggio.h"
 #include "core/sistema.h"
 #include "maintenance/assistenza.h"
+#include "maintenance/barraavanzamento.h"
 #include "maintenance/cronologiaassistenza.h"
 #include "maintenance/informazioni.h"
 #include "maintenance/sessioneassistenza.h"
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -217,8 +217,7 @@ void frmServizioAssistenza::RiceviMessaggi(const QSet<QString>& codici)
         != qoSistema::kSI)
         return;
 
-    barProgress->setRange(0, int(m_sessione->nTotaleByte));
-    barProgress->setValue(0);
+    barProgress->ImpostaMassimo(m_sessione->nTotaleByte);
     barProgress->setProperty("Tag", QStringLiteral("0"));
     barProgress->show();
     m_sessione->nInizioTrasferimento = SessioneAssistenza::Secondi();
@@ -277,7 +276,8 @@ QString frmServizioAssistenza::RiceviRisposta(int indice, double& fineScaricamen
         !vivo || !motivo.isEmpty())
         return motivo;
     fineScaricamento = SessioneAssistenza::Secondi();
-    barProgress->setProperty("Tag", QString::number(barProgress->property("Tag").toString().toLongLong() + voce.Size()));
+    barProgress->setProperty(
+        "Tag", QString::number(SommaByte(barProgress->property("Tag").toString().toLongLong(), voce.Size())));
 
     SvuotaCartella(cartella);
     QOZip estrattore;

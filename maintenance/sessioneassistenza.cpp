@@ -2,6 +2,7 @@
 
 #include "core/messaggio.h"
 #include "maintenance/assistenza.h"
+#include "maintenance/barraavanzamento.h"
 #include "platform/ftp/qoftp.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
-#include <QProgressBar>
 #include <QTimer>
 
 #include <chrono>
@@ -181,8 +181,7 @@ void SessioneAssistenza::InvioPacchetto(const QString& cFile, const QString& cCo
                 return;
             lConsegnato = lConsegnato && lErrore;
         }
-        m_controlli.barProgress->setValue(
-            int(std::min<qint64>(nTotaleByte + 3000, m_controlli.barProgress->maximum())));
+        m_controlli.barProgress->ImpostaValore(nTotaleByte + 3000);
     }
 }
 
@@ -242,20 +241,20 @@ void SessioneAssistenza::StatoCambiato(int SessionState)
 void SessioneAssistenza::Avanzamento(qint64 lngBytesTransferred)
 {
     Rinnova();
-    QProgressBar* barra = m_controlli.barProgress;
+    BarraAvanzamento* barra = m_controlli.barProgress;
     if (!barra->isVisible())
         return;
     const qint64 scostamento = barra->property("Tag").toString().toLongLong();
-    barra->setValue(int(std::clamp<qint64>(scostamento + lngBytesTransferred, barra->minimum(), barra->maximum())));
-    const qint64 conteggio = lngBytesTransferred + (scostamento != 2000 ? scostamento : 0);
-    m_controlli.etcFTPInfo->setText(TestoAvanzamento(conteggio, barra->maximum(), Secondi() - nInizioTrasferimento));
+    barra->ImpostaValore(SommaByte(scostamento, lngBytesTransferred));
+    const qint64 conteggio = SommaByte(lngBytesTransferred, scostamento != 2000 ? scostamento : 0);
+    m_controlli.etcFTPInfo->setText(TestoAvanzamento(conteggio, barra->Massimo(), Secondi() - nInizioTrasferimento));
 }
 
 void SessioneAssistenza::Avanza(int passo)
 {
-    QProgressBar* barra = m_controlli.barProgress;
+    BarraAvanzamento* barra = m_controlli.barProgress;
     if (m_controlli.finestra->isVisible() && barra->isVisible())
-        barra->setValue(std::min(barra->value() + passo, barra->maximum()));
+        barra->ImpostaValore(SommaByte(barra->Valore(), passo));
 }
 
 void SessioneAssistenza::InformaUtente(const QString& testo)

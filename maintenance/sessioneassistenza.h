@@ -4,10 +4,10 @@
 #include <QObject>
 #include <QPointer>
 
+class BarraAvanzamento;
 class QEventLoop;
 class QLabel;
 class QOFtp;
-class QProgressBar;
 class QWidget;
 
 // One FTP session of the support window with the support server: connect and enter a folder,
@@ -24,7 +24,7 @@ public:
     struct Controlli
     {
         QWidget* finestra = nullptr; // texts are written and the bar moved only while it is visible
-        QProgressBar* barProgress = nullptr;
+        BarraAvanzamento* barProgress = nullptr;
         QLabel* etcUserInfo = nullptr;
         QLabel* etcFTPInfo = nullptr;
         QWidget* cmdAnnulla = nullptr; // shown during an upload

@@ -1,9 +1,9 @@
 #include "platform/ftp/mlsd_listing.h"
 
 #include <QByteArray>
-#include <QLocale>
 #include <QTimeZone>
 
+#include <array>
 #include <cctype>
 #include <optional>
 
@@ -25,15 +25,63 @@ bool isPlainFileName(QStringView name)
 
 namespace {
 
+// The dates of a listing are read field by field: Qt's parser of date formats costs far more than
+// the rest of a line, and a listing may hold tens of thousands of lines.
+
+// The number `text` writes with `minDigits` to `maxDigits` digits and nothing else.
+std::optional<int> digits(QByteArrayView text, qsizetype minDigits, qsizetype maxDigits)
+{
+    if (text.size() < minDigits || text.size() > maxDigits)
+        return std::nullopt;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// 1 to 12 for "Jan" to "Dec", in any letter case.
+std::optional<int> monthNumber(QByteArrayView name)
+{
+    static constexpr std::array<const char*, 12> names = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                          "jul", "aug", "sep", "oct", "nov", "dec"};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (name.compare(QByteArrayView(names[i]), Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i) + 1;
+    return std::nullopt;
+}
+
+// The moment the fields give in UTC, in local time; an invalid date when they name none.
+QDateTime fromUtc(std::optional<int> year, std::optional<int> month, std::optional<int> day,
+                  std::optional<int> hour = 0, std::optional<int> minute = 0, std::optional<int> second = 0)
+{
+    if (!year || !month || !day || !hour || !minute || !second)
+        return {};
+    const QDate date(*year, *month, *day);
+    const QTime time(*hour, *minute, *second);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, QTimeZone::utc()).toLocalTime();
+}
+
 // "YYYYMMDDHHMMSS" with optional ".sss", in UTC.
 QDateTime parseModifyFact(QByteArrayView value)
 {
-    const QByteArrayView whole = value.first(std::min<qsizetype>(value.size(), 14));
-    QDateTime time = QDateTime::fromString(QString::fromLatin1(whole), QStringLiteral("yyyyMMddHHmmss"));
-    if (!time.isValid())
+    if (value.size() < 14)
         return {};
-    time.setTimeZone(QTimeZone::utc());
-    return time.toLocalTime();
+    const auto field = [&](qsizetype at, qsizetype size) { return digits(value.sliced(at, size), size, size); };
+    return fromUtc(field(0, 4), field(4, 2), field(6, 2), field(8, 2), field(10, 2), field(12, 2));
+}
+
+// "hh:mm" on the 24-hour clock: the hour and the minute.
+std::pair<std::optional<int>, std::optional<int>> clockTime(QByteArrayView text)
+{
+    const qsizetype colon = text.indexOf(':');
+    if (colon < 0)
+        return {};
+    return {digits(text.first(colon), 2, 2), digits(text.sliced(colon + 1), 2, 2)};
 }
 
 // The lines of a listing, without their line ends.
@@ -65,11 +113,31 @@ std::optional<std::pair<QList<QByteArray>, QByteArray>> splitFields(const QByteA
     return std::pair{parts, line.sliced(at)};
 }
 
-std::optional<qint64> parseSize(const QByteArray& text)
+// A size field; none when it is not a number from 0 to maxListedFileSize.
+std::optional<qint64> parseSize(QByteArrayView text)
 {
     bool ok = false;
     const qint64 size = text.toLongLong(&ok);
-    return ok && size >= 0 ? std::optional{size} : std::nullopt;
+    return ok && size >= 0 && size <= maxListedFileSize ? std::optional{size} : std::nullopt;
+}
+
+// "mm-dd-yy" or "mm-dd-yyyy" and "hh:mmAM" or "hh:mmPM", in UTC; two-digit years are of this century.
+QDateTime dosDateTime(const QByteArray& date, const QByteArray& clock)
+{
+    const QList<QByteArray> parts = date.split('-');
+    if (parts.size() != 3)
+        return {};
+    std::optional<int> year = parts[2].size() == 2 ? digits(parts[2], 2, 2) : digits(parts[2], 4, 4);
+    if (year && parts[2].size() == 2)
+        *year += 2000;
+    const QByteArray upper = clock.toUpper();
+    const bool pm = upper.endsWith("PM");
+    if (!pm && !upper.endsWith("AM"))
+        return {};
+    const auto [hour, minute] = clockTime(upper.chopped(2));
+    if (!hour || *hour > 12)
+        return {};
+    return fromUtc(year, digits(parts[0], 2, 2), digits(parts[1], 2, 2), *hour % 12 + (pm ? 12 : 0), minute);
 }
 
 // "-rw-r--r-- 1 owner group 1234 Dec 14 08:30 name" or "... Dec 14  2025 name".
@@ -82,23 +150,21 @@ std::optional<QOFtpFile> parseUnixLine(const QByteArray& line, const QDateTime& 
     const std::optional<qint64> size = parseSize(f[4]);
     if (!size)
         return std::nullopt;
-    const QString monthDay = QString::fromLatin1(f[5] + ' ' + f[6]);
-    const QString yearOrTime = QString::fromLatin1(f[7]);
+    const std::optional<int> month = monthNumber(f[5]);
+    const std::optional<int> day = digits(f[6], 1, 2);
     QDateTime time;
-    const QLocale c = QLocale::c();
-    if (yearOrTime.contains(u':')) {
+    if (f[7].contains(':')) {
+        const auto [hour, minute] = clockTime(f[7]);
         const QDate nowUtc = now.toUTC().date();
         for (int year : {nowUtc.year(), nowUtc.year() - 1}) {
-            time = c.toDateTime(monthDay + u' ' + QString::number(year) + u' ' + yearOrTime, QStringLiteral("MMM d yyyy HH:mm"));
-            time.setTimeZone(QTimeZone::utc());
+            time = fromUtc(year, month, day, hour, minute);
             if (time.isValid() && time <= now.addDays(1))
                 break;
         }
     } else {
-        time = c.toDateTime(monthDay + u' ' + yearOrTime, QStringLiteral("MMM d yyyy"));
-        time.setTimeZone(QTimeZone::utc());
+        time = fromUtc(digits(f[7], 4, 4), month, day);
     }
-    return QOFtpFile(QString::fromUtf8(fields->second), *size, time.isValid() ? time.toLocalTime() : QDateTime());
+    return QOFtpFile(QString::fromUtf8(fields->second), *size, time);
 }
 
 // "12-14-26  08:30AM  1234 name" (or "<DIR>" in place of the size).
@@ -109,18 +175,10 @@ std::optional<QOFtpFile> parseDosLine(const QByteArray& line)
         return std::nullopt;
     const QList<QByteArray>& f = fields->first;
     const std::optional<qint64> size = parseSize(f[2]);
-    const QLocale c = QLocale::c();
-    const QString when = QString::fromLatin1(f[0] + ' ' + f[1]).toUpper();
-    QDateTime time = c.toDateTime(when, QStringLiteral("MM-dd-yy hh:mmAP"));
-    if (!time.isValid())
-        time = c.toDateTime(when, QStringLiteral("MM-dd-yyyy hh:mmAP"));
+    const QDateTime time = dosDateTime(f[0], f[1]);
     if (!size || !time.isValid())
         return std::nullopt;
-    // Two-digit years are of this century.
-    if (time.date().year() < 2000)
-        time = time.addYears(100);
-    time.setTimeZone(QTimeZone::utc());
-    return QOFtpFile(QString::fromUtf8(fields->second), *size, time.toLocalTime());
+    return QOFtpFile(QString::fromUtf8(fields->second), *size, time);
 }
 
 } // namespace
@@ -138,7 +196,7 @@ std::vector<QOFtpFile> parseMlsdListing(QByteArrayView listing)
             continue;
 
         bool isFile = false;
-        qint64 size = 0;
+        std::optional<qint64> size = 0;
         QDateTime modified;
         const QList<QByteArray> facts = line.first(space).toByteArray().split(';');
         for (QByteArrayView fact : facts) {
@@ -150,12 +208,12 @@ std::vector<QOFtpFile> parseMlsdListing(QByteArrayView listing)
             if (key == "type")
                 isFile = value.compare("file", Qt::CaseInsensitive) == 0;
             else if (key == "size")
-                size = value.toLongLong();
+                size = parseSize(value);
             else if (key == "modify")
                 modified = parseModifyFact(value);
         }
-        if (isFile)
-            files.emplace_back(name, size, modified);
+        if (isFile && size)
+            files.emplace_back(name, *size, modified);
     }
     return files;
 }

@@ -15,6 +15,10 @@ namespace platform {
 // a second command.
 bool isPlainFileName(QStringView name);
 
+// The largest size a listed file is believed to have (1 TiB): both parsers leave out an entry whose
+// size is larger, negative or not a number, so that sums of listed sizes stay far from overflowing.
+constexpr qint64 maxListedFileSize = qint64(1) << 40;
+
 // The files of a machine-readable listing (MLSD reply, one "fact=value;...; name" line each):
 // plain files only, with a plain name; folders and other names are left out. "modify" is UTC and
 // comes back in local time; a missing size is 0 and a missing time an invalid date.

@@ -2,12 +2,15 @@
 
 #include "platform/ftp/mlsd_listing.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <optional>
 
@@ -29,6 +32,10 @@ struct SlistDeleter
 
 // Progress is reported at most this often, and once more at the end of the transfer.
 constexpr qint64 progressIntervalMs = 100;
+
+// A support folder holds a handful of replies: a listing beyond these is a server gone wrong.
+constexpr qsizetype maxListingBytes = 4 * 1024 * 1024;
+constexpr qsizetype maxListingLines = 50000;
 
 // The state a command sent on the control connection starts, or -1.
 int stateForCommand(QByteArrayView verb)
@@ -97,6 +104,9 @@ struct QOFtp::Transfer
     std::unique_ptr<QFile> source;
     std::unique_ptr<QSaveFile> target;
     QByteArray listing;
+    qsizetype listingLines = 0;
+    QDeadlineTimer listingDeadline{QDeadlineTimer::Forever}; // when the listing must have arrived whole
+    bool listingTooLong = false;
     QStringList folder;              // the folder a folder change enters
     std::optional<Status> failure;   // known before the transfer starts
     bool offersMlsd = false;         // the server's FEAT reply lists MLST
@@ -196,6 +206,7 @@ bool QOFtp::EnumFiles()
     if (!begin(Operation::EnumFiles))
         return false;
     m_files.reset();
+    m_transfer->listingDeadline.setRemainingTime(std::chrono::seconds(m_timeout));
     requestWithData(folderUrl(m_folder));
     curl_easy_setopt(m_transfer->easy.get(), CURLOPT_CUSTOMREQUEST, m_listsWithMlsd ? "MLSD" : "LIST");
     run();
@@ -480,6 +491,8 @@ QOFtp::Status QOFtp::statusFor(int curlCode) const
 {
     if (m_transfer->localFileFailed)
         return LocalFileError;
+    if (m_transfer->listingTooLong)
+        return ListingTooLong;
     switch (curlCode) {
     case CURLE_OK:
         return Success;
@@ -544,6 +557,12 @@ int QOFtp::onProgress(void* client, curl_off_t, curl_off_t downloaded, curl_off_
 {
     auto* transfer = static_cast<Transfer*>(client);
     transfer->bytes = static_cast<qint64>(transfer->source ? uploaded : downloaded);
+    // A server that has started to list is held to the deadline of the whole listing; one that
+    // sends nothing at all is left to the time-outs of the connection.
+    if (!transfer->listing.isEmpty() && transfer->listingDeadline.hasExpired()) {
+        transfer->listingTooLong = true;
+        return 1;
+    }
     return 0;
 }
 
@@ -552,6 +571,11 @@ size_t QOFtp::onWrite(char* data, size_t size, size_t count, void* client)
     auto* transfer = static_cast<Transfer*>(client);
     const auto bytes = static_cast<qint64>(size * count);
     if (!transfer->target) {
+        transfer->listingLines += std::count(data, data + bytes, '\n');
+        if (transfer->listing.size() + bytes > maxListingBytes || transfer->listingLines > maxListingLines) {
+            transfer->listingTooLong = true;
+            return 0;
+        }
         transfer->listing.append(data, bytes);
         return size * count;
     }

@@ -40,6 +40,7 @@ public:
         Aborted = 7,
         LocalFileError = 8,    // the local file cannot be read, created or written
         SecureChannelFailed = 9, // TLS refused, or the certificate is not trusted
+        ListingTooLong = 10,   // a listing beyond the bounds of EnumFiles()
     };
     Q_ENUM(Status)
 
@@ -90,7 +91,9 @@ public:
     // An absolute path ("/a/b") or a path below the current folder; "." and ".." are understood.
     [[nodiscard]] bool SetCurrentDirectory(const QString& path);
     // Lists the current folder into Files(): with MLSD where the server offers it, else with LIST
-    // (Unix or DOS form).
+    // (Unix or DOS form). A listing may hold up to 4 MiB and 50,000 lines and must have arrived
+    // whole within Timeout() of the call; the client stops receiving as soon as it passes one of
+    // these bounds, and the operation ends with Status::ListingTooLong.
     [[nodiscard]] bool EnumFiles();
     // Append: add to the end of the server file instead of replacing it.
     [[nodiscard]] bool UploadFile(const QString& localPath, const QString& remoteName, bool append);

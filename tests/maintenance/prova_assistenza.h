@@ -13,6 +13,7 @@
 #include "core/sistema.h"
 #include "maintenance/archivioinlinea.h"
 #include "maintenance/assistenza.h"
+#include "maintenance/barraavanzamento.h"
 #include "maintenance/frmservizioassistenza.h"
 #include "maintenance/sessioneassistenza.h"
 #include "platform/db/connection.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QPlainTextEdit>

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 
 #include <functional>
+#include <limits>
 
 using namespace manutenzione::assistenza;
 
@@ -318,4 +319,49 @@ TEST_F(RisposteTest, TheGridGivesUpTheProgressFramesHeightLess200TwipsWhileRepli
     ASSERT_GE(altezze.size(), 2);
     EXPECT_EQ(altezze.mid(altezze.size() - 2), QList<int>({piena - (f.corProgress->height() - 200 / 15), piena}));
     EXPECT_FALSE(f.corProgress->isVisible());
+}
+
+TEST(FiltraRisposteTest, KeepsTheRepliesInOrderAndSumsTheirSizesWithoutOverflowing)
+{
+    const qint64 enorme = std::numeric_limits<qint64>::max();
+    QOFtpFiles elenco({QOFtpFile(QStringLiteral("Pelvora-20261201-1.QOB"), enorme, {}),
+        QOFtpFile(QStringLiteral("Altro-20261201-1.QOB"), 5, {}),
+        QOFtpFile(QStringLiteral("pelvora-20261201-2.qob"), enorme, {})});
+
+    EXPECT_EQ(FiltraRisposte(&elenco, {QStringLiteral("20261201-1"), QStringLiteral("20261201-2")}), enorme);
+    ASSERT_EQ(elenco.Count(), 2);
+    EXPECT_EQ(elenco.Item(1).Name(), "Pelvora-20261201-1.QOB");
+    EXPECT_EQ(elenco.Item(2).Name(), "pelvora-20261201-2.qob");
+}
+
+TEST_F(RisposteTest, AListingBeyondItsBoundsIsToldAsAFailure)
+{
+    Server({.listing = QByteArray("\r\n").repeated(1000), .listingRepeat = 1000});
+    Riga(QStringLiteral("20261201-1"), QStringLiteral("I"), QStringLiteral("A"), Giorno(1, 10));
+    frmServizioAssistenza& f = Apri();
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kOK});
+    f.CercaRisposte();
+    ASSERT_EQ(risposte.mostrati().size(), 2);
+    EXPECT_EQ(risposte.mostrati()[1].testo, "Impossibile leggere l'elenco dei messaggi: il server del Servizio "
+                                            "Assistenza ha mandato un elenco di file troppo lungo o troppo lento.");
+}
+
+TEST_F(RisposteTest, RepliesListedWithAbsurdSizesAreLeftOutAndALargeTotalStillFillsTheBar)
+{
+    // Only the listing is the server's invention: the first reply is a real package of a few bytes.
+    Server({.listing = "type=file;size=3000000000;modify=20261214083015; Pelvora-20261201-1.QOB\r\n"
+                       "type=file;size=9223372036854775807; Pelvora-20261201-2.QOB\r\n"
+                       "type=file;size=9223372036854775807; Pelvora-20261201-3.QOB\r\n"});
+    for (const char* codice : {"20261201-1", "20261201-2", "20261201-3"})
+        Riga(QString::fromLatin1(codice), QStringLiteral("I"), QStringLiteral("A"), Giorno(1, 10));
+    Risposta(QStringLiteral("Pelvora-20261201-1.QOB"), QStringLiteral("Risolto."), false);
+
+    frmServizioAssistenza& f = Apri();
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kSI});
+    f.CercaRisposte();
+    ASSERT_EQ(risposte.mostrati().size(), 2);
+    EXPECT_EQ(risposte.mostrati()[1].testo, "1 nuovo messaggio dal Servizio Assistenza.\r\nSi desidera riceverlo adesso?");
+    EXPECT_EQ(Righe(), QStringList({"20261201-1 I C", "20261201-2 I A", "20261201-3 I A", "20261201-1 R C"}));
+    EXPECT_EQ(f.barProgress->Massimo(), 3'000'000'000);
+    EXPECT_GT(f.barProgress->maximum(), 0);
 }

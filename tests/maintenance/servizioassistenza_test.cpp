@@ -5,7 +5,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <limits>
+
 using namespace manutenzione::assistenza;
+
+namespace {
+
+constexpr qint64 kEnorme = std::numeric_limits<qint64>::max();
+
+} // namespace
 
 TEST(SessioneAssistenzaTest, ProgressFiguresAsTheUserReadsThem)
 {
@@ -22,10 +30,32 @@ TEST(SessioneAssistenzaTest, ProgressFiguresAsTheUserReadsThem)
         {20480, 10240, 10, "100% (1,0 Kb/Sec) 0 Kb"},             // a count beyond the bar is held at its end
         {1024, 2048, 0, "1 Kb"},                                  // no elapsed time
         {1024, 0, 5, "0 Kb"},                                     // no maximum
+        {kEnorme / 2, kEnorme, 1, "50% (4.503.599.627.370.496,0 Kb/Sec) 4.503.599.627.370.496 Kb"}, // near the top of qint64
     };
     for (const auto& caso : casi)
         EXPECT_EQ(TestoAvanzamento(caso.conteggio, caso.massimo, caso.trascorsi), QString::fromUtf8(caso.atteso))
             << caso.atteso;
+}
+
+TEST(SessioneAssistenzaTest, TheProgressBarShowsByteCountsBeyondTheRangeOfIntScaledDown)
+{
+    BarraAvanzamento barra;
+    barra.ImpostaMassimo(kEnorme);
+    barra.ImpostaValore(kEnorme / 4);
+    EXPECT_EQ(barra.Massimo(), kEnorme);
+    EXPECT_EQ(barra.Valore(), kEnorme / 4);
+    ASSERT_GT(barra.maximum(), 0);
+    EXPECT_NEAR(double(barra.value()) / barra.maximum(), 0.25, 1e-6);
+    barra.ImpostaValore(kEnorme);
+    EXPECT_EQ(barra.value(), barra.maximum());
+
+    // Within the range of int a step is a byte; values are held within the range.
+    barra.ImpostaMassimo(10240);
+    EXPECT_EQ(barra.maximum(), 10240);
+    barra.ImpostaValore(20480);
+    EXPECT_EQ(barra.value(), 10240);
+    barra.ImpostaValore(-1);
+    EXPECT_EQ(barra.value(), 0);
 }
 
 TEST(SessioneAssistenzaTest, StateTextsOfTheSession)

@@ -4,18 +4,27 @@ Serves one user on 127.0.0.1 with a free port, prints "PORT <n>" on its first li
 its standard input closes, so it never outlives the test that started it.
 
     ftp_server.py --root DIR --user NAME --password TEXT [--throttle BYTES] [--tls CERT KEY]
+                  [--listing FILE [--repeat N] [--byte-delay SECONDS]]
 
 With --tls the server asks for explicit TLS on the control and data channels; when CERT does not
 exist yet, a self-signed certificate for 127.0.0.1 is made and written to CERT and KEY.
+
+With --listing every MLSD and LIST sends the bytes of FILE in place of the folder's entries, N times
+(0: without end); with --byte-delay one byte at a time, each after that pause. Everything else
+(downloads, renames) works on the real folder.
 """
 
 import argparse
+import itertools
 import logging
 import os
 import sys
 import threading
+import time
 
+from pyftpdlib import handlers
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
@@ -51,6 +60,26 @@ class TlsDataChannel(TLS_DTPHandler):
         return self._ssl_accepting or super().readable()
 
 
+def scripted_filesystem(listing_file, repeat, byte_delay):
+    with open(listing_file, "rb") as f:
+        data = f.read()
+
+    def listing(*_):
+        blocks = itertools.repeat(data) if repeat == 0 else itertools.repeat(data, repeat)
+        for block in blocks:
+            if not byte_delay:
+                yield block
+                continue
+            for byte in block:
+                time.sleep(byte_delay)
+                yield bytes([byte])
+
+    if byte_delay:
+        # The listing producer would otherwise gather 20 bytes before it sends.
+        handlers.BufferedIteratorProducer.loops = 1
+    return type("ScriptedFS", (AbstractedFS,), {"format_list": listing, "format_mlsx": listing})
+
+
 def stop_when_stdin_closes():
     sys.stdin.buffer.read()
     os._exit(0)
@@ -63,6 +92,9 @@ def main():
     parser.add_argument("--password", required=True)
     parser.add_argument("--throttle", type=int, default=0)
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+    parser.add_argument("--listing")
+    parser.add_argument("--repeat", type=int, default=1)
+    parser.add_argument("--byte-delay", type=float, default=0)
     args = parser.parse_args()
 
     logging.basicConfig(level=logging.CRITICAL)
@@ -86,6 +118,8 @@ def main():
             dtp.read_limit = args.throttle
             dtp.write_limit = args.throttle
     handler.dtp_handler = dtp
+    if args.listing:
+        handler.abstracted_fs = scripted_filesystem(args.listing, args.repeat, args.byte_delay)
     handler.authorizer = authorizer
     handler.timeout = 60
     handler.auth_failed_timeout = 0.1

@@ -52,6 +52,15 @@ void FtpTestServer::startPyftpdlib(const Options& options)
         arguments << QStringLiteral("--throttle") << QString::number(options.throttleBytesPerSecond);
     if (options.tls)
         arguments << QStringLiteral("--tls") << certificate() << m_keys.filePath(QStringLiteral("key.pem"));
+    if (!options.listing.isEmpty()) {
+        const QString listing = m_keys.filePath(QStringLiteral("listing"));
+        QFile file(listing);
+        if (!file.open(QIODevice::WriteOnly) || file.write(options.listing) != options.listing.size())
+            return;
+        arguments << QStringLiteral("--listing") << listing << QStringLiteral("--repeat")
+                  << QString::number(options.listingRepeat) << QStringLiteral("--byte-delay")
+                  << QString::number(options.listingByteDelayMs / 1000.0);
+    }
     // The Debian interpreter, where python3-pyftpdlib is installed; another one may come first in PATH.
     m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
 

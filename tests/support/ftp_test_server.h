@@ -22,6 +22,12 @@ public:
         bool tls = false;               // pyftpdlib only
         Kind kind = Kind::Pyftpdlib;
         bool listingRefused = false;    // vsftpd only: every listing is refused
+        // pyftpdlib only: every listing sends these bytes in place of the folder's entries,
+        // `listingRepeat` times (0: without end), one byte at a time after a pause of
+        // `listingByteDelayMs` when that is not 0.
+        QByteArray listing{};
+        int listingRepeat = 1;
+        int listingByteDelayMs = 0;
     };
 
     static constexpr const char* userName = "assistenza";

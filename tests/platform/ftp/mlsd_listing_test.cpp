@@ -78,6 +78,8 @@ TEST(ListListing, ReadsUnixAndDosFormsAndKeepsOnlyPlainFiles)
         "12-14-26  08:30AM                 2048 DOS-1.QOB\r\n"
         "12-14-26  01:05PM       <DIR>          CARTELLA\r\n"
         "01-02-2026  11:59PM                 9 DOS-2.QOB\r\n"
+        "12-14-26  12:05am                   4 DOS-3.QOB\r\n"
+        "12-14-26  12:30PM                   6 DOS-4.QOB\r\n"
         "garbage\r\n";
 
     const std::vector<QOFtpFile> files = parseListListing(listing, now);
@@ -93,6 +95,8 @@ TEST(ListListing, ReadsUnixAndDosFormsAndKeepsOnlyPlainFiles)
         {"Pelvora-lastyear.QOB", 5, QDateTime(QDate(2025, 12, 20), QTime(10, 0), QTimeZone::utc())},
         {"DOS-1.QOB", 2048, QDateTime(QDate(2026, 12, 14), QTime(8, 30), QTimeZone::utc())},
         {"DOS-2.QOB", 9, QDateTime(QDate(2026, 1, 2), QTime(23, 59), QTimeZone::utc())},
+        {"DOS-3.QOB", 4, QDateTime(QDate(2026, 12, 14), QTime(0, 5), QTimeZone::utc())},
+        {"DOS-4.QOB", 6, QDateTime(QDate(2026, 12, 14), QTime(12, 30), QTimeZone::utc())},
     };
     ASSERT_EQ(files.size(), std::size(expected));
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -101,4 +105,24 @@ TEST(ListListing, ReadsUnixAndDosFormsAndKeepsOnlyPlainFiles)
         EXPECT_EQ(files[i].DateTime(), expected[i].utc) << expected[i].name;
         EXPECT_EQ(files[i].DateTime().timeSpec(), Qt::LocalTime) << expected[i].name;
     }
+}
+
+TEST(ListingSizes, BothParsersLeaveOutAnEntryWhoseSizeIsNegativeAbsurdOrNotANumber)
+{
+    const QDateTime now(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc());
+    const auto sizesRead = [&](const char* size) {
+        const QByteArray text(size);
+        QList<qint64> sizes;
+        for (const std::vector<QOFtpFile>& files :
+             {parseMlsdListing("type=file;size=" + text + "; a.QOB\r\n"),
+              parseListListing("-rw-r--r--    1 ftp      ftp  " + text + " Dec 14 08:30 a.QOB\r\n", now),
+              parseListListing("12-14-26  08:30AM  " + text + " a.QOB\r\n", now)})
+            sizes << (files.empty() ? -1 : files.front().Size());
+        return sizes;
+    };
+
+    for (const char* refused : {"-7", "9223372036854775807", "99999999999999999999", "1099511627777", "12k"})
+        EXPECT_EQ(sizesRead(refused), QList<qint64>({-1, -1, -1})) << refused;
+    for (const qint64 size : {qint64(0), qint64(3'000'000'000), platform::maxListedFileSize})
+        EXPECT_EQ(sizesRead(QByteArray::number(size).constData()), QList<qint64>({size, size, size})) << size;
 }

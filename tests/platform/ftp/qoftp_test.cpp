@@ -284,3 +284,40 @@ TEST(FtpTimeout, AServerThatStopsAnsweringEndsTheOperationWithinItsTimeout)
         }
     }
 }
+
+TEST(FtpListingBounds, AListingBeyondItsSizeLinesOrTimeFailsAndOneWithinThemIsRead)
+{
+    const QByteArray line = "type=file;size=1;modify=20261214083015; Pelvora-20261201-1.QOB\r\n";
+    const struct
+    {
+        const char* what;
+        FtpTestServer::Options server;
+        int timeout;
+        int status;
+    } cases[] = {
+        {"an endless listing", {.listing = line.repeated(100), .listingRepeat = 0}, 10, QOFtp::ListingTooLong},
+        {"a million empty lines", {.listing = QByteArray("\r\n").repeated(1000), .listingRepeat = 1000}, 10,
+         QOFtp::ListingTooLong},
+        // 6.5 s at four bytes a second: fast enough for the time-outs of the connection.
+        {"a trickle", {.listing = "type=file; Pelvora-1.QOB\r\n", .listingByteDelayMs = 250}, 2,
+         QOFtp::ListingTooLong},
+        {"50,000 entries", {.listing = line.repeated(50000)}, 10, QOFtp::Success},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FtpTestServer server(c.server);
+        ASSERT_TRUE(server.started());
+        QOFtp ftp;
+        server.configure(ftp);
+        ftp.SetTimeout(c.timeout);
+        ASSERT_EQ(connect(ftp), QOFtp::Success);
+
+        EXPECT_EQ(list(ftp), c.status);
+        if (c.status == QOFtp::Success) {
+            ASSERT_NE(ftp.Files(), nullptr);
+            EXPECT_EQ(ftp.Files()->Count(), 50000);
+        } else {
+            EXPECT_EQ(ftp.Files(), nullptr);
+        }
+    }
+}
