@@ -305,7 +305,7 @@ void frmServizioAssistenza::InizializzaInput(DatiScheda& aDati)
     codice.ImpostaRicerca(manutenzione::FinestraPrincipale(), QStringLiteral("ElencoApriArchivio"), txtCodice,
         etcDescrizione);
     codice.ParametriDecodifica({QStringLiteral("VerificaCodice"), QStringLiteral("dbCatalogoProtocolli"),
-        QStringLiteral("SELECT Descrizione FROM ElencoProtocolli WHERE Trim(Codice)=@VALORE"),
+        QStringLiteral("SELECT Descrizione FROM ElencoProtocolli WHERE Trim(Codice)='@VALORE'"),
         QVariant::fromValue<QObject*>(etcDescrizione), QStringLiteral("Descrizione")});
     qoExplorerBar1->ImpostaValidate(kDatoCodice);
     qoExplorerBar1->ImpostaValidate(kDatoProblema);
