@@ -46,6 +46,12 @@ bool sostituisci(const QString& origine, const QString& destinazione)
     return false;
 }
 
+// The package at `destinazione` and its signature beside it, as "<destinazione>.sig".
+bool sostituisciConFirma(const QString& pacchetto, const QString& firma, const QString& destinazione)
+{
+    return sostituisci(pacchetto, destinazione) && sostituisci(firma, destinazione + QStringLiteral(".sig"));
+}
+
 // The modal window of the check, named "frmVerificaAggiornamenti". While the source is contacted it
 // says so; "Annulla" (Esc, the close box) cancels the check. The box "Scarica file (aggiornamento
 // manuale)" takes input from the moment the window shows; once a newer package has arrived the
@@ -263,7 +269,7 @@ Risultato salva(const QOUpdater& updater, const QString& pacchetto, const QStrin
     if (!cartella.endsWith(u'/'))
         cartella += u'/';
     const QString salvato = cartella + updater.NomeProgramma + QStringLiteral(".MSI");
-    if (!sostituisci(pacchetto, salvato) || !sostituisci(firma, salvato + QStringLiteral(".sig")))
+    if (!sostituisciConFirma(pacchetto, firma, salvato))
         return Risultato::NonScritto;
     scaricato = salvato;
     return Risultato::Scaricato;
@@ -283,9 +289,7 @@ Risultato colloca(const QOUpdater& updater, const QString& pacchetto, const QStr
     if (finestra.chkScaricaFile->isChecked())
         return salva(updater, pacchetto, firma, finestra, scaricato);
     const QString collocato = updater.CartellaAggiornamenti + updater.NomeProgramma + QStringLiteral(".MSI");
-    if (!sostituisci(pacchetto, collocato) || !sostituisci(firma, collocato + QStringLiteral(".sig")))
-        return Risultato::NonScritto;
-    return Risultato::Collocato;
+    return sostituisciConFirma(pacchetto, firma, collocato) ? Risultato::Collocato : Risultato::NonScritto;
 }
 
 Risultato controlla(const QOUpdater& updater, Prelievo& prelievo, const QString& cartellaPrivata,
