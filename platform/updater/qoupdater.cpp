@@ -111,7 +111,8 @@ public:
         etcStato->setText(QStringLiteral("È disponibile la versione %1 del programma.").arg(versione));
         int restanti = secondi;
         const auto mostra = [&] {
-            const QString tempo = restanti == 1 ? QStringLiteral("1 secondo") : QStringLiteral("%1 secondi").arg(restanti);
+            const QString tempo =
+                restanti == 1 ? QStringLiteral("1 secondo") : QStringLiteral("%1 secondi").arg(restanti);
             etcAttesa->setText(chkScaricaFile->isChecked()
                     ? QStringLiteral("Il file di aggiornamento verrà scaricato tra %1, senza installarlo.").arg(tempo)
                     : QStringLiteral("L'aggiornamento proseguirà tra %1. Per scaricare solo il file, senza installarlo, "
@@ -313,7 +314,8 @@ Risultato controlla(const QOUpdater& updater, Prelievo& prelievo, const QString&
     if (aggiornamento::LeggiFirma(firma) == aggiornamento::LeggiFirma(collocato + QStringLiteral(".sig"))
         && aggiornamento::PacchettoFirmato(collocato, collocato + QStringLiteral(".sig"), chiave)) {
         // Offered when it arrived; a box ticked meanwhile still saves it rather than let it be installed.
-        if (finestra.chkScaricaFile->isChecked() && aggiornamento::PacchettoPiuRecente(collocato, updater.VersioneProgramma))
+        if (finestra.chkScaricaFile->isChecked()
+            && aggiornamento::PacchettoPiuRecente(collocato, updater.VersioneProgramma))
             return salva(updater, collocato, collocato + QStringLiteral(".sig"), finestra, scaricato);
         return Risultato::GiaCollocato;
     }

@@ -143,7 +143,8 @@ protected:
     }
 
     // Fills the request card and presses "&Invia"; with the copy of the archive `archivio`.
-    void Invia(frmServizioAssistenza& finestra, bool conArchivio = false, const QString& archivio = QStringLiteral("ABC"))
+    void Invia(frmServizioAssistenza& finestra, bool conArchivio = false,
+        const QString& archivio = QStringLiteral("ABC"))
     {
         finestra.qoExplorerBar1->setSchedaInput(1);
         finestra.txtMittente->setText(QStringLiteral("Studio Rossi"));

@@ -73,6 +73,15 @@ protected:
         return file;
     }
 
+    // Removes what a check placed in the update folder or saved in the folder `scelta`.
+    void svuota(const QString& scelta) const
+    {
+        for (const QString& pacchetto : {collocato, scelta + "/Pelvora.MSI"}) {
+            QFile::remove(pacchetto);
+            QFile::remove(pacchetto + ".sig");
+        }
+    }
+
     QString ultima() const { return QOIniFile(aggiornamenti + "UPDATE.INI").Valore("Configurazione", "UltimaVerifica"); }
 };
 
@@ -129,8 +138,7 @@ TEST_F(QOUpdaterTest, ABoxTickedAsTheWindowShowsSavesTheNewerPackageInTheChosenF
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
-        for (const QString& file : {collocato, collocato + ".sig", scelta + "/Pelvora.MSI", scelta + "/Pelvora.MSI.sig"})
-            QFile::remove(file);
+        svuota(scelta);
         ultimaVerifica(kOggi.addDays(-1));
         prova::scriviPacchetto(fonte + "PelvoraZW.MSI", "PK-body", caso.coda, pem, true);
         if (caso.giaCollocato)
@@ -138,7 +146,8 @@ TEST_F(QOUpdaterTest, ABoxTickedAsTheWindowShowsSavesTheNewerPackageInTheChosenF
         dialoghi::RisposteProgrammate cartelle({caso.cartella});
         QString scaricato;
         EXPECT_EQ(verifica(&scaricato), caso.atteso);
-        EXPECT_EQ(cartelle.richieste().size(), caso.atteso == Risultato::Annullato || caso.atteso == Risultato::Scaricato);
+        const bool chiesta = caso.atteso == Risultato::Annullato || caso.atteso == Risultato::Scaricato;
+        EXPECT_EQ(cartelle.richieste().size(), chiesta ? 1 : 0);
         if (caso.giaCollocato)
             EXPECT_THAT(collocati(), ::testing::UnorderedElementsAre("Pelvora.MSI", "Pelvora.MSI.sig"));
         else
@@ -176,12 +185,12 @@ TEST_F(QOUpdaterTest, ANewerPackageWaitsForTheUsersChoiceBeforeItIsPlaced)
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
-        for (const QString& file : {collocato, collocato + ".sig", scelta + "/Pelvora.MSI", scelta + "/Pelvora.MSI.sig"})
-            QFile::remove(file);
+        svuota(scelta);
         ultimaVerifica(kOggi.addDays(-1));
         QString offerta;
         utente.allOfferta = [&](QWidget& finestra) {
-            offerta = finestra.findChild<QLabel*>("etcStato")->text() + u' ' + finestra.findChild<QLabel*>("etcAttesa")->text();
+            offerta = finestra.findChild<QLabel*>("etcStato")->text() + u' '
+                + finestra.findChild<QLabel*>("etcAttesa")->text();
             if (caso.allOfferta)
                 caso.allOfferta(finestra);
         };
