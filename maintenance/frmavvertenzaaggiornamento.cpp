@@ -10,28 +10,38 @@
 
 namespace {
 
+const char* const kTahoma = "Tahoma";
+const char* const kMSSansSerif = "MS Sans Serif";
+
 struct Riga
 {
     const char* testo;
     int alto, altezza;
+    const char* carattere;
+    qreal punti;
 };
 
-// The ten lines: text, top and height in twips.
+// The ten lines: text, top and height in twips, font. Both headings are Tahoma: the MS Sans Serif at
+// hand is a bitmap face of three sizes without bold, which would draw "Firewall e Antivirus" small
+// and plain.
 const Riga kRighe[10] = {
-    {"Cosa fare se il programma non si aggiorna?", 120, 465},
-    {"Perchè l'aggiornamento vada a buon fine, il programma deve accedere, via internet, al nostro server.", 780, 495},
+    {"Cosa fare se il programma non si aggiorna?", 120, 465, kTahoma, 18},
+    {"Perchè l'aggiornamento vada a buon fine, il programma deve accedere, via internet, al nostro server.", 780, 495,
+     kMSSansSerif, 9.75},
     {"Tale accesso viene talvolta bloccato perchè i sistemi operativi, sempre di più (per fortuna!), aumentano i "
-     "livelli di sicurezza.", 1320, 525},
+     "livelli di sicurezza.", 1320, 525, kMSSansSerif, 9.75},
     {"Se, dopo alcuni tentativi di connessione, il programma torna al menù principale, senza visualizzare un "
-     "qualsiasi messaggio di conferma, verificare il comportamento di:", 1890, 555},
-    {"Firewall e Antivirus", 2520, 345},
-    {"Sono i programmi maggiormente indiziati come responsabili del mancato aggiornamento!", 3000, 315},
-    {"Nella maggior parte dei casi è sufficiente disattivarli temporaneamente (solo pochi minuti).", 3360, 405},
+     "qualsiasi messaggio di conferma, verificare il comportamento di:", 1890, 555, kMSSansSerif, 9.75},
+    {"Firewall e Antivirus", 2520, 345, kTahoma, 13.5},
+    {"Sono i programmi maggiormente indiziati come responsabili del mancato aggiornamento!", 3000, 315, kMSSansSerif,
+     9.75},
+    {"Nella maggior parte dei casi è sufficiente disattivarli temporaneamente (solo pochi minuti).", 3360, 405,
+     kMSSansSerif, 9.75},
     {"Altrimenti, provare ad eseguire l'aggiornamento barrando, nella finestra successiva, la casella 'Scarica file "
-     "(aggiornamento manuale)'.", 3810, 555},
+     "(aggiornamento manuale)'.", 3810, 555, kMSSansSerif, 9.75},
     {"I più esperti potranno 'insegnare' all'antivirus, a riconoscere il programma, inserendolo tra i programmi "
-     "sicuri, risolvendo definitivamente il problema.", 4410, 555},
-    {"Se il problema persiste, contattare il nostro Servizio Assistenza.", 5160, 315},
+     "sicuri, risolvendo definitivamente il problema.", 4410, 555, kMSSansSerif, 9.75},
+    {"Se il problema persiste, contattare il nostro Servizio Assistenza.", 5160, 315, kMSSansSerif, 9.75},
 };
 
 // Lowers the label's font until its wrapped text fits the label's height: a line written for one row
@@ -49,9 +59,9 @@ void AdattaAllAltezza(QLabel& etichetta)
     etichetta.setFont(carattere);
 }
 
-QFont Carattere(qreal punti)
+QFont Carattere(const char* famiglia, qreal punti)
 {
-    QFont carattere(QStringLiteral("MS Sans Serif"));
+    QFont carattere(QString::fromLatin1(famiglia));
     carattere.setPointSizeF(punti);
     carattere.setBold(true);
     return carattere;
@@ -73,7 +83,7 @@ QPushButton* Pulsante(QWidget* padre, const QString& nome, const QString& testo,
     using manutenzione::Px;
     auto* pulsante = new QPushButton(testo, padre);
     pulsante->setObjectName(nome);
-    pulsante->setFont(Carattere(9.75));
+    pulsante->setFont(Carattere(kMSSansSerif, 9.75));
     pulsante->setAutoDefault(false);
     Colora(pulsante, Qt::black, Qt::white);
     pulsante->setGeometry(Px(sinistra), Px(5760), Px(larghezza), Px(405));
@@ -103,7 +113,7 @@ frmAvvertenzaAggiornamento::frmAvvertenzaAggiornamento(QWidget* parent)
         etichetta->setTextFormat(Qt::PlainText);
         etichetta->setWordWrap(true);
         etichetta->setGeometry(Px(i == 8 ? 390 : 375), Px(kRighe[i].alto), Px(9615), Px(kRighe[i].altezza));
-        etichetta->setFont(Carattere(i == 0 ? 18 : i == 4 ? 13.5 : 9.75));
+        etichetta->setFont(Carattere(kRighe[i].carattere, kRighe[i].punti));
         AdattaAllAltezza(*etichetta);
         if (i == 0)
             Colora(etichetta, Qt::blue, QColor(224, 224, 224));

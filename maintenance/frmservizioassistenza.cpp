@@ -14,6 +14,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/sqlite.h"
+#include "platform/desktop/schermo.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -83,6 +84,7 @@ frmServizioAssistenza::frmServizioAssistenza(QWidget* parent)
     setObjectName(QStringLiteral("frmServizioAssistenza"));
     setWindowTitle(kTitolo);
     resize(finestre::Adattata(*this, QSize(manutenzione::Px(14910), manutenzione::Px(9525))));
+    schermo::CentraAllaComparsa(*this);
 
     CreaCronologia();
     CreaRichiesta();
@@ -305,7 +307,7 @@ void frmServizioAssistenza::InizializzaInput(DatiScheda& aDati)
     codice.ImpostaRicerca(manutenzione::FinestraPrincipale(), QStringLiteral("ElencoApriArchivio"), txtCodice,
         etcDescrizione);
     codice.ParametriDecodifica({QStringLiteral("VerificaCodice"), QStringLiteral("dbCatalogoProtocolli"),
-        QStringLiteral("SELECT Descrizione FROM ElencoProtocolli WHERE Trim(Codice)=@VALORE"),
+        QStringLiteral("SELECT Descrizione FROM ElencoProtocolli WHERE Trim(Codice)='@VALORE'"),
         QVariant::fromValue<QObject*>(etcDescrizione), QStringLiteral("Descrizione")});
     qoExplorerBar1->ImpostaValidate(kDatoCodice);
     qoExplorerBar1->ImpostaValidate(kDatoProblema);
@@ -383,6 +385,7 @@ void frmServizioAssistenza::SchedaVisualizza(DatiScheda& /*aDati*/, std::int32_t
         lblProva->setVisible(chkProva->isChecked());
         if (cCodiceRichiesta.isEmpty())
             cCodiceRichiesta = CodiceRichiesta(manutenzione::Adesso());
+        OrdineTabRichiesta();
         txtOggetto->setToolTip(QStringLiteral("Protocollo: ") + cCodiceRichiesta);
         qoExplorerBar1->ButtonOK()->setText(QStringLiteral("&Invia"));
         MostraPulsantiScheda(cronologiaVuota);
@@ -395,6 +398,15 @@ void frmServizioAssistenza::SchedaVisualizza(DatiScheda& /*aDati*/, std::int32_t
         break;
     }
     qoExplorerBar1->ButtonOK()->setVisible(nScheda == 1);
+}
+
+// Tab goes through the request card as it reads, top to bottom and left to right.
+void frmServizioAssistenza::OrdineTabRichiesta()
+{
+    const std::array<QWidget*, 7> ordine = {
+        txtMittente, txtUtente, chkInviaArchivi, txtCodice, txtOggetto, txtProblema, chkProva};
+    for (std::size_t i = 1; i < ordine.size(); ++i)
+        QWidget::setTabOrder(ordine[i - 1], ordine[i]);
 }
 
 void frmServizioAssistenza::SchedaValidate(DatiScheda& /*aDati*/, bool& Annulla, std::uint8_t& nControllo)

@@ -118,6 +118,7 @@ private:
     void Rispondi();
     void AbilitaInput(bool abilitati);
     void MostraPulsantiScheda(bool pulsantiControllo);
+    void OrdineTabRichiesta();
     // The in-use check of the archive folder before an archive copy; false when the user gives up.
     bool ArchiviLiberi();
     void RiceviMessaggi(const QSet<QString>& codici);
@@ -126,12 +127,11 @@ private:
     // Receives reply `indice` of the listing and records it; the reason of a failure, empty when it
     // was received. `fineScaricamento` gets the moment its download ended.
     QString RiceviRisposta(int indice, double& fineScaricamento);
-    // Copies the archive the request names; `inLinea` is the archive in line as it was before it was
-    // closed for the copy.
-    void PreparaArchivi(const mBackupRestore::ArchivioDaCopiare& inLinea);
+    // Copies the archive the request names, with the description the card shows for it.
+    void PreparaArchivi();
     // Writes the request file, the archive copy and the package; the package path, empty when it
     // could not be made (already reported).
-    QString PreparaPacchetto(const mBackupRestore::ArchivioDaCopiare& inLinea);
+    QString PreparaPacchetto();
     void InterrompiInvio();
     // The window, the progress frame and the task panel while the history talks to the server.
     void InizioRicezione();

@@ -199,17 +199,29 @@ QWidget* frmWizardBackup::CreaPassaggio(int passo)
         for (int i = 0; i < 4; ++i) {
             auto* riga = new QHBoxLayout;
             auto* titolo = new QLabel(QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(titoli[i])), pagina);
-            auto* valore = new QLabel(pagina);
+            QWidget* valore = nullptr;
+            if (i < 3) {
+                auto* etichetta = new QLabel(pagina);
+                etichetta->setTextFormat(Qt::PlainText);
+                m_etcInfo[std::size_t(i)] = etichetta;
+                valore = etichetta;
+            } else {
+                // Up to 256 characters on as many lines: wrapped, even inside a long word, and
+                // scrolled when they do not fit, so that the whole comment can be read.
+                m_etcInfoCommento = new QPlainTextEdit(pagina);
+                m_etcInfoCommento->setReadOnly(true);
+                m_etcInfoCommento->setFrameShape(QFrame::NoFrame);
+                m_etcInfoCommento->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                m_etcInfoCommento->document()->setDocumentMargin(0);
+                titolo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                valore = m_etcInfoCommento;
+            }
             valore->setObjectName(QStringLiteral("etcInfo"));
             valore->setProperty("index", i);
-            valore->setTextFormat(Qt::PlainText);
             riga->addWidget(titolo);
             riga->addWidget(valore, 1);
-            layout->addLayout(riga);
-            m_etcInfo[std::size_t(i)] = valore;
+            layout->addLayout(riga, i < 3 ? 0 : 1);
         }
-        // A buddy makes the label read "&&" as one "&".
-        m_etcInfo[3]->setBuddy(m_txtNote);
         m_etcIstruzioni = Testo(QStringLiteral("Scegliere Fine per iniziare la copia di sicurezza, Indietro per "
                                                "modificare le impostazioni oppure Annulla per terminare senza "
                                                "eseguire la copia."),
@@ -313,7 +325,7 @@ void frmWizardBackup::ImpostaPassaggio(int passo)
         m_etcInfo[0]->setText(kDati);
         m_etcInfo[1]->setText(m_lstSupporto->currentItem()->text());
         m_etcInfo[2]->setText(m_txtTarget->text());
-        m_etcInfo[3]->setText(m_txtNote->toPlainText().replace(u'&', QStringLiteral("&&")));
+        m_etcInfoCommento->setPlainText(m_txtNote->toPlainText());
         cmdNav(3)->setDefault(false);
         cmdNav(4)->setDefault(true);
         cmdNav(4)->setFocus();

@@ -32,7 +32,9 @@ public:
     QLineEdit* txtTarget() const { return m_txtTarget; }
     QPlainTextEdit* txtNote() const { return m_txtNote; }
     QLabel* etcCaratteri() const { return m_etcCaratteri; }
+    // The summary: data, medium and destination (0 to 2), and the comment, read-only, whole.
     QLabel* etcInfo(int indice) const { return m_etcInfo.at(indice); }
+    QPlainTextEdit* etcInfoCommento() const { return m_etcInfoCommento; }
     // 1 "Annulla", 2 "< &Indietro", 3 "&Avanti >", 4 "&Fine".
     QPushButton* cmdNav(int indice) const { return m_cmdNav.at(indice - 1); }
 
@@ -69,6 +71,7 @@ private:
     QLabel* m_etcCaratteri = nullptr;
     QLabel* m_etcComp = nullptr;
     QLabel* m_etcIstruzioni = nullptr;
-    std::array<QLabel*, 4> m_etcInfo{};
+    std::array<QLabel*, 3> m_etcInfo{};
+    QPlainTextEdit* m_etcInfoCommento = nullptr;
     std::array<QPushButton*, 4> m_cmdNav{};
 };

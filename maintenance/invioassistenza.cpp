@@ -117,7 +117,7 @@ void frmServizioAssistenza::SchedaConferma(DatiScheda& /*aDati*/, std::int32_t& 
     cmdButton[0]->raise();
 
     const QString codice = cCodiceRichiesta;
-    const QString pacchetto = PreparaPacchetto({codiceInLinea, descrizioneInLinea});
+    const QString pacchetto = PreparaPacchetto();
     int idRichiesta = 0;
     if (!pacchetto.isEmpty()) {
         m_sessione->nTotaleByte = QFileInfo(pacchetto).size();
@@ -175,7 +175,7 @@ void frmServizioAssistenza::SchedaConferma(DatiScheda& /*aDati*/, std::int32_t& 
         manutenzione::ArchivioInLinea::Riapri(codiceInLinea, descrizioneInLinea);
 }
 
-QString frmServizioAssistenza::PreparaPacchetto(const mBackupRestore::ArchivioDaCopiare& inLinea)
+QString frmServizioAssistenza::PreparaPacchetto()
 {
     const QString temporanea = qoVersioni::CartellaTemp();
     const QString richiesta = temporanea + QStringLiteral("RICHIESTA.TMP");
@@ -193,7 +193,7 @@ QString frmServizioAssistenza::PreparaPacchetto(const mBackupRestore::ArchivioDa
     file.close();
 
     if (chkInviaArchivi->isChecked())
-        PreparaArchivi(inLinea);
+        PreparaArchivi();
     const QString copia = qoSistema::Percorso(7) + u'/' + kPacchetto;
     if (chkInviaArchivi->isChecked() && !QFile::exists(copia))
         chkInviaArchivi->setChecked(false);
@@ -220,7 +220,7 @@ QString frmServizioAssistenza::PreparaPacchetto(const mBackupRestore::ArchivioDa
     return pacchetto.Pacchetto();
 }
 
-void frmServizioAssistenza::PreparaArchivi(const mBackupRestore::ArchivioDaCopiare& inLinea)
+void frmServizioAssistenza::PreparaArchivi()
 {
     const QString staging = qoVersioni::CartellaTemp() + QStringLiteral("QOtmp");
     qoSistema::Percorso(7, staging);
@@ -230,8 +230,8 @@ void frmServizioAssistenza::PreparaArchivi(const mBackupRestore::ArchivioDaCopia
     const QString codice = txtCodice->text().trimmed().toUpper();
     if (!mDittaInLinea::CodiceValido(codice))
         return;
-    CopiaInstallata()(kTitolo, staging, QString(),
-        {{codice, codice == inLinea.Codice ? inLinea.Descrizione : QString()}}, nullptr);
+    // The description is the one the card shows for the code, whichever archive it names.
+    CopiaInstallata()(kTitolo, staging, QString(), {{codice, etcDescrizione->text()}}, nullptr);
 }
 
 void frmServizioAssistenza::InterrompiInvio()

@@ -25,6 +25,7 @@
 #include <exception>
 #include <optional>
 #include <unistd.h>
+#include <utility>
 
 namespace qoVersioni {
 
@@ -48,6 +49,7 @@ struct Stato {
     std::function<bool(const QString&)> scrivibile;
     bool avviato = false;
     bool richiesta = false; // the next check was asked for from the menu
+    bool sceltaUtente = false; // the user took the update out of this check's hands: nothing is installed
     QString programma = kNomeProdotto;
     QString radice;
 };
@@ -229,9 +231,11 @@ bool VerificaAggiornamento(const QString& cProgramma, QString& cPercorso, const 
         scriviRecordProgramma(registro, cartellaProgramma, cPercorso);
         mostraEsitoAggiornamento(registro);
 
+        bool sceltaUtente = false;
         if (ControlloOnLineAttivo() && !MainModulo::lSviluppo) {
             ScriviImpostazioniAggiornamento();
             AvviaControlloOnLine(cSuffisso, bBeta);
+            sceltaUtente = std::exchange(stato().sceltaUtente, false);
         }
 
         traccia(QStringLiteral("LOG Verifica nuovo aggiornamento ") + kNomeProdotto, true);
@@ -244,6 +248,10 @@ bool VerificaAggiornamento(const QString& cProgramma, QString& cPercorso, const 
         const QString temporanea = CartellaTemp();
         if (!copiaAggiornatore(cartellaProgramma, temporanea))
             return false;
+        if (sceltaUtente) {
+            traccia(QStringLiteral("Aggiornamento non avviato: annullato o scaricato per l'aggiornamento manuale"));
+            return false;
+        }
         return confrontaEAvvia(cProgramma, cartellaProgramma, temporanea, registro);
     } catch (const std::exception& errore) {
         traccia(QStringLiteral("Errore ") + QString::fromLocal8Bit(errore.what()));
@@ -297,6 +305,8 @@ void AvviaControlloOnLine(const QString& cSuffisso, bool bBeta)
     updater.Beta = bBeta;
     updater.Oggi = manutenzione::Adesso().date();
     updater.Verifica();
+    stato().sceltaUtente =
+        updater.Esito() == QOUpdater::Risultato::Scaricato || updater.Esito() == QOUpdater::Risultato::Annullato;
     // A check the user asked for says why it could not look for updates; the one at start-up does not.
     const bool richiesta = std::exchange(stato().richiesta, false) || bBeta;
     if (richiesta && updater.Esito() == QOUpdater::Risultato::NessunaOrigine)

@@ -13,8 +13,9 @@
 //
 // The updater is started only when the package is newer, its signature verifies against the
 // setting `ChiaveAggiornamenti`, it is not the package the updater last refused (setting
-// `AggiornamentoScartato`), the executable lies in the program folder, and that folder and its
-// parent are writable (a system installation updates through the package manager instead).
+// `AggiornamentoScartato`), the executable lies in the program folder, that folder and its parent
+// are writable (a system installation updates through the package manager instead), and the user
+// has neither cancelled the online component's window nor saved the package for a manual update.
 //
 // With the argument "/LOG" (any case; argv[0] does not count) every step is traced into
 // "Pelvora.LOG" of CartellaWindows() in the Windows ANSI code page. Nothing here throws.
@@ -40,7 +41,9 @@ bool EstraiInfoAggiornamento(QString& cFile);
 // trace file; failures of the file are ignored.
 void ScriviLog(const QString& cTesto, bool bSeparatore);
 
-// Runs QOUpdater for the product "<program><cSuffisso>" over the update folder.
+// Runs QOUpdater for the product "<program><cSuffisso>" over the update folder. When the user
+// cancels its window or saves the package for a manual update, the check that ran it starts no
+// updater.
 void AvviaControlloOnLine(const QString& cSuffisso, bool bBeta);
 
 // The default keys of UPDATE.INI in the update folder, and `UltimaVerifica` = yesterday, which

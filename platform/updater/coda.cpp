@@ -64,12 +64,15 @@ std::optional<QString> VersioneDodiciCifre(const QString& versione)
     return risultato;
 }
 
-bool PacchettoPiuRecente(const QString& pacchetto, const QString& versioneDodiciCifre)
+QString VersionePacchetto(const QString& pacchetto)
 {
     const std::optional<Coda> coda = LeggiCoda(pacchetto);
-    const std::optional<QString> versione = coda && coda->trovata
-        ? VersioneDodiciCifre(ValoreCoda(coda->testo, QStringLiteral("Versione")))
-        : std::nullopt;
+    return coda && coda->trovata ? ValoreCoda(coda->testo, QStringLiteral("Versione")) : QString();
+}
+
+bool PacchettoPiuRecente(const QString& pacchetto, const QString& versioneDodiciCifre)
+{
+    const std::optional<QString> versione = VersioneDodiciCifre(VersionePacchetto(pacchetto));
     return versione && *versione > versioneDodiciCifre;
 }
 

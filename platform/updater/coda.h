@@ -38,6 +38,10 @@ QString ValoreCoda(const QByteArray& coda, const QString& chiave);
 // text.
 std::optional<QString> VersioneDodiciCifre(const QString& versione);
 
+// The version the trailer of the package at that path states ("1.12.0"); empty when the package
+// cannot be read or states none.
+QString VersionePacchetto(const QString& pacchetto);
+
 // True when the trailer of the package at that path states a version (VersioneDodiciCifre)
 // newer than `versioneDodiciCifre`.
 bool PacchettoPiuRecente(const QString& pacchetto, const QString& versioneDodiciCifre);

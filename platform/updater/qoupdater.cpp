@@ -8,18 +8,20 @@
 #include "platform/updater/firma.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -44,35 +46,113 @@ bool sostituisci(const QString& origine, const QString& destinazione)
     return false;
 }
 
-// The modal window while the source is contacted: "Annulla" (or Esc) cancels the check; the check
-// box asks for a manual download.
+// The package at `destinazione` and its signature beside it, as "<destinazione>.sig".
+bool sostituisciConFirma(const QString& pacchetto, const QString& firma, const QString& destinazione)
+{
+    return sostituisci(pacchetto, destinazione) && sostituisci(firma, destinazione + QStringLiteral(".sig"));
+}
+
+// The modal window of the check, named "frmVerificaAggiornamenti". While the source is contacted it
+// says so; "Annulla" (Esc, the close box) cancels the check. The box "Scarica file (aggiornamento
+// manuale)" takes input from the moment the window shows; once a newer package has arrived the
+// window waits for the user's choice before anything is placed (AttendiScelta).
 class FinestraVerifica
 {
 public:
-    FinestraVerifica(const QString& titolo, bool scarica)
+    explicit FinestraVerifica(const QString& titolo)
     {
+        dialogo.setObjectName(QStringLiteral("frmVerificaAggiornamenti"));
         dialogo.setWindowTitle(titolo);
+        dialogo.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         dialogo.setWindowModality(Qt::ApplicationModal);
         auto* colonna = new QVBoxLayout(&dialogo);
-        colonna->addWidget(new QLabel(QStringLiteral("Verifica aggiornamenti in corso..."), &dialogo));
-        auto* barra = new QProgressBar(&dialogo);
+        etcStato = new QLabel(QStringLiteral("Verifica aggiornamenti in corso..."), &dialogo);
+        etcStato->setObjectName(QStringLiteral("etcStato"));
+        colonna->addWidget(etcStato);
+        barra = new QProgressBar(&dialogo);
         barra->setRange(0, 0);
         colonna->addWidget(barra);
         chkScaricaFile = new QCheckBox(QStringLiteral("Scarica file (aggiornamento manuale)"), &dialogo);
         chkScaricaFile->setObjectName(QStringLiteral("chkScaricaFile"));
-        chkScaricaFile->setChecked(scarica);
         colonna->addWidget(chkScaricaFile);
-        auto* pulsanti = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialogo);
-        pulsanti->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
-        QObject::connect(pulsanti, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
+        etcAttesa = new QLabel(&dialogo);
+        etcAttesa->setObjectName(QStringLiteral("etcAttesa"));
+        etcAttesa->setWordWrap(true);
+        etcAttesa->hide();
+        colonna->addWidget(etcAttesa);
+        auto* pulsanti = new QHBoxLayout;
+        pulsanti->addStretch();
+        cmdProsegui = new QPushButton(QStringLiteral("&Prosegui"), &dialogo);
+        cmdProsegui->setObjectName(QStringLiteral("cmdProsegui"));
+        cmdProsegui->hide();
+        auto* annulla = new QPushButton(QStringLiteral("Annulla"), &dialogo);
+        annulla->setObjectName(QStringLiteral("cmdAnnulla"));
+        // Enter cancels nothing: only "&Prosegui", while it is offered, is the default button.
+        for (QPushButton* pulsante : {cmdProsegui, annulla}) {
+            pulsante->setAutoDefault(false);
+            pulsanti->addWidget(pulsante);
+        }
+        QObject::connect(annulla, &QPushButton::clicked, &dialogo, &QDialog::reject);
         QObject::connect(&dialogo, &QDialog::rejected, &dialogo, [this] { annullata = true; });
-        colonna->addWidget(pulsanti);
+        colonna->addLayout(pulsanti);
+        dialogo.setMinimumWidth(etcStato->fontMetrics().averageCharWidth() * 70);
         dialogo.show();
+        QCoreApplication::processEvents();
+    }
+
+    // Offers the newer package of version `versione` for up to `secondi` seconds, while the user may
+    // tick the box; "&Prosegui" ends the wait early. A box ticked already needs no wait. False when
+    // the user cancelled.
+    bool AttendiScelta(const QString& versione, int secondi)
+    {
+        if (annullata || chkScaricaFile->isChecked() || secondi <= 0)
+            return !annullata;
+        barra->hide();
+        etcStato->setText(QStringLiteral("È disponibile la versione %1 del programma.").arg(versione));
+        int restanti = secondi;
+        const auto mostra = [&] {
+            const QString tempo =
+                restanti == 1 ? QStringLiteral("1 secondo") : QStringLiteral("%1 secondi").arg(restanti);
+            etcAttesa->setText(chkScaricaFile->isChecked()
+                    ? QStringLiteral("Il file di aggiornamento verrà scaricato tra %1, senza installarlo.").arg(tempo)
+                    : QStringLiteral("L'aggiornamento proseguirà tra %1. Per scaricare solo il file, senza installarlo, "
+                                     "barrare la casella 'Scarica file (aggiornamento manuale)'.")
+                          .arg(tempo));
+        };
+        mostra();
+        etcAttesa->show();
+        cmdProsegui->show();
+        cmdProsegui->setDefault(true);
+        // Space ticks the box, Enter goes on.
+        chkScaricaFile->setFocus();
+        dialogo.adjustSize(); // room for the wrapped lines of the offer
+
+        QEventLoop ciclo;
+        QTimer orologio;
+        QObject::connect(&orologio, &QTimer::timeout, &ciclo, [&] {
+            if (--restanti <= 0)
+                ciclo.quit();
+            else
+                mostra();
+        });
+        QObject::connect(chkScaricaFile, &QCheckBox::toggled, &ciclo, mostra);
+        QObject::connect(cmdProsegui, &QPushButton::clicked, &ciclo, &QEventLoop::quit);
+        QObject::connect(&dialogo, &QDialog::rejected, &ciclo, &QEventLoop::quit);
+        orologio.start(1000);
+        ciclo.exec();
+        cmdProsegui->setEnabled(false);
+        return !annullata;
     }
 
     QDialog dialogo;
     QCheckBox* chkScaricaFile = nullptr;
     bool annullata = false;
+
+private:
+    QLabel* etcStato = nullptr;
+    QProgressBar* barra = nullptr;
+    QLabel* etcAttesa = nullptr;
+    QPushButton* cmdProsegui = nullptr;
 };
 
 // Fetches files of the update source into a local folder, one at a time.
@@ -177,8 +257,27 @@ private:
 
 using Risultato = QOUpdater::Risultato;
 
-// Puts a verified newer package, with its signature, into the update folder, or into the folder the
-// user chooses for a manual download (`scaricato` gets its path).
+// Saves a newer package and its signature as "<NomeProgramma>.MSI(.sig)" in a folder the user
+// chooses; `scaricato` gets the package's path.
+Risultato salva(const QOUpdater& updater, const QString& pacchetto, const QString& firma, FinestraVerifica& finestra,
+                QString& scaricato)
+{
+    QString cartella = QOFolderBrowser{&finestra.dialogo, QString(),
+                                       QStringLiteral("Selezionare la cartella in cui scaricare l'aggiornamento")}
+                           .Sfoglia();
+    if (cartella.isEmpty())
+        return Risultato::Annullato;
+    if (!cartella.endsWith(u'/'))
+        cartella += u'/';
+    const QString salvato = cartella + updater.NomeProgramma + QStringLiteral(".MSI");
+    if (!sostituisciConFirma(pacchetto, firma, salvato))
+        return Risultato::NonScritto;
+    scaricato = salvato;
+    return Risultato::Scaricato;
+}
+
+// Puts a verified newer package, with its signature, into the update folder once the user has had
+// the time to choose; with the box ticked it goes into a folder the user chooses instead.
 Risultato colloca(const QOUpdater& updater, const QString& pacchetto, const QString& firma, FinestraVerifica& finestra,
                   QString& scaricato)
 {
@@ -186,24 +285,12 @@ Risultato colloca(const QOUpdater& updater, const QString& pacchetto, const QStr
         return Risultato::FirmaNonValida;
     if (!aggiornamento::PacchettoPiuRecente(pacchetto, updater.VersioneProgramma))
         return Risultato::NonPiuRecente;
-    const bool manuale = finestra.chkScaricaFile->isChecked();
-    QString cartella = updater.CartellaAggiornamenti;
-    if (manuale) {
-        cartella = QOFolderBrowser{&finestra.dialogo, QString(),
-                                   QStringLiteral("Selezionare la cartella in cui scaricare l'aggiornamento")}
-                       .Sfoglia();
-        if (cartella.isEmpty())
-            return Risultato::Annullato;
-        if (!cartella.endsWith(u'/'))
-            cartella += u'/';
-    }
-    const QString collocato = cartella + updater.NomeProgramma + QStringLiteral(".MSI");
-    if (!sostituisci(pacchetto, collocato) || !sostituisci(firma, collocato + QStringLiteral(".sig")))
-        return Risultato::NonScritto;
-    if (!manuale)
-        return Risultato::Collocato;
-    scaricato = collocato;
-    return Risultato::Scaricato;
+    if (!finestra.AttendiScelta(aggiornamento::VersionePacchetto(pacchetto), updater.SecondiScelta))
+        return Risultato::Annullato;
+    if (finestra.chkScaricaFile->isChecked())
+        return salva(updater, pacchetto, firma, finestra, scaricato);
+    const QString collocato = updater.CartellaAggiornamenti + updater.NomeProgramma + QStringLiteral(".MSI");
+    return sostituisciConFirma(pacchetto, firma, collocato) ? Risultato::Collocato : Risultato::NonScritto;
 }
 
 Risultato controlla(const QOUpdater& updater, Prelievo& prelievo, const QString& cartellaPrivata,
@@ -225,8 +312,13 @@ Risultato controlla(const QOUpdater& updater, Prelievo& prelievo, const QString&
         return risultato(p);
     const QString chiave = aggiornamento::ChiaveAggiornamenti(updater.NomeProgramma);
     if (aggiornamento::LeggiFirma(firma) == aggiornamento::LeggiFirma(collocato + QStringLiteral(".sig"))
-        && aggiornamento::PacchettoFirmato(collocato, collocato + QStringLiteral(".sig"), chiave))
+        && aggiornamento::PacchettoFirmato(collocato, collocato + QStringLiteral(".sig"), chiave)) {
+        // Offered when it arrived; a box ticked meanwhile still saves it rather than let it be installed.
+        if (finestra.chkScaricaFile->isChecked()
+            && aggiornamento::PacchettoPiuRecente(collocato, updater.VersioneProgramma))
+            return salva(updater, collocato, collocato + QStringLiteral(".sig"), finestra, scaricato);
         return Risultato::GiaCollocato;
+    }
     if (const Prelevato p = prelievo.preleva(nomeRemoto, pacchetto); p != Prelevato::Ok)
         return risultato(p);
     return colloca(updater, pacchetto, firma, finestra, scaricato);
@@ -264,7 +356,7 @@ void QOUpdater::Verifica()
     }
 
     m_fileScaricato.clear();
-    FinestraVerifica finestra(NomeProgramma, ScaricaFile);
+    FinestraVerifica finestra(NomeProgramma);
 
     const QUrl indirizzo(origine);
     if (indirizzo.scheme() == QLatin1String("ftp") || indirizzo.scheme() == QLatin1String("ftps")) {

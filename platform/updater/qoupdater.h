@@ -24,12 +24,16 @@
 // downloaded into a private folder, verified and placed only when it is newer than
 // VersioneProgramma. Any failure, time-out or cancel places nothing and leaves no file behind;
 // nothing is shown but the modal window "Verifica aggiornamenti in corso..." with "Annulla"
-// while the source is contacted. Passwords are never shown or logged.
+// while the source is contacted, and the offer of a newer package (below). Passwords are never
+// shown or logged.
 //
-// The window's check box "Scarica file (aggiornamento manuale)", read once a newer signed package
-// is at hand: ticked, the package and its signature go as "<NomeProgramma>.MSI" and
-// "<NomeProgramma>.MSI.sig" into a folder the user chooses, not into the update folder, so
-// nothing is installed.
+// The window's check box "Scarica file (aggiornamento manuale)" can be ticked from the moment the
+// window shows. When a newer signed package has arrived, the window waits SecondiScelta seconds
+// (less when the user presses "Prosegui", none when the box is ticked already) before it places the
+// package; "Annulla" then places nothing. With the box ticked, the package and its signature go as
+// "<NomeProgramma>.MSI" and "<NomeProgramma>.MSI.sig" into a folder the user chooses, not into the
+// update folder, so nothing is installed; a package placed by an earlier check (the source's
+// signature is the placed one) is saved there too while it is newer than the running version.
 class QOUpdater
 {
 public:
@@ -42,7 +46,7 @@ public:
         GiaCollocato,      // the source's signature is the placed one
         FirmaNonValida,
         NonPiuRecente,
-        Annullato,
+        Annullato,         // cancelled by the user, or no folder chosen for a manual download
         NonScritto,        // the update folder cannot be written
         Collocato,         // a newer package has been placed
         Scaricato,         // a newer package has been saved in the folder the user chose
@@ -55,8 +59,8 @@ public:
     QString CartellaArchivi;      // the data root, ending with "/"
     QString VersioneProgramma;    // the running version as 12 digits
     bool Beta = false;
-    // "Scarica file (aggiornamento manuale)" ticked when the window opens.
-    bool ScaricaFile = false;
+    // Seconds the window gives the user to choose before a newer package is placed.
+    int SecondiScelta = 15;
 
     // Today, for the due date and `UltimaVerifica`.
     QDate Oggi = QDate::currentDate();

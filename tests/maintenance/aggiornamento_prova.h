@@ -5,13 +5,20 @@
 #include "platform/settings/registry.h"
 #include "tools/pacchettoaggiornamento/pacchetto.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <functional>
 #include <ostream>
 
 // Readable texts in test failures.
@@ -72,6 +79,49 @@ public:
     RegistroProva& operator=(const RegistroProva&) = delete;
 
     static QORegistry programma() { return QORegistry(QStringLiteral("Software\\Tavolent\\Pelvora")); }
+};
+
+// A user at the update check window ("frmVerificaAggiornamenti") while the object lives: does
+// `allaComparsa` with the window as soon as the window can take input once shown, and `allOfferta`
+// as soon as it offers a newer package ("&Prosegui" shown). No action: the user leaves it alone.
+class UtenteVerifica : public QObject
+{
+public:
+    std::function<void(QWidget& finestra)> allaComparsa;
+    std::function<void(QWidget& finestra)> allOfferta;
+
+    UtenteVerifica() { qApp->installEventFilter(this); }
+    ~UtenteVerifica() override { qApp->removeEventFilter(this); }
+    UtenteVerifica(const UtenteVerifica&) = delete;
+    UtenteVerifica& operator=(const UtenteVerifica&) = delete;
+
+    static void Spunta(QWidget& finestra) { finestra.findChild<QCheckBox*>(QStringLiteral("chkScaricaFile"))->click(); }
+    static void Premi(QWidget& finestra, const char* pulsante)
+    {
+        finestra.findChild<QAbstractButton*>(QString::fromLatin1(pulsante))->click();
+    }
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override
+    {
+        if (evento->type() != QEvent::Show || !oggetto->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(oggetto);
+        const QString nome = widget->objectName();
+        const auto& azione = nome == QLatin1String("frmVerificaAggiornamenti") ? allaComparsa
+            : nome == QLatin1String("cmdProsegui")                             ? allOfferta
+                                                                                : kNessuna;
+        // A user acts once the window is on the screen: at the program's next turn of its event loop.
+        if (azione)
+            QTimer::singleShot(0, this, [azione, finestra = QPointer<QWidget>(widget->window())] {
+                if (finestra)
+                    azione(*finestra);
+            });
+        return false;
+    }
+
+private:
+    inline static const std::function<void(QWidget&)> kNessuna;
 };
 
 } // namespace prova

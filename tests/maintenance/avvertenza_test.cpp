@@ -6,6 +6,8 @@
 #include "maintenance/manutenzione.h"
 #include "platform/settings/inifile.h"
 
+#include <QFontInfo>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -60,6 +62,19 @@ TEST_F(AvvertenzaTest, OnlyTheConfirmRunsTheCheckAfterYesterdayIsWritten)
         EXPECT_EQ(registro, conferma ? QStringList{"Verifica:beta=0,ultima=09/05/2026"} : QStringList{}) << nome;
         EXPECT_EQ(UltimaVerifica(), conferma ? "09/05/2026" : "") << nome;
         EXPECT_FALSE(MainModulo::lChiusura) << nome;
+    }
+}
+
+TEST_F(AvvertenzaTest, TheHeadingsAreBoldTahomaAtTheirFullSize)
+{
+    const frmAvvertenzaAggiornamento avviso;
+    for (const auto& [indice, punti] : {std::pair{0, 18.0}, std::pair{4, 13.5}}) {
+        const QLabel* titolo = avviso.etcLabel(indice);
+        const QFontInfo carattere(titolo->font());
+        EXPECT_EQ(carattere.family(), "Tahoma") << indice;
+        EXPECT_TRUE(carattere.bold()) << indice;
+        // Not lowered to fit: the heading reads whole at its size.
+        EXPECT_EQ(titolo->font().pointSizeF(), punti) << indice;
     }
 }
 

@@ -80,6 +80,7 @@ TEST_F(InvioRichiestaTest, AReplyWithAnArchiveCopyReachesTheServerAndReopensItsC
     // before the copy is made; only the reopening is recorded.
     mDittaInLinea::Codice = QStringLiteral("ABC");
     mDittaInLinea::Descrizione = QStringLiteral("Ufficio tecnico");
+    Catalogo({{QStringLiteral("ABC"), QStringLiteral("Ufficio tecnico")}});
     manutenzione::ArchivioInLinea::Ripristina();
     manutenzione::ArchivioInLinea::Installa(
         {{}, {}, {}, [this](const QString& codice, const QString& descrizione) {
@@ -108,6 +109,22 @@ TEST_F(InvioRichiestaTest, AReplyWithAnArchiveCopyReachesTheServerAndReopensItsC
     EXPECT_EQ(mDittaInLinea::Codice, "") << "the recorder reopened nothing";
     EXPECT_EQ(Righe(), QStringList({kCodice + " I A", kCodice + " R A", kCodice + " I A"}));
     EXPECT_TRUE(Attendi([this] { return !m_finestra || !m_finestra->isVisible(); }));
+}
+
+TEST_F(InvioRichiestaTest, TheCopyOfAnotherArchiveGoesWithThatArchivesDescription)
+{
+    Server();
+    m_codiceInLinea = QStringLiteral("ABC");
+    Catalogo({{QStringLiteral("ABC"), QStringLiteral("ARCHIVIO DI PROVA")},
+        {QStringLiteral("XYZ"), QStringLiteral("Magazzino")}});
+    CopiaFinta(2048);
+    frmServizioAssistenza& f = Apri();
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kOK});
+    Invia(f, true, QStringLiteral("XYZ"));
+    ASSERT_EQ(risposte.mostrati().size(), 2);
+    EXPECT_EQ(risposte.mostrati()[1].testo, "La richiesta al Servizio Assistenza è stata inviata con successo!");
+    EXPECT_EQ(m_copie, QStringList{"Servizio Assistenza:XYZ:Magazzino"});
+    EXPECT_EQ(m_mosse, QStringList({"Chiudi", "Riapri:ABC"}));
 }
 
 // The project's server and Debian's vsftpd, which lists only with LIST.

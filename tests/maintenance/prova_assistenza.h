@@ -65,11 +65,23 @@ protected:
         frmServizioAssistenza::ImpostaCopiaSicurezza({});
         manutenzione::ArchivioInLinea::Ripristina();
         manutenzione::ImpostaOrologio({});
-        for (const char* chiave : {"dbSupporto", "dbReadSupporto"})
+        for (const char* chiave : {"dbSupporto", "dbReadSupporto", "dbCatalogoProtocolli"})
             if (qoGestioneTabelle::DatabaseAperto(QString::fromLatin1(chiave)))
                 qoGestioneTabelle::ChiudiDatabase(QString::fromLatin1(chiave));
         m_nessunaRisposta.reset();
         ProvaInformazioni::TearDown();
+    }
+
+    // The catalogue of the data folder, open, with these archives (code, description).
+    void Catalogo(const QList<std::pair<QString, QString>>& archivi)
+    {
+        qoSistema::Percorso(11, m_dati);
+        mStruttureMDB::StrutturaCatalogo();
+        qoGestioneTabelle::ApriDatabase(11, mStruttureMDB::kMdbCatalogo, QStringLiteral("dbCatalogoProtocolli"));
+        for (const auto& [codice, descrizione] : archivi)
+            qoGestioneTabelle::colDatabase(QStringLiteral("dbCatalogoProtocolli"))
+                .execute(QStringLiteral("INSERT INTO ElencoProtocolli (Codice, Descrizione, Chiave) VALUES (?,?,?)"),
+                    {codice, descrizione, codice});
     }
 
     // A scrambled setting of the support server.
@@ -130,8 +142,9 @@ protected:
         return righe;
     }
 
-    // Fills the request card and presses "&Invia".
-    void Invia(frmServizioAssistenza& finestra, bool conArchivio = false)
+    // Fills the request card and presses "&Invia"; with the copy of the archive `archivio`.
+    void Invia(frmServizioAssistenza& finestra, bool conArchivio = false,
+        const QString& archivio = QStringLiteral("ABC"))
     {
         finestra.qoExplorerBar1->setSchedaInput(1);
         finestra.txtMittente->setText(QStringLiteral("Studio Rossi"));
@@ -141,7 +154,7 @@ protected:
         finestra.txtProblema->setPlainText(QString(60, u'x'));
         finestra.chkInviaArchivi->setChecked(conArchivio);
         finestra.txtCodice->setEnabled(conArchivio);
-        finestra.txtCodice->setText(conArchivio ? QStringLiteral("ABC") : QString());
+        finestra.txtCodice->setText(conArchivio ? archivio : QString());
         finestra.qoExplorerBar1->Conferma();
     }
 

@@ -6,6 +6,7 @@
 #include "tests/support/oggetti_del_test.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -29,11 +30,16 @@ protected:
     QString collocato = aggiornamenti + "Pelvora.MSI";
     QString pem = temp.filePath("chiave.pem");
     prova::RegistroProva registro{temp.filePath("Pelvora.ini")};
+    // The user at the check window goes on as soon as a newer package is offered, unless a test
+    // says otherwise.
+    prova::UtenteVerifica utente;
+    int secondiScelta = QOUpdater().SecondiScelta;
 
     void SetUp() override
     {
         QDir().mkpath(aggiornamenti);
         prova::RegistroProva::programma().ScriviValore("ChiaveAggiornamenti", prova::creaChiave(pem));
+        utente.allOfferta = [](QWidget& finestra) { prova::UtenteVerifica::Premi(finestra, "cmdProsegui"); };
     }
 
     void origine(const QString& testo) { prova::RegistroProva::programma().ScriviValore("OrigineAggiornamenti", testo); }
@@ -43,10 +49,10 @@ protected:
         QOIniFile(aggiornamenti + "UPDATE.INI").ScriviValore("Configurazione", "UltimaVerifica", data.toString("dd/MM/yyyy"));
     }
 
-    Risultato verifica(bool scaricaFile = false, QString* scaricato = nullptr)
+    Risultato verifica(QString* scaricato = nullptr)
     {
         QOUpdater updater;
-        updater.ScaricaFile = scaricaFile;
+        updater.SecondiScelta = secondiScelta;
         updater.NomeProgramma = "Pelvora";
         updater.CodiceProdotto = "PelvoraZW";
         updater.CartellaAggiornamenti = aggiornamenti;
@@ -65,6 +71,15 @@ protected:
         QStringList file = QDir(aggiornamenti).entryList(QDir::Files | QDir::Hidden);
         file.removeAll("UPDATE.INI");
         return file;
+    }
+
+    // Removes what a check placed in the update folder or saved in the folder `scelta`.
+    void svuota(const QString& scelta) const
+    {
+        for (const QString& pacchetto : {collocato, scelta + "/Pelvora.MSI"}) {
+            QFile::remove(pacchetto);
+            QFile::remove(pacchetto + ".sig");
+        }
     }
 
     QString ultima() const { return QOIniFile(aggiornamenti + "UPDATE.INI").Valore("Configurazione", "UltimaVerifica"); }
@@ -100,31 +115,43 @@ TEST_F(QOUpdaterTest, PlacesOnlyANewerSignedPackageFromALocalFolder)
     }
 }
 
-TEST_F(QOUpdaterTest, AManualDownloadSavesTheNewerPackageInTheChosenFolderAndInstallsNothing)
+TEST_F(QOUpdaterTest, ABoxTickedAsTheWindowShowsSavesTheNewerPackageInTheChosenFolderAndInstallsNothing)
 {
     const QString fonte = temp.filePath("fonte/");
     const QString scelta = temp.filePath("scaricati");
     QDir().mkpath(scelta);
     origine(fonte);
+    utente.allaComparsa = &prova::UtenteVerifica::Spunta;
+    utente.allOfferta = {};
     struct Caso {
         const char* nome;
         QByteArray coda;
-        QString cartella; // the picker's answer; empty: cancelled
+        bool giaCollocato; // the update folder holds the source's package from an earlier check
+        QString cartella;  // the picker's answer; empty: cancelled
         Risultato atteso;
     } casi[] = {
-        {"older: nothing asked", coda("0.9.0"), scelta, Risultato::NonPiuRecente},
-        {"picker cancelled", coda("1.1.0"), QString(), Risultato::Annullato},
-        {"folder chosen", coda("1.1.0"), scelta, Risultato::Scaricato},
+        {"older: nothing asked", coda("0.9.0"), false, scelta, Risultato::NonPiuRecente},
+        {"picker cancelled", coda("1.1.0"), false, QString(), Risultato::Annullato},
+        {"folder chosen", coda("1.1.0"), false, scelta, Risultato::Scaricato},
+        {"placed earlier, folder chosen", coda("1.1.0"), true, scelta, Risultato::Scaricato},
+        {"placed earlier, not newer", coda("1.0.0"), true, scelta, Risultato::GiaCollocato},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
+        svuota(scelta);
         ultimaVerifica(kOggi.addDays(-1));
         prova::scriviPacchetto(fonte + "PelvoraZW.MSI", "PK-body", caso.coda, pem, true);
+        if (caso.giaCollocato)
+            prova::scriviPacchetto(collocato, "PK-body", caso.coda, pem, true);
         dialoghi::RisposteProgrammate cartelle({caso.cartella});
         QString scaricato;
-        EXPECT_EQ(verifica(true, &scaricato), caso.atteso);
-        EXPECT_EQ(cartelle.richieste().size(), caso.atteso == Risultato::NonPiuRecente ? 0 : 1);
-        EXPECT_THAT(collocati(), ::testing::IsEmpty());
+        EXPECT_EQ(verifica(&scaricato), caso.atteso);
+        const bool chiesta = caso.atteso == Risultato::Annullato || caso.atteso == Risultato::Scaricato;
+        EXPECT_EQ(cartelle.richieste().size(), chiesta ? 1 : 0);
+        if (caso.giaCollocato)
+            EXPECT_THAT(collocati(), ::testing::UnorderedElementsAre("Pelvora.MSI", "Pelvora.MSI.sig"));
+        else
+            EXPECT_THAT(collocati(), ::testing::IsEmpty());
         if (caso.atteso == Risultato::Scaricato) {
             EXPECT_EQ(scaricato, scelta + "/Pelvora.MSI");
             EXPECT_THAT(QDir(scelta).entryList(QDir::Files | QDir::Hidden),
@@ -134,6 +161,50 @@ TEST_F(QOUpdaterTest, AManualDownloadSavesTheNewerPackageInTheChosenFolderAndIns
         } else {
             EXPECT_THAT(QDir(scelta).entryList(QDir::Files | QDir::Hidden), ::testing::IsEmpty());
         }
+    }
+}
+
+TEST_F(QOUpdaterTest, ANewerPackageWaitsForTheUsersChoiceBeforeItIsPlaced)
+{
+    const QString fonte = temp.filePath("fonte/");
+    const QString scelta = temp.filePath("scaricati");
+    QDir().mkpath(scelta);
+    origine(fonte);
+    prova::scriviPacchetto(fonte + "PelvoraZW.MSI", "PK-body", coda("1.1.0"), pem);
+    secondiScelta = 1;
+    using Utente = prova::UtenteVerifica;
+    struct Caso {
+        const char* nome;
+        std::function<void(QWidget&)> allOfferta;
+        Risultato atteso;
+    } casi[] = {
+        {"left alone until the time is up", {}, Risultato::Collocato},
+        {"Prosegui", [](QWidget& f) { Utente::Premi(f, "cmdProsegui"); }, Risultato::Collocato},
+        {"box ticked, then the time is up", &Utente::Spunta, Risultato::Scaricato},
+        {"Annulla", [](QWidget& f) { Utente::Premi(f, "cmdAnnulla"); }, Risultato::Annullato},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        svuota(scelta);
+        ultimaVerifica(kOggi.addDays(-1));
+        QString offerta;
+        utente.allOfferta = [&](QWidget& finestra) {
+            offerta = finestra.findChild<QLabel*>("etcStato")->text() + u' '
+                + finestra.findChild<QLabel*>("etcAttesa")->text();
+            if (caso.allOfferta)
+                caso.allOfferta(finestra);
+        };
+        dialoghi::RisposteProgrammate cartelle({scelta});
+        EXPECT_EQ(verifica(), caso.atteso);
+        EXPECT_EQ(offerta, "È disponibile la versione 1.1.0 del programma. L'aggiornamento proseguirà tra 1 secondo. "
+                           "Per scaricare solo il file, senza installarlo, barrare la casella 'Scarica file "
+                           "(aggiornamento manuale)'.");
+        if (caso.atteso == Risultato::Collocato)
+            EXPECT_THAT(collocati(), ::testing::UnorderedElementsAre("Pelvora.MSI", "Pelvora.MSI.sig"));
+        else
+            EXPECT_THAT(collocati(), ::testing::IsEmpty());
+        EXPECT_EQ(QDir(scelta).entryList(QDir::Files).size(), caso.atteso == Risultato::Scaricato ? 2 : 0);
+        EXPECT_EQ(ultima(), caso.atteso == Risultato::Annullato ? "13/12/2026" : "14/12/2026");
     }
 }
 

@@ -9,6 +9,7 @@
 #include "maintenance/frmelencotutorial.h"
 #include "maintenance/frmproprieta.h"
 #include "maintenance/frmteleassistenza.h"
+#include "maintenance/frmwizardbackup.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/page/document.h"
@@ -80,6 +81,23 @@ TEST_F(TutorialTest, ShowsTheProgramsPageWithChiudiAloneAfterEveryCardDisplay)
     }
     tutorial.qoExplorerBar1->ButtonANNULLA()->click();
     EXPECT_FALSE(Aperta());
+}
+
+TEST_F(TutorialTest, TheBackupStepsChooseTheFolderAsTheWizardTakesIt)
+{
+    auto& tutorial = Apri<frmElencoTutorial>(QStringLiteral("frmElencoTutorial"));
+    const QString pagina = tutorial.www->toPlainText();
+    const qsizetype inizio = pagina.indexOf(QStringLiteral("Cartella di destinazione del backup"));
+    ASSERT_GE(inizio, 0);
+    const QString passo = pagina.mid(inizio, pagina.indexOf(u'\n', inizio) - inizio);
+    EXPECT_TRUE(passo.contains(QStringLiteral("Sfoglia"))) << passo.toStdString();
+    for (const char* scrivere : {"scriv", "digit"})
+        EXPECT_FALSE(passo.contains(QLatin1String(scrivere), Qt::CaseInsensitive)) << passo.toStdString();
+    // The wizard's box indeed takes nothing typed.
+    frmWizardBackup wizard;
+    const QString prima = wizard.txtTarget()->text();
+    QTest::keyClicks(wizard.txtTarget(), QStringLiteral("/tmp/copie"));
+    EXPECT_EQ(wizard.txtTarget()->text(), prima);
 }
 
 // ---- properties ----

@@ -1,6 +1,7 @@
 // The support window: request codes, the cards, the checks before a send, and the session texts.
 #include "tests/maintenance/prova_assistenza.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,6 +108,29 @@ TEST_F(ServizioAssistenzaTest, TheRequestCardKeepsItsCodeAndTheHistoryDropsIt)
     EXPECT_EQ(f.qoExplorerBar1->SchedaInput(), 1);
     EXPECT_TRUE(f.chkProva->isVisible());
     EXPECT_TRUE(f.chkProva->isChecked());
+}
+
+TEST_F(ServizioAssistenzaTest, OpensCentredAndTabGoesThroughTheRequestCardAsItReads)
+{
+    m_codiceInLinea = QStringLiteral("ABC");
+    Catalogo({{QStringLiteral("ABC"), QStringLiteral("ARCHIVIO DI PROVA")}});
+    frmServizioAssistenza& f = Apri();
+    const QRect area = f.screen()->availableGeometry();
+    // Centred as the program centres its windows, frame and all, give or take the frame's border.
+    EXPECT_LE((f.frameGeometry().center() - area.center()).manhattanLength(), 8)
+        << f.x() << ',' << f.y() << ' ' << f.width() << 'x' << f.height();
+
+    f.qoExplorerBar1->setSchedaInput(1);
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.txtMittente->setFocus();
+    for (QWidget* atteso : std::initializer_list<QWidget*>{
+             f.txtUtente, f.chkInviaArchivi, f.txtCodice, f.txtOggetto, f.txtProblema}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), atteso) << QApplication::focusWidget()->metaObject()->className();
+    }
+    // The archive's code, checked on the way, keeps its description.
+    EXPECT_EQ(f.etcDescrizione->text(), "ARCHIVIO DI PROVA");
 }
 
 TEST_F(ServizioAssistenzaTest, UntickingTheArchiveCopyKeepsTheCodeForLater)

@@ -3,6 +3,7 @@
 #include "core/sistema.h"
 #include "maintenance/manutenzione.h"
 #include "maintenance/versioni.h"
+#include "platform/dialogs/filedialogs.h"
 #include "platform/settings/inifile.h"
 #include "platform/text/ansi.h"
 #include "shell/mainmodulo.h"
@@ -208,9 +209,50 @@ TEST_F(VersioniTest, OnlineStepPlacesTheSourcePackageOutsideDevelopmentMode)
     EXPECT_FALSE(QFileInfo::exists(pacchetto));
 
     MainModulo::lSviluppo = false;
+    prova::UtenteVerifica utente;
+    utente.allOfferta = [](QWidget& finestra) { prova::UtenteVerifica::Premi(finestra, "cmdProsegui"); };
     EXPECT_TRUE(verifica());
     EXPECT_EQ(leggi(pacchetto), leggi(fonte + "PelvoraZW.MSI"));
     EXPECT_EQ(avvii.size(), 1);
+}
+
+TEST_F(VersioniTest, ACheckWhoseWindowTheUserTicksOrCancelsInstallsNothing)
+{
+    const QString fonte = temp.filePath("fonte/");
+    const QString scelta = temp.filePath("scaricati");
+    QDir().mkpath(scelta);
+    prova::RegistroProva::programma().ScriviValore("OrigineAggiornamenti", fonte);
+    // A newer package of an earlier check waits in the update folder; the source has a newer one still.
+    prova::scriviPacchetto(pacchetto, "PK-earlier", coda("1.1.0"), pem);
+    prova::scriviPacchetto(fonte + "PelvoraZW.MSI", "PK-body", coda("1.2.0"), pem);
+    const QByteArray prima = leggi(pacchetto);
+    using Utente = prova::UtenteVerifica;
+    struct Caso {
+        const char* nome;
+        std::function<void(QWidget&)> allaComparsa, allOfferta;
+        QStringList messaggi;
+    } casi[] = {
+        {"box ticked as the window shows", &Utente::Spunta, {},
+         {"Il file di aggiornamento è stato scaricato in:\r\n" + scelta + "/Pelvora.MSI"}},
+        {"Annulla on the offer", {}, [](QWidget& f) { Utente::Premi(f, "cmdAnnulla"); }, {}},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        avvii.clear();
+        QFile::remove(aggiornamenti + "UPDATE.INI");
+        Utente utente;
+        utente.allaComparsa = caso.allaComparsa;
+        utente.allOfferta = caso.allOfferta;
+        dialoghi::RisposteProgrammate cartelle({scelta});
+        qoSistema::RisposteMessaggio risposte;
+        EXPECT_FALSE(verifica());
+        EXPECT_TRUE(avvii.isEmpty());
+        EXPECT_EQ(leggi(pacchetto), prima);
+        QStringList messaggi;
+        for (const auto& messaggio : risposte.mostrati())
+            messaggi << messaggio.testo;
+        EXPECT_EQ(messaggi, caso.messaggi);
+    }
 }
 
 TEST_F(VersioniTest, ACheckAskedForWithoutAnUpdateSourceSaysSoAndTheStartUpCheckDoesNot)

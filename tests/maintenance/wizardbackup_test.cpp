@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -128,18 +130,34 @@ TEST_F(WizardBackupTest, TheCommentIsComposedFromTheTicksKeptWhileTheyStayAndCut
     EXPECT_EQ(wizard.etcCaratteri()->text(), QStringLiteral("(caratteri disponibili: 0)"));
 }
 
-TEST_F(WizardBackupTest, TheSummaryDoublesTheAmpersandThatTheCopyGetsSingle)
+TEST_F(WizardBackupTest, TheSummaryShowsTheWholeCommentAsTheCopyGetsIt)
 {
     frmWizardBackup wizard;
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
     Avanti(wizard);
+    Spunta(wizard, 0, true);
     AlCommento(wizard, m_radice.path());
-    wizard.txtNote()->setPlainText(QStringLiteral("Rossi & C."));
+    // The composed lines with their "&", a word wider than the summary, and text up to the limit.
+    QString commento = wizard.txtNote()->toPlainText() + QString(90, u'W') + u' ';
+    while (commento.size() < frmWizardBackup::kCaratteriCommento)
+        commento += QStringLiteral("Rossi & C. ");
+    commento.truncate(frmWizardBackup::kCaratteriCommento);
+    wizard.txtNote()->setPlainText(commento);
     Avanti(wizard);
+
     EXPECT_EQ(wizard.etcInfo(0)->text(), QStringLiteral("Backup Archivio Protocollo"));
     EXPECT_EQ(wizard.etcInfo(1)->text(), QStringLiteral("Disco fisso, disco rimovibile o altro tipo di supporto"));
     EXPECT_EQ(wizard.etcInfo(2)->text(), m_radice.path());
-    EXPECT_EQ(wizard.etcInfo(3)->text(), QStringLiteral("Rossi && C."));
-    EXPECT_EQ(wizard.Commento(), QStringLiteral("Rossi & C."));
+    QPlainTextEdit* riepilogo = wizard.etcInfoCommento();
+    EXPECT_EQ(riepilogo->toPlainText(), commento);
+    EXPECT_TRUE(riepilogo->isReadOnly());
+    // Nothing lies beyond its right edge; what its height leaves out scrolls into view.
+    EXPECT_EQ(riepilogo->horizontalScrollBar()->maximum(), 0);
+    riepilogo->moveCursor(QTextCursor::End);
+    const QRect ultimaRiga = riepilogo->cursorRect();
+    EXPECT_TRUE(riepilogo->viewport()->rect().contains(ultimaRiga)) << ultimaRiga.y() << ' ' << riepilogo->height();
+    EXPECT_EQ(wizard.Commento(), QString(commento).replace(u'\n', QStringLiteral("\r\n")));
     EXPECT_TRUE(wizard.cmdNav(4)->isEnabled());
     EXPECT_FALSE(wizard.cmdNav(3)->isEnabled());
 }
