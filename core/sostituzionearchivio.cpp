@@ -106,9 +106,10 @@ Passo Prossimo(const Nomi& nomi)
         // A mark left in the archive by an earlier swap would follow it into ".<code>.NUOVO".
         if (Segnata(nomi.archivio))
             return Passo::TogliSegno;
-        // A copy still there beside ".<code>.VECCHIO" means that one is left from an earlier swap.
+        // No swap leaves a copy beside ".<code>.VECCHIO" while the rebuilt folder waits: which of
+        // the two is older cannot be told, so neither is touched.
         if (Esiste(nomi.copia))
-            return Esiste(nomi.vecchio) ? Passo::EliminaVecchio : Passo::AccantonaCopia;
+            return Esiste(nomi.vecchio) ? Passo::Bloccato : Passo::AccantonaCopia;
         return Passo::Scambia;
     }
     if (Esiste(nomi.vecchio))

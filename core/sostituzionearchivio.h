@@ -4,8 +4,8 @@
 #include <QString>
 
 // The swap of a restored archive into its folder, made so that a program stopped at any point
-// loses no archive. In the archives folder
-// (folder table entry 4) the archive `<code>` owns these names:
+// loses no archive. In the archives folder (folder table entry 4) the archive `<code>` owns these
+// names:
 //
 //     "<code>"           the archive;
 //     "<code>.BAK"       the kept copy: the folder that the last restore replaced;
@@ -19,12 +19,14 @@
 // At every instant the current archive is whole under "<code>" or "<code>.BAK". A swap left half
 // done is finished, never undone, by Completa: the archive's open and the next restore call it.
 // Swaps and their completion on one data folder are serialised by an exclusive lock on the file
-// ".ripristino.uso" of the archives folder, which other workstations see too.
+// ".ripristino.uso" of the archives folder, which other workstations see too. Every `cCodice` is
+// an archive code (1 to 10 characters A-Z and 0-9): the callers check it.
 namespace sostituzioneArchivio {
 
 // Finishes a swap of archive `cCodice` that a stopped program left half done. True when nothing
 // is left half done (also when there was nothing to do); false when another process holds the
-// lock or a step failed (what was done stays done, and the next call goes on from there).
+// lock, a step failed or the names are in a state that no swap leaves (then nothing is touched);
+// what was done stays done, and the next call goes on from there.
 bool Completa(const QString& cCodice);
 
 // Puts the whole rebuilt folder "__<code>" in the place of the archive folder, which becomes

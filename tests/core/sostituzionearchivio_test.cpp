@@ -98,6 +98,8 @@ TEST_F(SostituzioneArchivio, AHalfDoneSwapIsFinishedFromWhereverItStopped)
         {"rebuild under way belongs to the restore", {"A=x", "A.BAK=w", "__A=y"}, {"A=x", "A.BAK=w", "__A=y"}, true},
         {"names no swap leaves are not touched", {"A=y+", "A.BAK=z", ".A.NUOVO=x"}, {".A.NUOVO=x", "A=y+", "A.BAK=z"},
          false},
+        {"nor are two copies beside a rebuilt folder", {"A=x", "A.BAK=w", ".A.VECCHIO=v", ".A.NUOVO=y+"},
+         {"A=x", "A.BAK=w", ".A.VECCHIO=v", ".A.NUOVO=y+"}, false},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.caso);
