@@ -216,6 +216,25 @@ db::TableDef DefinizioneTabella(const TabellaDichiarata& tabella)
     return definizione;
 }
 
+QString DifformitaStruttura(db::Connection& connessione, const QString& cMdb)
+{
+    const db::Schema schema(connessione);
+    for (const TabellaDichiarata& dichiarata : TabelleDichiarate(cMdb)) {
+        const std::optional<db::TableDef> tabella = schema.table(testo(dichiarata.nome));
+        if (!tabella)
+            return QStringLiteral("manca la tabella ") + testo(dichiarata.nome);
+        for (const db::FieldDef& campo : DefinizioneTabella(dichiarata).fields) {
+            const db::FieldDef* trovato = tabella->field(campo.name);
+            const QString nome = tabella->name + u'.' + campo.name;
+            if (!trovato)
+                return QStringLiteral("manca il campo ") + nome;
+            if (trovato->type != campo.type)
+                return QStringLiteral("il campo ") + nome + QStringLiteral(" non è del tipo previsto");
+        }
+    }
+    return {};
+}
+
 void CreaTabellaDichiarata(db::Connection& connessione, const QString& cTabella)
 {
     const QString mdb = QFileInfo(connessione.path()).completeBaseName();

@@ -61,6 +61,12 @@ const TabellaDichiarata* TabellaDichiarataDi(const QString& cMdb, const QString&
 // The table as the builder creates it: every declared field and index.
 db::TableDef DefinizioneTabella(const TabellaDichiarata& tabella);
 
+// How the database open on `connessione` falls short of the structure declared for `cMdb`: the
+// first declared table or field that it lacks, or a field of another type, told in Italian ("manca
+// la tabella Protocollo"); the empty text when it has every declared table and field. A name that
+// declares nothing asks for nothing. db::Error when the structure cannot be read.
+QString DifformitaStruttura(db::Connection& connessione, const QString& cMdb);
+
 // The structure builder's side of the table-creation fallback of qoGestioneTabelle::ApriTabella:
 // creates `cTabella` on the connection with every field and index declared for it in the database
 // that the connection opened (known by its file name). db::Error, errc::ItemNotFound when that

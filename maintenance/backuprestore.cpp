@@ -1,9 +1,11 @@
 #include "maintenance/backuprestore.h"
 
 #include "core/database.h"
+#include "core/dichiarazioni.h"
 #include "core/messaggio.h"
 #include "core/percorsi.h"
 #include "core/sistema.h"
+#include "core/sostituzionearchivio.h"
 #include "core/stringhe.h"
 #include "core/tabelle.h"
 #include "core/versione.h"
@@ -16,7 +18,6 @@
 #include "platform/db/recordset.h"
 #include "platform/files/filesystem.h"
 #include "platform/text/ansi.h"
-#include "platform/updater/aggiornatore.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,7 @@ const QString kAllegati = QStringLiteral("{ALLEGATI}");
 const QString kTitoloFine = QStringLiteral("Fine");
 const QString kTitoloAvvertimento = QStringLiteral("Avvertimento");
 const QString kCatalogo = QStringLiteral("dbCatalogoProtocolli");
+const QString kDatabaseArchivio = QStringLiteral("Protocollo.mdb");
 
 // A failure that ends the backup or the restore with its message.
 struct Interruzione {};
@@ -155,6 +157,16 @@ QString DomandaCopia(const QString& cTipo, const QString& cCodice)
                             "per annullare completamente l'operazione di copia di sicurezza.");
 }
 
+// The message of a backup that has nothing to copy; `omessi` what the user chose to leave out.
+QString NessunArchivioCopiato(const QStringList& omessi)
+{
+    return QStringLiteral("Copia di sicurezza non eseguita: nessun archivio da copiare")
+           + (omessi.isEmpty() ? QStringLiteral(": gli archivi scelti non contengono nessun database")
+                               : QStringLiteral(" (esclusi: ") + omessi.join(QStringLiteral(", ")) + u')')
+           + QStringLiteral(".\r\n\r\nUna copia di sicurezza già presente nella cartella di destinazione non è stata "
+                            "modificata.");
+}
+
 // Interrompi, Riprova, Ignora (exclamation): kInterrompi, kIgnora, or 0 to try again.
 int Chiedi(const QString& domanda)
 {
@@ -261,28 +273,70 @@ QString DomandaRipristino(const QString& cCodice)
                             "l'operazione di ripristino copie.");
 }
 
-// True when the folder holds at least one database and every database of it opens with this
-// installation's key and is whole.
-bool ArchivioSiApre(const QString& cartella)
+// What keeps a folder from standing as an archive here.
+struct Esame
 {
+    enum class Esito { Valido, Danneggiato, NonArchivio } esito = Esito::Valido;
+    QString mancanza; // for NonArchivio: what the folder or its structure lacks
+};
+
+// An archive folder holds its archive database, and every database of it opens whole with this
+// installation's key and has the structure that the program declares for its name.
+Esame EsaminaArchivio(const QString& cartella)
+{
+    if (QOFileSystem::RisolviFile(cartella + u'/', kDatabaseArchivio).isEmpty())
+        return {Esame::Esito::NonArchivio, QStringLiteral("manca il database ") + kDatabaseArchivio};
     const QFileInfoList database =
         QDir(cartella, QStringLiteral("*.mdb"), QDir::Name, QDir::Files | QDir::Hidden).entryInfoList();
-    if (database.isEmpty())
-        return false;
     for (const QFileInfo& file : database) {
         try {
             if (!db::integrityCheck(file.filePath(), qoGestioneTabelle::PasswordDatabase()))
-                return false;
+                return {Esame::Esito::Danneggiato, {}};
+            auto connessione = db::Connection::open(file.filePath(), qoGestioneTabelle::PasswordDatabase());
+            const QString mancanza = mStruttureMDB::DifformitaStruttura(connessione, file.completeBaseName());
+            if (!mancanza.isEmpty())
+                return {Esame::Esito::NonArchivio, mancanza};
         } catch (const std::exception&) {
-            return false;
+            return {Esame::Esito::Danneggiato, {}};
         }
     }
-    return true;
+    return {};
 }
 
-bool Rinomina(const QString& da, const QString& a)
+bool ArchivioValido(const QString& cartella)
 {
-    return QDir().rename(da, a);
+    return EsaminaArchivio(cartella).esito == Esame::Esito::Valido;
+}
+
+// The warning for a rebuilt archive that is refused.
+QString ArchivioRifiutato(const QString& chiave, const Esame& esame)
+{
+    const QString motivo = esame.esito == Esame::Esito::Danneggiato
+                               ? QStringLiteral(" della copia è danneggiato o non si apre con la chiave di questa "
+                                                "installazione")
+                               : QStringLiteral(" della copia non è un archivio di questo programma (") + esame.mancanza
+                                     + u')';
+    return QStringLiteral("L'archivio ") + chiave + motivo + QStringLiteral(": l'archivio non è stato ripristinato.");
+}
+
+// The swap of the rebuilt archive into place. A kept copy that is a sound archive is not given up
+// for a current archive that is not: that one goes aside as "<code>.NONVALIDO" (replacing an older
+// one), the kept copy stays, and the rebuilt archive takes the free place.
+bool SostituisciArchivio(const QString& cCodice)
+{
+    const QString cartella = CartellaArchivi() + cCodice;
+    const QString nonValido = cartella + QStringLiteral(".NONVALIDO");
+    const bool scarta = sostituzioneArchivio::Completa(cCodice) && QOFileSystem::EsisteCartella(cartella)
+                        && !ArchivioValido(cartella) && ArchivioValido(cartella + QStringLiteral(".BAK"));
+    if (!scarta)
+        return sostituzioneArchivio::Sostituisci(cCodice);
+    QDir(nonValido).removeRecursively();
+    if (!QDir().rename(cartella, nonValido))
+        return false;
+    if (sostituzioneArchivio::Sostituisci(cCodice))
+        return true;
+    QDir().rename(nonValido, cartella);
+    return false;
 }
 
 void ScriviCatalogo(const QString& cCodice, const QString& cDescrizione)
@@ -325,13 +379,22 @@ bool EseguiCopiaSicurezza(const QString& cTitolo, const QString& cDestinazione, 
         staging = qoVersioni::CartellaTemp();
         EliminaStaging(staging);
         QStringList omessi;
+        bool copiati = false;
         for (const ArchivioDaCopiare& archivio : archivi) {
             if (!ChiaveValida(archivio.Codice))
                 throw Interruzione{};
             const QString prefisso = staging + Prefisso(archivio.Codice);
-            if (StagingArchivio(archivio, prefisso, omessi))
+            if (StagingArchivio(archivio, prefisso, omessi)) {
                 motore.AggiungiFile(prefisso + QStringLiteral("*.*"),
                                     QStringLiteral("Archivio ") + archivio.Codice + u' ' + archivio.Descrizione);
+                copiati = true;
+            }
+        }
+        // A package without an archive would take the place of the previous one for nothing.
+        if (!copiati) {
+            EliminaStaging(staging);
+            qoSistema::Messaggio(NessunArchivioCopiato(omessi), 48, kTitoloFine);
+            return false;
         }
         motore.CreaPacchetto();
         EliminaStaging(staging);
@@ -404,13 +467,10 @@ void EseguiRipristino()
         for (const QString& chiave : ChiaviRipristinate(cartella)) {
             const QString descrizioneArchivio = RicostruisciArchivio(cartella, chiave);
             const QString ricostruzione = CartellaArchivi() + QStringLiteral("__") + chiave;
-            // An archive that does not open here never takes the place of one that does.
-            if (!ArchivioSiApre(ricostruzione)) {
+            // An archive that does not open here, or is not an archive, never takes the place of one.
+            if (const Esame esame = EsaminaArchivio(ricostruzione); esame.esito != Esame::Esito::Valido) {
                 QDir(ricostruzione).removeRecursively();
-                qoSistema::Messaggio(QStringLiteral("L'archivio ") + chiave
-                        + QStringLiteral(" della copia è danneggiato o non si apre con la chiave di questa "
-                                         "installazione: l'archivio non è stato ripristinato."),
-                    48, kTitoloAvvertimento);
+                qoSistema::Messaggio(ArchivioRifiutato(chiave, esame), 48, kTitoloAvvertimento);
                 continue;
             }
             ++validi;
@@ -436,23 +496,7 @@ void EseguiRipristino()
 
 bool InstallaArchivioRipristinato(const QString& cCodice, const QString& cDescrizione)
 {
-    const QString cartella = CartellaArchivi() + cCodice;
-    const QString copia = cartella + QStringLiteral(".BAK");
-    const QString ricostruzione = CartellaArchivi() + QStringLiteral("__") + cCodice;
-    for (;;) {
-        bool fatto = false;
-        if (QOFileSystem::EsisteCartella(cartella)) {
-            // A kept copy that opens is not given up for a current archive that does not: that one
-            // is kept beside it.
-            const QString precedente = !ArchivioSiApre(cartella) && ArchivioSiApre(copia)
-                                           ? cartella + QStringLiteral(".NONVALIDO")
-                                           : copia;
-            fatto = aggiornamento::SostituisciCartella(cartella, ricostruzione, precedente);
-        } else {
-            fatto = Rinomina(ricostruzione, cartella);
-        }
-        if (fatto)
-            break;
+    while (!SostituisciArchivio(cCodice)) {
         const int risposta = Chiedi(DomandaRipristino(cCodice));
         if (risposta != 0)
             return risposta == kIgnora;

@@ -25,8 +25,10 @@ inline constexpr int kCopiato = 1, kInterrompi = 3, kIgnora = 5;
 // Stages the archives, in the order given, and writes the package "<cDestinazione>/Pelvora.QOB"
 // with the title and the comment (its line ends become "; "). An archive whose database cannot be
 // copied is asked about (Interrompi / Riprova / Ignora); Ignora leaves it out, and a package that
-// left something out says so after it is written. True when the package was written; false, after
-// "Copia di sicurezza interrotta!", on Interrompi, on any error, and for a code that is not a key.
+// left something out says so after it is written. When no archive is left to copy, no package is
+// written and a message says so. True when the package was written; false otherwise, after
+// "Copia di sicurezza interrotta!" on Interrompi, on any error and for a code that is not a key. A
+// previous package is replaced only by a whole new one.
 // `proprietario` (may be nullptr) owns the engine's dialogs. The caller closes the archive in line
 // first when it is among the archives.
 bool EseguiCopiaSicurezza(const QString& cTitolo, const QString& cDestinazione, const QString& cCommento,
@@ -39,13 +41,16 @@ int CompattaOCopiaFile(const QString& cTipo, const QString& cCodice, const QStri
     const QString& cDestinazione);
 
 // The restore command: closes the archive in line, lets the engine ask for a package, rebuilds
-// every archive found in it and swaps it into place, then opens the archive in line again.
+// every archive found in it and swaps it into place, then opens the archive in line again. A
+// rebuilt archive is refused, with a message, unless its archive database is there and every
+// database of it opens whole with this installation's key and has the structure the program
+// declares for it.
 // Stops with "Ripristino copie interrotto!" on an error or Interrompi.
 void EseguiRipristino();
 
 // Swaps the rebuilt folder "__<cCodice>" of the archives folder into place (the old folder kept
-// as "<cCodice>.BAK") and writes the archive's catalogue row. True when done or when the user
-// chose Ignora after a failed rename; false on Interrompi.
+// as "<cCodice>.BAK", see core/sostituzionearchivio.h) and writes the archive's catalogue row. True
+// when done or when the user chose Ignora after a failed swap; false on Interrompi.
 bool InstallaArchivioRipristinato(const QString& cCodice, const QString& cDescrizione);
 
 } // namespace mBackupRestore

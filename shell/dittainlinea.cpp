@@ -7,6 +7,7 @@
 #include "core/dichiarazioni.h"
 #include "core/messaggio.h"
 #include "core/percorsi.h"
+#include "core/sostituzionearchivio.h"
 #include "framework/minimize.h"
 #include "platform/accounts/qouseraccounts.h"
 #include "platform/files/bloccouso.h"
@@ -129,6 +130,8 @@ bool VerificaArchivio(bool bMessaggio)
 {
     if (Codice.isEmpty())
         return false;
+    // A restore stopped in the middle of its swap is finished before the archive is looked for.
+    sostituzioneArchivio::Completa(Codice);
     if (!fileArchivio::Risolvi(qoSistema::Percorso(5), QStringLiteral("PROTOCOLLO.MDB")).isEmpty())
         return mStruttureMDB::StrutturaProtocollo(Codice, true);
     ArchivioMancante(bMessaggio, Codice);

@@ -65,7 +65,8 @@ void ApriArchivio(bool bMessaggio, bool bAttesa, bool bMainAbilitato);
 void ChiudiArchivio(bool bAzzera, bool bMenu);
 
 // True when the archive database of Codice exists and its structure is up to date; with
-// `bMessaggio` a missing one is reported. A missing archive leaves none in line.
+// `bMessaggio` a missing one is reported. A missing archive leaves none in line. A restore's swap
+// of the archive that was stopped halfway is finished first.
 bool VerificaArchivio(bool bMessaggio);
 
 // Closes the archive in line and opens the one of a recently-used entry ("CODICE - Descrizione").

@@ -38,9 +38,11 @@ public:
     void AggiungiFile(const QString& percorso, const QString& descrizione);
 
     // Writes the package with every added file. The package is written under a temporary name
-    // and renamed at the end, so a failed run leaves the previous package untouched.
-    // Throws QOBackupError when a named file is missing, two different files would share a name
-    // in the package, or a file cannot be read or the package written.
+    // in its folder, read back (every entry whole), flushed to disk and only then renamed over the
+    // previous package, so a failed run leaves that one untouched and no partial file behind.
+    // Throws QOBackupError when nothing was added or the patterns match no file, a named file is
+    // missing, two different files would share a name in the package, a file cannot be read, or
+    // the package cannot be written or does not read back whole.
     void CreaPacchetto();
 
     // Asks for a package and for what to take from it, then writes the chosen entries flat into

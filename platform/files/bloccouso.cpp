@@ -11,10 +11,10 @@ BloccoUso::~BloccoUso()
     Rilascia();
 }
 
-bool BloccoUso::Prendi(const QString& cartella, Modo modo)
+bool BloccoUso::Prendi(const QString& cartella, Modo modo, const QString& nomeFile)
 {
     Rilascia();
-    const QByteArray percorso = QFile::encodeName(cartella + kNomeFile);
+    const QByteArray percorso = QFile::encodeName(cartella + nomeFile);
     // O_NOFOLLOW: a link planted in the archive folder never redirects the marker.
     const int fd = ::open(percorso.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {

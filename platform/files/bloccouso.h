@@ -6,7 +6,8 @@
 // "Protocollo.uso". Every workstation that has the archive in line holds a shared lock; the
 // deletion of the archive takes the exclusive one, which no other open of the file can share.
 // Locks end with the object (its descriptor is closed). A file system without lock support
-// counts as free: the lock is then "taken" without being held.
+// counts as free: the lock is then "taken" without being held. The same locks on another file
+// guard other work on shared folders (the swap of a restored archive).
 class BloccoUso
 {
 public:
@@ -19,10 +20,10 @@ public:
     BloccoUso(const BloccoUso&) = delete;
     BloccoUso& operator=(const BloccoUso&) = delete;
 
-    // Takes the lock on "Protocollo.uso" of `cartella` (ending in "/"), creating the empty file
+    // Takes the lock on the file `nomeFile` of `cartella` (ending in "/"), creating the empty file
     // when missing, without waiting. Releases a lock held before. False when another open holds a
     // lock that conflicts, or the file cannot be opened or created (the folder is missing).
-    bool Prendi(const QString& cartella, Modo modo);
+    bool Prendi(const QString& cartella, Modo modo, const QString& nomeFile = kNomeFile);
     void Rilascia();
     bool Preso() const { return m_fd >= 0 || m_senzaSupporto; }
     // Why the last Prendi could not open or create the file (the system's text, as for a folder

@@ -270,4 +270,54 @@ TEST_F(Archivio, RelationThatCannotBeAddedIsReportedAndTheRunGoesOn)
                                               "relNominativiNominativiLink,relChiaviChiaviLink"));
 }
 
+TEST_F(Archivio, ADatabaseFallsShortOfItsKindByTheFirstDeclaredTableOrFieldItLacksOrHasOfAnotherType)
+{
+    // The archive's declared tables as the builder makes them, with one change.
+    const auto archivio = [&](const std::function<void(db::TableDef&)>& cambia) {
+        QFile::remove(file());
+        QDir().mkpath(qoSistema::Percorso(4) + QStringLiteral("ABC"));
+        auto connessione = db::Connection::open(file(), qoGestioneTabelle::PasswordDatabase(), db::OpenMode::CreateIfMissing);
+        for (const TabellaDichiarata& dichiarata : TabelleDichiarate(kMdbProtocollo)) {
+            db::TableDef tabella = DefinizioneTabella(dichiarata);
+            cambia(tabella);
+            if (!tabella.name.isEmpty())
+                db::Schema(connessione).createTable(tabella);
+        }
+        return connessione;
+    };
+    const auto senzaCampo = [](const char* nome) {
+        return [nome](db::TableDef& tabella) {
+            if (tabella.name == u"Protocollo")
+                std::erase_if(tabella.fields, [&](const db::FieldDef& campo) { return campo.name == QLatin1String(nome); });
+        };
+    };
+    const struct
+    {
+        const char* caso;
+        std::function<void(db::TableDef&)> cambia;
+        QString mdb;
+        QString difformita;
+    } casi[] = {
+        {"whole", [](db::TableDef&) {}, kMdbProtocollo, {}},
+        {"whole, name in another case", [](db::TableDef&) {}, QStringLiteral("PROTOCOLLO"), {}},
+        {"no table", [](db::TableDef& tabella) { if (tabella.name == u"ProtocolloDettagli") tabella.name.clear(); },
+         kMdbProtocollo, QStringLiteral("manca la tabella ProtocolloDettagli")},
+        {"no field", senzaCampo("Oggetto"), kMdbProtocollo, QStringLiteral("manca il campo Protocollo.Oggetto")},
+        {"field of another type",
+         [](db::TableDef& tabella) {
+             for (db::FieldDef& campo : tabella.fields)
+                 if (tabella.name == u"Protocollo" && campo.name == u"Data")
+                     campo = DefinizioneCampo(campo.name, TipoCampo::Text, 20, true, false, false);
+         },
+         kMdbProtocollo, QStringLiteral("il campo Protocollo.Data non è del tipo previsto")},
+        {"another kind", [](db::TableDef&) {}, kMdbCatalogo, QStringLiteral("manca la tabella ElencoProtocolli")},
+        {"a name that declares nothing", senzaCampo("Oggetto"), QStringLiteral("Altro"), {}},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        auto connessione = archivio(caso.cambia);
+        EXPECT_EQ(DifformitaStruttura(connessione, caso.mdb), caso.difformita);
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/maintenance/prova_backup.h"
 
+#include "core/dichiarazioni.h"
 #include "core/diritti.h"
 #include "core/sistema.h"
 #include "maintenance/backuprestore.h"
@@ -7,11 +8,14 @@
 #include "platform/db/compaction.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/schema.h"
 #include "platform/text/ansi.h"
 
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QJsonObject>
+
+#include <functional>
 
 namespace {
 
@@ -81,10 +85,10 @@ protected:
     }
 
     // A staged archive file of the key, written directly.
-    void Stadio(const QString& chiave, const QByteArray& database)
+    void Stadio(const QString& chiave, const QByteArray& database, const QString& nome = QStringLiteral("Protocollo.mdb"))
     {
         const QString prefisso = m_radice.filePath(QStringLiteral("pezzi/{ARCHIVIO}{")) + chiave + u'}';
-        Scrivi(prefisso + QStringLiteral("Protocollo.mdb"), database);
+        Scrivi(prefisso + nome, database);
         Scrivi(prefisso + QStringLiteral("{DESCRIZIONE}"), "x\r\n");
     }
 
@@ -168,6 +172,42 @@ TEST_F(BackupRestoreTest, ADatabaseThatCannotBeCopiedIsAskedAboutAndIgnoraLeaves
         EXPECT_EQ(risposte.mostrati().at(0).codice, 50);
         EXPECT_EQ(risposte.mostrati().at(1).testo, caso.ultimo);
         EXPECT_EQ(risposte.mostrati().at(1).titolo, QStringLiteral("Fine"));
+    }
+}
+
+TEST_F(BackupRestoreTest, ABackupWithNothingToCopyWritesNoPackageSaysSoAndKeepsThePreviousOne)
+{
+    DueArchivi();
+    ASSERT_TRUE(Copia({{QStringLiteral("A"), kDescrizioneA}, {QStringLiteral("B"), QStringLiteral("Beta")}}));
+    const QByteArray precedente = Leggi(Pacchetto());
+    Scrivi(archivi() + QStringLiteral("A/Protocollo.mdb"), "non un database");
+    QDir(archivi() + QStringLiteral("B")).remove(QStringLiteral("Protocollo.mdb"));
+    const QString nonEseguita = QStringLiteral("Copia di sicurezza non eseguita: nessun archivio da copiare");
+    const QString precedenteIntatta = QStringLiteral(
+        ".\r\n\r\nUna copia di sicurezza già presente nella cartella di destinazione non è stata modificata.");
+    const struct
+    {
+        const char* caso;
+        QString codice;
+        QList<std::uint8_t> risposte;
+        QString ultimo;
+    } casi[] = {
+        {"no database", QStringLiteral("B"), {},
+         nonEseguita + QStringLiteral(": gli archivi scelti non contengono nessun database") + precedenteIntatta},
+        {"Ignora", QStringLiteral("A"), {qoSistema::kIgnora},
+         nonEseguita + QStringLiteral(" (esclusi: archivio A)") + precedenteIntatta},
+        {"Interrompi", QStringLiteral("A"), {qoSistema::kInterrompi}, QStringLiteral("Copia di sicurezza interrotta!")},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        qoSistema::RisposteMessaggio risposte(caso.risposte);
+        EXPECT_FALSE(Copia({{caso.codice, QStringLiteral("x")}}));
+        ASSERT_EQ(risposte.mostrati().size(), caso.risposte.size() + 1);
+        EXPECT_EQ(risposte.mostrati().last().testo, caso.ultimo);
+        EXPECT_EQ(risposte.mostrati().last().codice, 48);
+        EXPECT_EQ(risposte.mostrati().last().titolo, QStringLiteral("Fine"));
+        EXPECT_TRUE(Leggi(Pacchetto()) == precedente);
+        EXPECT_EQ(QDir(Destinazione()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Pelvora.QOB")});
     }
 }
 
@@ -297,35 +337,63 @@ TEST_F(BackupRestoreTest, AFailedSwapWithInterrompiPutsTheArchiveFolderBackAndSt
     EXPECT_EQ(comando.mostrati().at(1).testo, QStringLiteral("Ripristino copie interrotto!"));
 }
 
-TEST_F(BackupRestoreTest, AnArchiveThatDoesNotOpenHereIsRefusedAndNeverReplacesTheArchiveOrItsKeptCopy)
+TEST_F(BackupRestoreTest, AnArchiveThatDoesNotOpenHereOrIsNoArchiveIsRefusedAndNeverReplacesTheArchiveOrItsKeptCopy)
 {
     DueArchivi();
     const QByteArray buono = Leggi(archivi() + QStringLiteral("A/Protocollo.mdb"));
-    {
-        const QString altra = m_radice.filePath(QStringLiteral("altra.mdb"));
-        db::Connection::open(altra, QStringLiteral("chiave di un'altra installazione"), db::OpenMode::CreateIfMissing)
-            .execute(QStringLiteral("CREATE TABLE T (X INTEGER)"));
-        Scrivi(archivi() + QStringLiteral("altra"), Leggi(altra));
-    }
+    // A database file made with `chiave` and filled by `riempi`.
+    const auto database = [&](const QString& chiave, const std::function<void(db::Connection&)>& riempi) {
+        const QString file = m_radice.filePath(QStringLiteral("fatto.mdb"));
+        QFile::remove(file);
+        {
+            auto connessione = db::Connection::open(file, chiave, db::OpenMode::CreateIfMissing);
+            riempi(connessione);
+        }
+        return Leggi(file);
+    };
+    const QString chiave = qoGestioneTabelle::PasswordDatabase();
+    const auto tabellaEstranea = [](db::Connection& c) { c.execute(QStringLiteral("CREATE TABLE T (X INTEGER)")); };
+    // The archive's tables, Protocollo without its field Oggetto.
+    const auto senzaOggetto = [](db::Connection& c) {
+        for (const auto& dichiarata : mStruttureMDB::TabelleDichiarate(mStruttureMDB::kMdbProtocollo)) {
+            db::TableDef tabella = mStruttureMDB::DefinizioneTabella(dichiarata);
+            std::erase_if(tabella.fields, [&](const db::FieldDef& campo) {
+                return tabella.name == u"Protocollo" && campo.name == u"Oggetto";
+            });
+            db::Schema(c).createTable(tabella);
+        }
+    };
     QByteArray casuale(64 * 1024, Qt::Uninitialized);
     for (char& c : casuale)
         c = static_cast<char>(QRandomGenerator::global()->generate());
+    const QString danneggiato = QStringLiteral("L'archivio A della copia è danneggiato o non si apre con la chiave di "
+                                               "questa installazione: l'archivio non è stato ripristinato.");
+    const auto nonArchivio = [](const QString& mancanza) {
+        return QStringLiteral("L'archivio A della copia non è un archivio di questo programma (") + mancanza
+               + QStringLiteral("): l'archivio non è stato ripristinato.");
+    };
     const struct
     {
         const char* caso;
         QByteArray database;
+        QString nome;
+        QString messaggio;
     } casi[] = {
-        {"byte a caso", casuale},
-        {"testo", QByteArray("Questo non è un archivio.\r\n").repeated(100)},
-        {"zeri", QByteArray(20 * 1024 * 1024, '\0')},
-        {"chiave di un'altra installazione", Leggi(archivi() + QStringLiteral("altra"))},
+        {"byte a caso", casuale, "Protocollo.mdb", danneggiato},
+        {"testo", QByteArray("Questo non è un archivio.\r\n").repeated(100), "Protocollo.mdb", danneggiato},
+        {"zeri", QByteArray(20 * 1024 * 1024, '\0'), "Protocollo.mdb", danneggiato},
+        {"chiave di un'altra installazione", database(QStringLiteral("chiave di un'altra installazione"), tabellaEstranea),
+         "Protocollo.mdb", danneggiato},
+        {"una tabella estranea", database(chiave, tabellaEstranea), "Protocollo.mdb",
+         nonArchivio(QStringLiteral("manca la tabella Classificazioni"))},
+        {"un campo in meno", database(chiave, senzaOggetto), "Protocollo.mdb",
+         nonArchivio(QStringLiteral("manca il campo Protocollo.Oggetto"))},
+        {"un archivio sotto un altro nome", buono, "Altro.mdb", nonArchivio(QStringLiteral("manca il database Protocollo.mdb"))},
     };
-    const QString messaggioA = QStringLiteral("L'archivio A della copia è danneggiato o non si apre con la chiave di "
-                                              "questa installazione: l'archivio non è stato ripristinato.");
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.caso);
         QDir(m_radice.filePath(QStringLiteral("pezzi"))).removeRecursively();
-        Stadio(QStringLiteral("A"), caso.database);
+        Stadio(QStringLiteral("A"), caso.database, caso.nome);
         ImpacchettaStadio();
         // Twice: the second run must not give up the kept copy either.
         for (int volta = 0; volta < 2; ++volta) {
@@ -333,12 +401,12 @@ TEST_F(BackupRestoreTest, AnArchiveThatDoesNotOpenHereIsRefusedAndNeverReplacesT
             Ripristina(Pacchetto());
             ImpacchettaStadio();
             ASSERT_EQ(risposte.mostrati().size(), 2);
-            EXPECT_EQ(risposte.mostrati().at(0).testo, messaggioA);
+            EXPECT_EQ(risposte.mostrati().at(0).testo, caso.messaggio);
             EXPECT_EQ(risposte.mostrati().at(1).testo, kNessunArchivio);
         }
         EXPECT_TRUE(Leggi(archivi() + QStringLiteral("A/Protocollo.mdb")) == buono);
-        EXPECT_FALSE(QFileInfo::exists(archivi() + QStringLiteral("A.BAK")));
-        EXPECT_FALSE(QFileInfo::exists(archivi() + QStringLiteral("__A")));
+        EXPECT_EQ(QDir(archivi()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+                  (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     }
 }
 

@@ -132,8 +132,11 @@ TEST_F(Backup, FailedPackagingLeavesThePreviousPackageIntact)
     const QString other = temp.filePath("other");
     ASSERT_TRUE(QDir().mkpath(other));
     writeFile(other + "/RICHIESTA.TMP", "a different file with the same name");
+    // A package with nothing in it would take the previous one's place for nothing.
     const QStringList failing[] = {{staging + "/{ARCHIVIO}{DEMO}*.*", staging + "/MISSING.TMP"},
-                                   {staging + "/RICHIESTA.TMP", other + "/RICHIESTA.TMP"}};
+                                   {staging + "/RICHIESTA.TMP", other + "/RICHIESTA.TMP"},
+                                   {},
+                                   {staging + "/{ARCHIVIO}{NONE}*.*"}};
     for (const QStringList& added : failing) {
         QOBackup again = engine(destination);
         for (const QString& path : added)

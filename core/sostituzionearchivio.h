@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The swap of a restored archive into its folder, made so that a program stopped at any point
+// loses no archive. In the archives folder (folder table entry 4) the archive `<code>` owns these
+// names:
+//
+//     "<code>"           the archive;
+//     "<code>.BAK"       the kept copy: the folder that the last restore replaced;
+//     "__<code>"         where a restore rebuilds the archive; nothing else is ever kept there;
+//     ".<code>.NUOVO"    the rebuilt folder once whole, marked by its file ".ripristino", waiting
+//                        to take the archive's place; after an exchange, the replaced archive on
+//                        its way to "<code>.BAK";
+//     ".<code>.VECCHIO"  the older kept copy set aside, deleted once the new state is complete;
+//     ".<code>.ELIMINA"  a folder being deleted; no step reads it.
+//
+// At every instant the current archive is whole under "<code>" or "<code>.BAK". A swap left half
+// done is finished, never undone, by Completa: the archive's open and the next restore call it.
+// Swaps and their completion on one data folder are serialised by an exclusive lock on the file
+// ".ripristino.uso" of the archives folder, which other workstations see too. Every `cCodice` is
+// an archive code (1 to 10 characters A-Z and 0-9): the callers check it.
+namespace sostituzioneArchivio {
+
+// Finishes a swap of archive `cCodice` that a stopped program left half done. True when nothing
+// is left half done (also when there was nothing to do); false when another process holds the
+// lock, a step failed or the names are in a state that no swap leaves (then nothing is touched);
+// what was done stays done, and the next call goes on from there.
+bool Completa(const QString& cCodice);
+
+// Puts the whole rebuilt folder "__<code>" in the place of the archive folder, which becomes
+// "<code>.BAK"; an older "<code>.BAK" is deleted only after that. Without an archive folder the
+// rebuilt folder just takes its name and a "<code>.BAK" there stays. A swap left half done before
+// is finished first. False when the swap could not be made: the folders are then as they were and
+// the rebuilt folder is "__<code>" again.
+bool Sostituisci(const QString& cCodice);
+
+// The exchange of two names (renameat2 with RENAME_EXCHANGE): true when made. Where the file
+// system has none (network shares), the swap renames twice instead. Tests install one that fails
+// as such a file system does; nullptr brings back the real one.
+using Scambio = bool (*)(const QByteArray& primo, const QByteArray& secondo);
+void ImpostaScambio(Scambio scambio);
+
+} // namespace sostituzioneArchivio
