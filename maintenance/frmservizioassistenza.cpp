@@ -3,7 +3,6 @@
 #include "core/database.h"
 #include "core/messaggio.h"
 #include "core/percorsi.h"
-#include "framework/finestrafissa.h"
 #include "maintenance/archivioinlinea.h"
 #include "maintenance/assistenza.h"
 #include "maintenance/cronologiaassistenza.h"
@@ -13,6 +12,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/sqlite.h"
+#include "platform/desktop/schermo.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -82,7 +82,7 @@ frmServizioAssistenza::frmServizioAssistenza(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmServizioAssistenza"));
     setWindowTitle(kTitolo);
-    resize(finestre::Adattata(*this, QSize(manutenzione::Px(14910), manutenzione::Px(9525))));
+    schermo::Adatta(*this, QSize(manutenzione::Px(14910), manutenzione::Px(9525)), schermo::Misura::Variabile);
 
     CreaCronologia();
     CreaRichiesta();
