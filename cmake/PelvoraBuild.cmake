@@ -47,3 +47,17 @@ function(pelvora_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# pelvora_schermo_offscreen(<variable> <width>x<height>): writes the configuration of Qt's offscreen
+# platform with one screen of that size and sets <variable> to its file. The screen draws no frame
+# around windows, so they are fitted with the program's estimate of a window manager's frame (larger
+# than most), as they are where no window manager reports its frame.
+function(pelvora_schermo_offscreen variable screen)
+  string(REPLACE "x" ";" sides ${screen})
+  list(GET sides 0 width)
+  list(GET sides 1 height)
+  set(configuration "${PROJECT_BINARY_DIR}/offscreen/screen-${screen}.json")
+  file(WRITE "${configuration}" "{\"windowFrameMargins\": false, \"screens\": [{\"name\": \"screen-${screen}\", "
+    "\"width\": ${width}, \"height\": ${height}}]}\n")
+  set(${variable} "${configuration}" PARENT_SCOPE)
+endfunction()

@@ -3,6 +3,8 @@
 #include "core/sistema.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -10,14 +12,21 @@
 
 #include <memory>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace qoSistema {
 namespace {
 
 constexpr int kAttesaMs = 2000;
 
-QString nomeServer()
+// Anyone may connect to a name in the abstract namespace: only a copy run by the same user counts.
+bool stessoUtente(const QLocalSocket& socket)
 {
-    return qoVersioni::CartellaTemp() + QStringLiteral("QO-Pelvora.sock");
+    ucred credenziali{};
+    socklen_t lunghezza = sizeof credenziali;
+    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credenziali, &lunghezza) == 0
+        && credenziali.uid == ::getuid();
 }
 
 void portaInPrimoPiano(const QString& titolo)
@@ -37,6 +46,11 @@ void ascolta(QLocalServer* server)
 {
     QObject::connect(server, &QLocalServer::newConnection, server, [server] {
         while (QLocalSocket* copia = server->nextPendingConnection()) {
+            if (!stessoUtente(*copia)) {
+                copia->abort();
+                copia->deleteLater();
+                continue;
+            }
             QObject::connect(copia, &QLocalSocket::disconnected, copia, &QObject::deleteLater);
             QObject::connect(copia, &QLocalSocket::readyRead, copia, [copia] {
                 if (!copia->canReadLine())
@@ -51,8 +65,9 @@ void ascolta(QLocalServer* server)
 void chiediPrimoPiano(const QString& titolo)
 {
     QLocalSocket socket;
-    socket.connectToServer(nomeServer());
-    if (!socket.waitForConnected(kAttesaMs))
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(NomeCanale(qoVersioni::CartellaTemp()));
+    if (!socket.waitForConnected(kAttesaMs) || !stessoUtente(socket))
         return;
     socket.write(titolo.toUtf8() + '\n');
     socket.waitForBytesWritten(kAttesaMs);
@@ -60,6 +75,12 @@ void chiediPrimoPiano(const QString& titolo)
 }
 
 } // namespace
+
+QString NomeCanale(const QString& cartellaTemp)
+{
+    const QByteArray impronta = QCryptographicHash::hash(QFile::encodeName(cartellaTemp), QCryptographicHash::Sha256);
+    return QStringLiteral("QO-Pelvora.%1.%2").arg(::getuid()).arg(QString::fromLatin1(impronta.toHex().left(16)));
+}
 
 bool IstanzaUnica(const QString& cTitoloPrincipale)
 {
@@ -76,11 +97,15 @@ bool IstanzaUnica(const QString& cTitoloPrincipale)
     }
     blocco = std::move(file);
 
-    QLocalServer::removeServer(nomeServer());
     auto* server = new QLocalServer(QCoreApplication::instance());
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (server->listen(nomeServer()))
+    server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    const QString canale = NomeCanale(qoVersioni::CartellaTemp());
+    if (server->listen(canale))
         ascolta(server);
+    else
+        qWarning("Pelvora: nessun ascolto sul canale locale %s (%s): una copia avviata dopo non porterà questa in "
+                 "primo piano",
+                 qUtf8Printable(canale), qUtf8Printable(server->errorString()));
     return true;
 }
 

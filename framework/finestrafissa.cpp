@@ -12,15 +12,9 @@ void FinestraFissa(QWidget& finestra, const QSize& dimensione)
     schermo::CentraAllaComparsa(finestra);
 }
 
-QSize Adattata(const QWidget& finestra, const QSize& dimensione)
-{
-    const QSize spazio = schermo::Spazio(finestra);
-    return spazio.isEmpty() ? dimensione : dimensione.boundedTo(spazio);
-}
-
 void DimensioneFissa(QWidget& finestra, const QSize& dimensione)
 {
-    finestra.setFixedSize(Adattata(finestra, dimensione));
+    schermo::Adatta(finestra, dimensione, schermo::Misura::Fissa);
 }
 
 } // namespace finestre

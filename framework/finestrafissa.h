@@ -15,13 +15,8 @@ inline constexpr Qt::WindowFlags kDialogoFisso = Qt::Dialog | Qt::CustomizeWindo
 // the window is shown.
 void FinestraFissa(QWidget& finestra, const QSize& dimensione);
 
-// The size the top-level `finestra` takes for a design size of `dimensione` pixels: narrowed and
-// lowered where its screen leaves less room, its frame included. The task panel and the layouts
-// follow the window's size, so a window designed larger than a small screen keeps its commands in
-// sight.
-QSize Adattata(const QWidget& finestra, const QSize& dimensione);
-
-// Fixes the size of the top-level `finestra` at its design size `dimensione`, fitted (Adattata).
+// Fixes the size of the top-level `finestra` at its design size `dimensione`, fitted to its screen
+// with its frame (schermo::Adatta).
 void DimensioneFissa(QWidget& finestra, const QSize& dimensione);
 
 } // namespace finestre

@@ -3,7 +3,6 @@
 #include "core/database.h"
 #include "core/messaggio.h"
 #include "core/percorsi.h"
-#include "framework/finestrafissa.h"
 #include "maintenance/archivioinlinea.h"
 #include "maintenance/assistenza.h"
 #include "maintenance/barraavanzamento.h"
@@ -83,7 +82,7 @@ frmServizioAssistenza::frmServizioAssistenza(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmServizioAssistenza"));
     setWindowTitle(kTitolo);
-    resize(finestre::Adattata(*this, QSize(manutenzione::Px(14910), manutenzione::Px(9525))));
+    schermo::Adatta(*this, QSize(manutenzione::Px(14910), manutenzione::Px(9525)), schermo::Misura::Variabile);
     schermo::CentraAllaComparsa(*this);
 
     CreaCronologia();

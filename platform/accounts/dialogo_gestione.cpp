@@ -66,7 +66,7 @@ DialogoGestione::DialogoGestione(QOUserAccounts& conti, QWidget* proprietario)
     }
     // The dialog opens as large as the whole rights grid asks, within the room its screen leaves:
     // a small screen still shows as many commands as fit, not a fraction of the screen.
-    resize(sizeHint().boundedTo(schermo::Spazio(*this)));
+    schermo::Adatta(*this, sizeHint(), schermo::Misura::Variabile);
 }
 
 QWidget* DialogoGestione::paginaSpenti()

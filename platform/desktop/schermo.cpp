@@ -2,45 +2,160 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace schermo {
 namespace {
 
-// Moves its window to the middle of the screen at the first show, then goes.
-class Centratura : public QObject
+const QScreen* SchermoDi(const QWidget& finestra)
+{
+    const QScreen* schermo = finestra.screen();
+    return schermo ? schermo : QGuiApplication::primaryScreen();
+}
+
+// The frame that the window manager has drawn around the shown top-level `finestra` and reported;
+// none before. While the window is being framed, the frame may read as nonsense (negative sides).
+QMargins Margini(const QWidget& finestra)
+{
+    if (!finestra.isVisible())
+        return {};
+    const QRect fuori = finestra.frameGeometry();
+    const QRect dentro = finestra.geometry();
+    const QMargins margini(dentro.left() - fuori.left(), dentro.top() - fuori.top(), fuori.right() - dentro.right(),
+                           fuori.bottom() - dentro.bottom());
+    const bool sensato = margini.left() >= 0 && margini.top() >= 0 && margini.right() >= 0 && margini.bottom() >= 0;
+    return sensato ? margini : QMargins();
+}
+
+bool Incorniciata(const QWidget& finestra)
+{
+    return !Margini(finestra).isNull();
+}
+
+void Dimensiona(QWidget& finestra, const QSize& dimensione, Misura misura)
+{
+    const QSize spazio = Spazio(finestra);
+    const QSize adattata = spazio.isEmpty() ? dimensione : dimensione.boundedTo(spazio);
+    if (misura == Misura::Fissa)
+        finestra.setFixedSize(adattata);
+    else
+        finestra.resize(adattata);
+}
+
+void Centra(QWidget& finestra)
+{
+    const QScreen* schermo = SchermoDi(finestra);
+    if (!schermo)
+        return;
+    QRect cornice(QPoint(), finestra.size() + Cornice(finestra));
+    cornice.moveCenter(schermo->availableGeometry().center());
+    // A top-level window is placed by its frame's corner.
+    finestra.move(cornice.topLeft());
+}
+
+// Follows a top-level window from its first show until the window manager has drawn its frame,
+// which it does after the show (a framed window may keep its place, so its first exposure is
+// watched as well as its moves): then fits the window again to the room that frame leaves and
+// centres it with the frame, as it was asked to, and goes.
+class Comparsa : public QObject
 {
 public:
-    using QObject::QObject;
+    static Comparsa& Di(QWidget& finestra)
+    {
+        for (QObject* figlio : finestra.children()) {
+            if (auto* comparsa = dynamic_cast<Comparsa*>(figlio))
+                return *comparsa;
+        }
+        return *new Comparsa(finestra);
+    }
+
+    void Progetto(const QSize& dimensione, Misura misura)
+    {
+        m_progetto = dimensione;
+        m_misura = misura;
+    }
+
+    void Centrata() { m_centra = true; }
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override
     {
-        if (evento->type() == QEvent::Show) {
-            auto* finestra = static_cast<QWidget*>(oggetto);
-            if (const QScreen* schermo = finestra->screen())
-                finestra->move(schermo->availableGeometry().center() - finestra->rect().center());
-            finestra->removeEventFilter(this);
+        QWidget& finestra = m_finestra;
+        const bool comparsa = evento->type() == QEvent::Show && oggetto == &finestra && !m_mostrata;
+        if (comparsa) {
+            m_mostrata = true;
+            m_superficie = finestra.windowHandle();
+            if (m_superficie)
+                m_superficie->installEventFilter(this);
+        } else if (!m_mostrata || (evento->type() != QEvent::Move && evento->type() != QEvent::Resize
+                                      && evento->type() != QEvent::Expose)) {
+            return false;
+        }
+        if (Incorniciata(finestra)) {
+            finestra.removeEventFilter(this);
+            if (m_superficie)
+                m_superficie->removeEventFilter(this);
             deleteLater();
+            if (!(finestra.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                Disponi(finestra);
+        } else if (comparsa && m_centra) {
+            // Centred with the estimate of its frame for now.
+            Centra(finestra);
         }
         return false;
     }
+
+private:
+    explicit Comparsa(QWidget& finestra)
+        : QObject(&finestra)
+        , m_finestra(finestra)
+    {
+        finestra.installEventFilter(this);
+    }
+
+    void Disponi(QWidget& finestra) const
+    {
+        if (m_progetto.isValid())
+            Dimensiona(finestra, m_progetto, m_misura);
+        if (m_centra)
+            Centra(finestra);
+    }
+
+    QWidget& m_finestra;
+    QPointer<QWindow> m_superficie;
+    QSize m_progetto;
+    Misura m_misura = Misura::Variabile;
+    bool m_centra = false;
+    bool m_mostrata = false;
 };
 
 } // namespace
 
+QSize Cornice(const QWidget& finestra)
+{
+    const QMargins margini = Margini(finestra);
+    return margini.isNull() ? kCornice : QSize(margini.left() + margini.right(), margini.top() + margini.bottom());
+}
+
 QSize Spazio(const QWidget& finestra)
 {
-    const QScreen* schermo = finestra.screen();
-    if (!schermo)
-        schermo = QGuiApplication::primaryScreen();
-    return schermo ? schermo->availableGeometry().size() - kCornice : QSize();
+    const QScreen* schermo = SchermoDi(finestra);
+    return schermo ? schermo->availableGeometry().size() - Cornice(finestra) : QSize();
+}
+
+void Adatta(QWidget& finestra, const QSize& dimensione, Misura misura)
+{
+    Dimensiona(finestra, dimensione, misura);
+    if (!Incorniciata(finestra))
+        Comparsa::Di(finestra).Progetto(dimensione, misura);
 }
 
 void CentraAllaComparsa(QWidget& finestra)
 {
-    finestra.installEventFilter(new Centratura(&finestra));
+    Comparsa::Di(finestra).Centrata();
 }
 
 } // namespace schermo

@@ -81,7 +81,7 @@ bool QOHelpViewer::mostraPagina(const QString& argomento)
     if (!m_finestra) {
         // A modeless dialog: Esc and its "Chiudi" button close it, as in every other window.
         m_cornice = new QDialog(nullptr, Qt::Window);
-        m_cornice->resize(QSize(720, 560).boundedTo(schermo::Spazio(*m_cornice)));
+        schermo::Adatta(*m_cornice, QSize(720, 560), schermo::Misura::Variabile);
         schermo::CentraAllaComparsa(*m_cornice);
         auto* strato = new QVBoxLayout(m_cornice);
         m_finestra = new QTextBrowser(m_cornice);

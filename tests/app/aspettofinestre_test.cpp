@@ -312,7 +312,7 @@ void Controlla(const QWidget* genitore, QList<Difetto>& difetti, bool posizioni 
 void NelloSchermo(const QWidget* finestra, QList<Difetto>& difetti)
 {
     const QRect area = finestra->screen()->availableGeometry();
-    const QSize conCornice = finestra->size() + (finestra->isMaximized() ? QSize() : schermo::kCornice);
+    const QSize conCornice = finestra->size() + (finestra->isMaximized() ? QSize() : schermo::Cornice(*finestra));
     if (!area.contains(finestra->frameGeometry()) || conCornice.width() > area.width()
         || conCornice.height() > area.height())
         difetti.append({NomeControllo(finestra), kSchermo,

@@ -1,5 +1,6 @@
-// The real program, started headless with private settings and folders: a seeded start, a second
-// copy, the end of the session while the program runs or while start-up asks for the data folder.
+// The real program, started headless with private settings and folders (deeper than a socket's path
+// may be long): a seeded start, a second copy, the end of the session while the program runs or
+// while start-up asks for the data folder.
 #include "core/database.h"
 #include "core/dichiarazioni.h"
 #include "core/percorsi.h"
@@ -40,6 +41,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_radice.isValid());
+        m_cartelle = m_radice.path() + QStringLiteral("/profonda").repeated(12);
         for (const char* cartella : {"home", "config", "data", "cache", "tmp", "runtime"})
             QDir().mkpath(Percorso(cartella));
         QFile::setPermissions(Percorso("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -59,7 +61,7 @@ protected:
         }
     }
 
-    QString Percorso(const char* nome) const { return m_radice.filePath(QString::fromLatin1(nome)); }
+    QString Percorso(const char* nome) const { return m_cartelle + u'/' + QString::fromLatin1(nome); }
 
     // A data folder with its catalogue, built here under the default database key and stored as
     // "ArchiviPath".
@@ -101,12 +103,14 @@ protected:
         EXPECT_EQ(programma.exitCode(), 0);
     }
 
+    // The program has passed its single-instance guard.
     bool InAttesa() const
     {
-        return Attendi([this] { return QFile::exists(m_temporanea + QStringLiteral("QO-Pelvora.sock")); }, 60000);
+        return Attendi([this] { return QFile::exists(m_temporanea + QStringLiteral("QO-Pelvora.EXEC")); }, 60000);
     }
 
     QTemporaryDir m_radice;
+    QString m_cartelle;
     QString m_temporanea;
     QList<QProcess*> m_programmi;
 };

@@ -1,11 +1,9 @@
 // Fixed dialogs: their design size on a screen large enough, fitted to a smaller one with their frame,
-// centred, their kind kept. The test screen is 800 x 600.
+// centred, their kind kept. The test screen is 800 x 800.
 #include "framework/finestrafissa.h"
 #include "platform/desktop/schermo.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -33,10 +31,10 @@ TEST(FinestraFissa, KeepsItsDesignSizeWhereItFitsAndIsFittedToTheScreenWhereNot)
         EXPECT_EQ(finestra.minimumSize(), finestra.maximumSize());
         finestra.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&finestra));
+        EXPECT_EQ(finestra.size(), caso.progetto.boundedTo(area.size() - schermo::Cornice(finestra)));
+        EXPECT_EQ(finestra.minimumSize(), finestra.maximumSize());
         EXPECT_TRUE(area.contains(finestra.frameGeometry()));
-        // Centred, but for the few pixels of the frame.
-        EXPECT_LE(std::abs(finestra.geometry().center().x() - area.center().x()), 3);
-        EXPECT_LE(std::abs(finestra.geometry().center().y() - area.center().y()), 3);
+        EXPECT_LE((finestra.frameGeometry().center() - area.center()).manhattanLength(), 1);
     }
 }
 

@@ -99,8 +99,9 @@ TEST_F(FinestreTabelle, EveryWindowFitsTheScreenWithItsFrame)
         SCOPED_TRACE(caso.finestra);
         lookups::FinestraTabella* finestra = Crea(caso.finestra);
         ASSERT_NE(finestra, nullptr);
-        EXPECT_LE(finestra->width() + schermo::kCornice.width(), area.width());
-        EXPECT_LE(finestra->height() + schermo::kCornice.height(), area.height());
+        const QSize conCornice = finestra->size() + schermo::Cornice(*finestra);
+        EXPECT_LE(conCornice.width(), area.width());
+        EXPECT_LE(conCornice.height(), area.height());
         finestra->close();
     }
 }

@@ -87,6 +87,10 @@ int main(int argc, char** argv)
     // A temporary folder named by the environment that does not exist is not used.
     if (!QDir(QDir::tempPath()).exists())
         qunsetenv("TMPDIR");
+    // The programs the tests start are checked with the same settings; the leaks of the libraries
+    // they share are known.
+    if (qEnvironmentVariableIsEmpty("LSAN_OPTIONS"))
+        qputenv("LSAN_OPTIONS", __lsan_default_options());
     // The folders are passed on to the programs the tests start; the program unpacks its pages and
     // keeps its working copies in the temporary one.
     const QTemporaryDir radice(QDir::tempPath() + QStringLiteral("/prova-XXXXXX"));

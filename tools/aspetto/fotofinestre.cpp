@@ -1,8 +1,11 @@
 // Writes a picture of every window of the program, with each of its cards in front, into a folder:
 //     fotofinestre <folder> [<program folder>]
-// The windows are drawn offscreen, with the demonstration archive in line, on a screen of 800 x 600
-// unless the platform is given another (QT_QPA_PLATFORM=offscreen:configfile=<file>, as the window
-// check's build does). Messages the windows showed on the way are listed on the standard error.
+// The windows are drawn with the demonstration archive in line. By default they are drawn offscreen on
+// the 800 x 600 screen of the window check, where no window manager frames them: they are fitted with
+// the program's estimate of a frame. Another platform may be given: QT_QPA_PLATFORM=offscreen:
+// configfile=<file> for another screen, or QT_QPA_PLATFORM=xcb for the X display, where the windows
+// are fitted to the frame its window manager draws, as in the program. Messages the windows showed
+// on the way are listed on the standard error.
 #include "tools/aspetto/giro.h"
 
 #include <QApplication>
@@ -14,7 +17,7 @@
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" PELVORA_SCHERMO_PICCOLO);
     QApplication applicazione(argc, argv);
     const QStringList argomenti = QCoreApplication::arguments();
     if (argomenti.size() < 2) {

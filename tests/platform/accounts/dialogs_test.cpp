@@ -62,11 +62,11 @@ TEST_F(AccountsTest, ManagementDialogOpensWithinTheScreenWithAsManyCommandsAsFit
     conti.ImpostaMenu(menu);
     accediComeAmministratore();
 
-    // The test screen is 800 x 600.
+    // The test screen is 800 x 800.
     utenti::DialogoGestione gestione(conti, nullptr);
     gestione.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&gestione));
-    const QSize spazio = gestione.screen()->availableGeometry().size() - schermo::kCornice;
+    const QSize spazio = gestione.screen()->availableGeometry().size() - schermo::Cornice(gestione);
     EXPECT_LE(gestione.width(), spazio.width());
     EXPECT_LE(gestione.height(), spazio.height());
     auto* diritti = controllo<QTableWidget>(gestione, "grdDiritti");
