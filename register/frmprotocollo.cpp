@@ -94,7 +94,6 @@ QWidget* CreaControllo(const disposizioneProtocollo::Controllo& c, QWidget* cont
     case Tipo::TestoMultiriga: {
         auto* testo = new QPlainTextEdit(contenitore);
         testo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        testo->setTabChangesFocus(true);
         controllo = testo;
         break;
     }

@@ -1,6 +1,7 @@
 #include "platform/dialogs/regoletastiera.h"
 
 #include "platform/dialogs/fuoco.h"
+#include "platform/dialogs/multiriga.h"
 
 #include <QCoreApplication>
 
@@ -14,6 +15,7 @@ void ImpostaRegoleTastiera(QCoreApplication& applicazione)
     auto* regole = new QObject(&applicazione);
     regole->setObjectName(QLatin1String(kNome));
     applicazione.installEventFilter(NuovoRitornoFuoco(regole));
+    applicazione.installEventFilter(NuovoTabMultiriga(regole));
 }
 
 } // namespace dialoghi

@@ -2,8 +2,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -125,6 +127,49 @@ TEST(RitornoFuoco, AnActiveWindowEnabledAgainAfterAWaitGetsBackTheControlThatHad
     ASSERT_EQ(QApplication::focusWidget(), nullptr);
     f.finestra.setEnabled(true);
     EXPECT_EQ(Nome(QApplication::focusWidget()), "secondo");
+}
+
+TEST(TabMultiriga, TabAndCtrlTabLeaveEveryMultiLineBoxWithoutTypingATab)
+{
+    const std::function<QWidget*(QWidget*)> caselle[] = {
+        [](QWidget* padre) { return new QPlainTextEdit(QStringLiteral("testo"), padre); },
+        [](QWidget* padre) { return new QTextEdit(QStringLiteral("testo"), padre); },
+    };
+    struct Tasto
+    {
+        const char* nome;
+        Qt::Key tasto;
+        Qt::KeyboardModifiers modificatori;
+        const char* destinazione;
+    };
+    const Tasto tasti[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, "dopo"},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, "prima"},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, "dopo"},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, "prima"},
+    };
+    for (const auto& crea : caselle) {
+        QWidget finestra;
+        auto* strato = new QVBoxLayout(&finestra);
+        auto* prima = new QLineEdit(&finestra);
+        prima->setObjectName(QStringLiteral("prima"));
+        QWidget* casella = crea(&finestra);
+        auto* dopo = new QLineEdit(&finestra);
+        dopo->setObjectName(QStringLiteral("dopo"));
+        for (QWidget* w : {static_cast<QWidget*>(prima), casella, static_cast<QWidget*>(dopo)})
+            strato->addWidget(w);
+        finestra.show();
+        finestra.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&finestra));
+        for (const Tasto& t : tasti) {
+            SCOPED_TRACE(std::string(casella->metaObject()->className()) + " " + t.nome);
+            casella->setFocus();
+            QTest::keyClick(casella, t.tasto, t.modificatori);
+            EXPECT_EQ(Nome(QApplication::focusWidget()), t.destinazione);
+            const auto* semplice = qobject_cast<QPlainTextEdit*>(casella);
+            EXPECT_EQ(semplice ? semplice->toPlainText() : static_cast<QTextEdit*>(casella)->toPlainText(), "testo");
+        }
+    }
 }
 
 } // namespace
