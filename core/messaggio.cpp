@@ -2,7 +2,6 @@
 
 #include "core/datiglobali.h"
 #include "core/disposizionemessaggio.h"
-#include "platform/dialogs/fuoco.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -255,7 +254,6 @@ std::uint8_t Messaggio(const QString& cTesto, long nParametri, const QString& cT
     if (RisposteMessaggio* risposte = risposteInUso()) {
         chiudiMessaggio(risposte->rispondi({cTesto, nParametri, cTitoloMessaggio}));
     } else {
-        const dialoghi::RitornoFuoco ritorno;
         frmFinestraMessaggio finestra(QApplication::activeWindow());
         finestra.exec();
     }

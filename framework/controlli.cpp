@@ -2,13 +2,40 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTextEdit>
 #include <QVariant>
 
+#include <algorithm>
+#include <functional>
+
 namespace controlli {
+
+namespace {
+
+// Widgets of one parent in reading order: rows from the top, each from the left.
+QList<QWidget*> PerRighe(QList<QWidget*> fratelli)
+{
+    std::stable_sort(fratelli.begin(), fratelli.end(), [](const QWidget* a, const QWidget* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    QList<QWidget*> ordine;
+    for (auto inizio = fratelli.begin(); inizio != fratelli.end();) {
+        const int mezzo = (*inizio)->y() + (*inizio)->height() / 2;
+        const auto fine = std::find_if(std::next(inizio), fratelli.end(), [&](const QWidget* w) { return w->y() > mezzo; });
+        QList<QWidget*> riga(inizio, fine);
+        std::stable_sort(riga.begin(), riga.end(), [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+        ordine += riga;
+        inizio = fine;
+    }
+    return ordine;
+}
+
+} // namespace
 
 QWidget* Elemento(const QWidget* finestra, const QString& nome, int indice)
 {
@@ -90,6 +117,31 @@ void TogliBordo(QWidget* cornice)
         gruppo->setFlat(true);
     else if (auto* riquadro = qobject_cast<QFrame*>(cornice))
         riquadro->setFrameShape(QFrame::NoFrame);
+}
+
+QList<QWidget*> OrdineDiLettura(const QList<QWidget*>& controlli)
+{
+    // The widgets that lead from the windows down to the controls, by parent.
+    QHash<const QWidget*, QList<QWidget*>> figli;
+    const QSet<const QWidget*> scelti(controlli.cbegin(), controlli.cend());
+    for (QWidget* controllo : controlli) {
+        for (QWidget* w = controllo; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+            QList<QWidget*>& fratelli = figli[w->isWindow() ? nullptr : w->parentWidget()];
+            if (fratelli.contains(w))
+                break;
+            fratelli.append(w);
+        }
+    }
+    QList<QWidget*> ordine;
+    const std::function<void(const QWidget*)> percorri = [&](const QWidget* genitore) {
+        for (QWidget* w : PerRighe(figli.value(genitore))) {
+            if (scelti.contains(w))
+                ordine.append(w);
+            percorri(w);
+        }
+    };
+    percorri(nullptr);
+    return ordine;
 }
 
 QString Tag(const QWidget* controllo)

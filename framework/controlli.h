@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -34,6 +35,12 @@ QWidget* CorniceDi(const QWidget* controllo);
 std::optional<QString> Testo(const QWidget* controllo);
 // Sets it; false, and nothing changed, for a control that holds no text.
 bool ImpostaTesto(QWidget* controllo, const QString& testo);
+
+// `controlli` in the order a reader meets them on their window: top to bottom, and left to right
+// along a row (a control whose top lies above the middle of the row's first control belongs to
+// its row). The controls of a container (a frame, a group, a page) stay together, at the place of
+// their container among its siblings.
+QList<QWidget*> OrdineDiLettura(const QList<QWidget*>& controlli);
 
 // The text kept with a control (the property "Tag").
 QString Tag(const QWidget* controllo);

@@ -33,7 +33,6 @@ std::int32_t qoExplorerBar::Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidge
     cValoreRicerca = cValoreDaCercare.isEmpty() ? controlli::Testo(chiave).value_or(QString()) : cValoreDaCercare;
     m_IDRecord = 0;
 
-    std::optional<dialoghi::RitornoFuoco> ritorno(std::in_place);
     // Modal until the window is hidden (every request to close it only hides it) or destroyed.
     QEventLoop ciclo;
     connect(host, &QObject::destroyed, &ciclo, &QEventLoop::quit);
@@ -93,11 +92,6 @@ std::int32_t qoExplorerBar::Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidge
     lRicerca = false;
     if (m_objForm)
         m_objForm->close(); // may destroy this control with its host
-    // The keyboard goes back to the window that asked, whichever window the window manager
-    // activated when the pick-list went.
-    if (chiave && chiave->window()->isVisible())
-        chiave->window()->activateWindow();
-    ritorno.reset();
     if (SetFocus && id == 0 && chiave)
         chiave->setFocus();
     // A chosen value moves on to the next field, as Tab would. Set here rather than by a posted

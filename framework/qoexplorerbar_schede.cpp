@@ -283,6 +283,7 @@ void qoExplorerBar::ImpostaFuoco()
     };
 
     QWidget* bersaglio = nullptr;
+    QList<QWidget*> partecipanti;
     const std::function<void(QWidget*)> percorri = [&](QWidget* genitore) {
         for (QObject* figlio : genitore->children()) {
             auto* controllo = qobject_cast<QWidget*>(figlio);
@@ -299,6 +300,8 @@ void qoExplorerBar::ImpostaFuoco()
             }
             const bool dentro = partecipa(controllo);
             ImpostaTabStop(controllo, dentro);
+            if (dentro)
+                partecipanti.append(controllo);
             if (!dentro || !controllo->isVisibleTo(m_objForm) || !controllo->isEnabled())
                 continue;
             const bool asterisco = controlli::Tag(controllo) == QLatin1String("*");
@@ -307,13 +310,11 @@ void qoExplorerBar::ImpostaFuoco()
         }
     };
     percorri(m_objForm);
-    // Tab goes through the card's fields in the order of their field objects, whatever the order
-    // in which the window made the controls.
+    // Tab goes through the card's controls as they lie on it, top to bottom and left to right,
+    // whatever the order in which the window made them or declared its fields; the panel's
+    // commands come after them.
     QWidget* precedente = nullptr;
-    for (const auto& dato : m_aDati) {
-        QWidget* controllo = dato ? dato->Controllo() : nullptr;
-        if (!controllo || !partecipa(controllo))
-            continue;
+    for (QWidget* controllo : controlli::OrdineDiLettura(partecipanti)) {
         if (precedente)
             QWidget::setTabOrder(precedente, controllo);
         precedente = controllo;

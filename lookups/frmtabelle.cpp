@@ -50,7 +50,6 @@ TestoMultiriga* Multiriga(QWidget* padre, const char* nome, int massimo)
     testo->setObjectName(QString::fromUtf8(nome));
     testo->setFont(QFont(QStringLiteral("Arial"), 12));
     testo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    testo->setTabChangesFocus(true);
     return testo;
 }
 

@@ -96,7 +96,6 @@ QWidget* CreaControllo(const disposizioneProtocollo::Controllo& c, QWidget* cont
     case Tipo::TestoMultiriga: {
         auto* testo = new QPlainTextEdit(contenitore);
         testo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        testo->setTabChangesFocus(true);
         controllo = testo;
         break;
     }

@@ -1,6 +1,5 @@
 #include "platform/print/output_choice.h"
 
-#include "platform/dialogs/fuoco.h"
 #include "platform/dialogs/pulsanti.h"
 #include "platform/print/page_renderer.h"
 
@@ -118,7 +117,6 @@ OutputChooser setOutputChooser(OutputChooser chooser)
 
 std::optional<OutputChoice> chooseOutput(const StartRequest& request)
 {
-    const dialoghi::RitornoFuoco ritorno;
     if (chooserInUse())
         return chooserInUse()(request);
     return askWithDialogs(request);
@@ -126,7 +124,6 @@ std::optional<OutputChoice> chooseOutput(const StartRequest& request)
 
 void showPreview(QWidget* owner, const std::vector<Page>& pages, Orientation orientation, const QString& title)
 {
-    const dialoghi::RitornoFuoco ritorno;
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(printer, orientation);
     printer.setDocName(title);

@@ -1,7 +1,8 @@
 // Every window of the program as it is drawn, with each of its cards in front: the window within the
 // screen with its frame, no text cut off or struck by a box's line, no control outside its
 // container, hidden under another or over its frame's title, passwords masked, Enter confirming
-// where the last field hands the focus to OK, and no maximise button on a window of fixed size. The
+// where the last field hands the focus to OK, Tab going through an input card's controls in
+// reading order before the panel's commands, and no maximise button on a window of fixed size. The
 // check runs on each screen size the build registers it for (a large one and 800 x 600).
 #include "tools/aspetto/giro.h"
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -48,6 +50,7 @@ const QString kBarrato = QStringLiteral("barrato dalla linea di un riquadro");
 const QString kPassword = QStringLiteral("password in chiaro");
 const QString kInvio = QStringLiteral("Invio non conferma");
 const QString kSchermo = QStringLiteral("fuori dallo schermo");
+const QString kTab = QStringLiteral("ordine di Tab");
 
 // Within this many pixels two rectangles only touch: twips rounded to pixels.
 constexpr int kTolleranza = 1;
@@ -359,6 +362,116 @@ bool ProvaInvio(const aspetto::Vista& vista, QList<Difetto>& difetti)
     return true;
 }
 
+// The child of `antenato` that holds `w` (or is it).
+const QWidget* FiglioVerso(const QWidget* antenato, const QWidget* w)
+{
+    while (w->parentWidget() != antenato)
+        w = w->parentWidget();
+    return w;
+}
+
+// `b` comes before `a` for a reader: above it, or on its row and to its left. The two are compared
+// where they part: as the children of their nearest common container that hold them, so that a
+// container's controls go together.
+bool PrimaDi(const QWidget* b, const QWidget* a)
+{
+    const QWidget* comune = a->parentWidget();
+    while (!comune->isAncestorOf(b))
+        comune = comune->parentWidget();
+    const QRect ra = FiglioVerso(comune, a)->geometry();
+    const QRect rb = FiglioVerso(comune, b)->geometry();
+    if (rb.center().y() < ra.top())
+        return true;
+    if (ra.center().y() < rb.top())
+        return false;
+    return rb.right() < ra.left();
+}
+
+// The control that Tab (or Shift+Tab) reaches from `w` along its window's focus chain.
+QWidget* Vicino(QWidget* w, bool avanti)
+{
+    const QWidget* finestra = w->window();
+    for (QWidget* x = avanti ? w->nextInFocusChain() : w->previousInFocusChain(); x && x != w;
+         x = avanti ? x->nextInFocusChain() : x->previousInFocusChain()) {
+        if (x->window() == finestra && x->isVisibleTo(finestra) && x->isEnabled() && (x->focusPolicy() & Qt::TabFocus)
+            && !x->focusProxy())
+            return x;
+    }
+    return nullptr;
+}
+
+// On an input card (or its internal card) Tab goes through every control the card lets take the
+// focus, once each and in reading order, before it leaves the card for the panel's commands. The
+// walk starts where Shift+Tab from the card's focus leaves the card. The keys are pressed; once a
+// field's check keeps the focus (an empty required field: it says why), the walk follows the chain
+// from there on, as Tab would once the field is filled in.
+void OrdineTab(const aspetto::Vista& vista, aspetto::ProgrammaDiProva& programma, QList<Difetto>& difetti)
+{
+    auto* barra = vista.radice->findChild<qoExplorerBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!barra || barra->Visualizza() != 2)
+        return;
+    QList<QWidget*> scheda;
+    for (QWidget* w : vista.radice->findChildren<QWidget*>()) {
+        if (!barra->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy() && (!w->parentWidget() || !Composto(w->parentWidget())))
+            scheda << w;
+    }
+    if (scheda.isEmpty())
+        return;
+    QApplication::setActiveWindow(vista.radice);
+    if (!scheda.contains(QApplication::focusWidget()))
+        scheda.first()->setFocus();
+    programma.Messaggi();
+    bool seguiCatena = false;
+    // The control the key reaches from `da`, which has the focus until the chain is followed.
+    const auto premi = [&](QWidget* da, bool avanti) -> QWidget* {
+        if (seguiCatena)
+            return Vicino(da, avanti);
+        const auto* elenco = qobject_cast<const QAbstractItemView*>(da);
+        // A list that Tab walks cell by cell is left after its last cell.
+        for (int volte = 0; volte < (elenco && elenco->tabKeyNavigation() ? 500 : 1); ++volte) {
+            QTest::keyClick(da, avanti ? Qt::Key_Tab : Qt::Key_Backtab, avanti ? Qt::NoModifier : Qt::ShiftModifier);
+            QCoreApplication::processEvents();
+            if (QApplication::focusWidget() != da)
+                return QApplication::focusWidget();
+        }
+        if (programma.Messaggi().isEmpty())
+            return da;
+        seguiCatena = true;
+        return Vicino(da, avanti);
+    };
+    QWidget* primo = QApplication::focusWidget();
+    for (int passi = 0; passi < scheda.size(); ++passi) {
+        QWidget* precedente = premi(primo, false);
+        if (!scheda.contains(precedente) || precedente == primo)
+            break;
+        primo = precedente;
+    }
+    if (!seguiCatena)
+        primo->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> visitati;
+    QWidget* w = primo;
+    while (scheda.contains(w)) {
+        if (visitati.contains(w)) {
+            difetti.append({NomeControllo(w), kTab, QStringLiteral("raggiunto due volte")});
+            break;
+        }
+        if (!visitati.isEmpty() && PrimaDi(w, visitati.last()))
+            difetti.append({NomeControllo(w), kTab, QStringLiteral("dopo ") + NomeControllo(visitati.last())});
+        visitati << w;
+        QWidget* seguente = premi(w, true);
+        if (seguente == w) {
+            difetti.append({NomeControllo(w), kTab, QStringLiteral("Tab non ne esce")});
+            break;
+        }
+        w = seguente;
+    }
+    for (const QWidget* saltato : std::as_const(scheda))
+        if (!visitati.contains(saltato))
+            difetti.append({NomeControllo(saltato), kTab,
+                            QStringLiteral("saltato: Tab lascia la scheda per ") + (w ? NomeControllo(w) : QString())});
+}
+
 class AspettoFinestre : public ::testing::TestWithParam<QString>
 {
 protected:
@@ -391,6 +504,7 @@ TEST_P(AspettoFinestre, OgniSchedaMostraTestiInteriControlliVisibiliPasswordMasc
         NelloSchermo(vista.radice, difetti);
         Massimizza(vista.radice, difetti);
         Controlla(vista.radice, difetti);
+        OrdineTab(vista, *s_programma, difetti);
         Segnala(vista, difetti);
         if (auto* barra = vista.radice->findChild<qoExplorerBar*>(QString(), Qt::FindDirectChildrenOnly))
             for (const auto& dato : barra->aDatis())

@@ -3,6 +3,7 @@
 
 #include "framework/elencoricerca.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -140,16 +141,21 @@ TEST_F(ProvaRicerca, TheChoiceIsWrittenIntoEveryKindOfBoxAndItsWindowGetsTheKeys
          [](QWidget* w) { return static_cast<QComboBox*>(w)->currentText(); }},
     };
     QWidget altra; // the window a window manager may activate when the pick-list goes
+    altra.show();
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.tipo);
         Chiamante chiamante;
         QWidget* casella = caso.crea(&chiamante.finestra);
+        // The user asks for the list in the field's window.
         chiamante.finestra.show();
+        chiamante.finestra.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&chiamante.finestra));
         MentreAperto([&](HostVoci& elenco) {
             elenco.qoExplorerBar1->PosizionaRecord(3);
             elenco.qoExplorerBar1->ButtonOK()->click();
-            altra.show();
-            altra.activateWindow();
+            // As the pick-list goes, the window manager gives the keyboard to another window
+            // before the program's request for its own comes.
+            QApplication::setActiveWindow(&altra);
         });
         ASSERT_TRUE(shell::ApriElenco("ElencoVoci", casella, chiamante.descrizione));
         EXPECT_EQ(caso.testo(casella), "30");

@@ -2,9 +2,11 @@
 // a page read by the scanner (SANE's test back-end) and written as a one-page PDF.
 #include "prova_documenti.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -142,6 +144,49 @@ TEST_F(ProtocolloAcquisizione, AScanBecomesAnA4PdfWithOnePictureAndAFailingScanK
     EXPECT_EQ(mostrati.mostrati().at(0).codice, 16);
     EXPECT_EQ(ProvaProtocollo::Documento(f), std::make_tuple(pdf, QStringLiteral(".pdf"), true));
     EXPECT_EQ(Leggi(pdf), contenuto);
+}
+
+TEST_F(ProtocolloAcquisizione, AfterAScanTheKeysGoOnIntoTheFieldThatHadTheFocus)
+{
+    for (const bool l800 : {false, true}) {
+        SCOPED_TRACE(l800 ? "small layout" : "large layout");
+        frmProtocollo& f = Apri(l800);
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.qoExplorerBar1->AggiungiScheda();
+        struct Caso
+        {
+            const char* nome;
+            const char* campo;
+            std::function<void()> scheda;
+            void (frmProtocollo::*scansione)();
+        };
+        const Caso casi[] = {
+            {"main document", "txtOggetto", [] {}, &frmProtocollo::lblAcquisisci_Click},
+            {"attachment", "txtNomeFile",
+             [&] {
+                 f.qoExplorerBar1->setSchedaInput(3);
+                 f.qoExplorerBar1->cmdGrid_Click(0);
+             },
+             &frmProtocollo::lblAcquisisci2_Click},
+        };
+        for (const Caso& caso : casi) {
+            SCOPED_TRACE(caso.nome);
+            caso.scheda();
+            auto* campo = f.Controllo<QPlainTextEdit>(caso.campo);
+            campo->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), campo);
+            (f.*caso.scansione)();
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pagina"));
+            EXPECT_EQ(campo->toPlainText(), "pagina");
+        }
+        EXPECT_TRUE(std::get<2>(ProvaProtocollo::Documento(f)));
+        EXPECT_TRUE(std::get<2>(ProvaProtocollo::Allegato(f)));
+        m_finestra->close();
+        delete m_finestra;
+    }
 }
 
 TEST_F(ProtocolloAcquisizione, EachScannedAttachmentKeepsItsOwnFileUntilTheWindowCloses)

@@ -2,9 +2,13 @@
 // document, and the guard of reserved and vanished entries.
 #include "protocollo_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -221,6 +225,39 @@ TEST_F(ProtocolloCaricamento, AReservedEntryAsksThePasswordAtEveryOpening)
     ASSERT_EQ(risposte.mostrati().size(), 1);
     EXPECT_EQ(risposte.mostrati().at(0).testo, "Password errata: visualizzazione non consentita!");
     EXPECT_EQ(risposte.mostrati().at(0).codice, 16);
+}
+
+TEST_F(ProtocolloCaricamento, AReservedEntryOpenedFromTheListWithItsPasswordHasTheKeyboardOnItsCard)
+{
+    QFile::copy(PercorsoSorgenti(QStringLiteral("resources/menu/mnuPasswordDocumenti.HTM")),
+                qoSistema::Percorso(0) + QStringLiteral("Menu/mnuPasswordDocumenti.HTM"));
+    mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("PasswordRiservati"), QStringLiteral("segreta"));
+    const int nId = Inserisci({1, QString(), true, true, {}, 0, 0, QStringLiteral("Contratto di affitto")});
+    frmProtocollo& f = Apri();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    qoExplorerBar& barra = *f.qoExplorerBar1;
+    ASSERT_TRUE(barra.PosizionaRecord(nId));
+    // The password is typed into the box that has the focus once the dialog is up, then Enter.
+    auto* attesa = new QTimer(&f);
+    QObject::connect(attesa, &QTimer::timeout, attesa, [attesa] {
+        auto* casella = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!casella || casella->objectName() != QLatin1String("txtPwd")
+            || casella->window()->objectName() != QLatin1String("frmPasswordDocumenti"))
+            return;
+        attesa->stop();
+        QTest::keyClicks(casella, QStringLiteral("segreta"));
+        QTest::keyClick(casella, Qt::Key_Return);
+    });
+    attesa->start(10);
+    QTest::keyClick(f.Controllo<QTableView>("dbgElenco"), Qt::Key_Return);
+    ASSERT_EQ(barra.Visualizza(), 2);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() && f.isAncestorOf(QApplication::focusWidget()); }));
+    // Esc closes the card, as on any card.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(barra.Visualizza(), 3);
 }
 
 TEST_F(ProtocolloCaricamento, AnArchiveWithoutReservedPasswordOpensReservedEntriesFreely)

@@ -154,7 +154,7 @@ TEST_F(ProtocolloFinestra, TheFirstFocusFollowsTheCardsOrder)
     EXPECT_EQ(f.focusWidget(), f.Controllo<QWidget>("chkRiservato"));
 }
 
-TEST_F(ProtocolloFinestra, TabGoesThroughTheEntrysFieldsInTheirOrder)
+TEST_F(ProtocolloFinestra, TabGoesThroughTheEntrysFieldsAsTheyLieOnTheCard)
 {
     // The control Tab reaches from `w`, as the window's focus chain gives it.
     const auto dopoTab = [](QWidget* w) -> QWidget* {
@@ -163,9 +163,10 @@ TEST_F(ProtocolloFinestra, TabGoesThroughTheEntrysFieldsInTheirOrder)
                 return n;
         return nullptr;
     };
-    const char* const campi[] = {"txtNumero",  "txtDuplicato", "txtData",            "chkEntrata", "chkUscita",
-                                 "txtMittente", "txtDataDoc",  "txtOggetto",         "txtClassificazione",
-                                 "txtNote",     "chkRiservato"};
+    // Row by row, each from the left.
+    const char* const campi[] = {"txtNumero",  "txtDuplicato", "txtData",    "chkEntrata",         "chkUscita",
+                                 "txtMittente", "txtDataDoc",  "chkRiservato", "txtOggetto", "txtClassificazione",
+                                 "txtNote"};
     frmProtocollo& f = Apri();
     f.show();
     f.qoExplorerBar1->AggiungiScheda();
@@ -174,12 +175,14 @@ TEST_F(ProtocolloFinestra, TabGoesThroughTheEntrysFieldsInTheirOrder)
         const QWidget* dopo = dopoTab(f.Controllo<QWidget>(campi[i]));
         EXPECT_EQ(dopo ? dopo->objectName() : QString(), campi[i + 1]);
     }
-    // A subject typed after Tab from the document date lands in the subject.
+    // A subject typed after Tab from the document date and the reserved mark lands in the subject.
     auto* dataDoc = f.Controllo<QLineEdit>("txtDataDoc");
     dataDoc->setFocus();
     QTest::keyClick(dataDoc, Qt::Key_Tab);
+    QTest::keyClick(f.focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(f.focusWidget(), "Avviso di gara");
     EXPECT_EQ(controlli::Testo(f.Controllo<QWidget>("txtOggetto")), "Avviso di gara");
+    EXPECT_FALSE(f.Controllo<QCheckBox>("chkRiservato")->isChecked());
     EXPECT_FALSE(f.Controllo<QCheckBox>("chkUscita")->isChecked());
 }
 

@@ -12,6 +12,7 @@
 #include "lookups/registra.h"
 #include "maintenance/manutenzione.h"
 #include "platform/desktop/caratteri.h"
+#include "platform/dialogs/regoletastiera.h"
 #include "platform/print/output_choice.h"
 #include "platform/settings/registry.h"
 #include "register/registra.h"
@@ -197,6 +198,7 @@ ProgrammaDiProva::ProgrammaDiProva(const QString& cartellaProgramma)
     : m_risposte(std::make_unique<qoSistema::RisposteMessaggio>(SempreNo()))
 {
     caratteri::CaricaCaratteriFinestre();
+    dialoghi::ImpostaRegoleTastiera(*QCoreApplication::instance());
     qoprint::setOutputChooser([](const qoprint::StartRequest&) { return std::optional<qoprint::OutputChoice>(); });
     QORegistry::ImpostaArchivio(m_cartella.filePath(QStringLiteral("Pelvora.ini")));
     MainModulo::ImpostaCartellaProgramma(cartellaProgramma);

@@ -20,9 +20,10 @@ namespace aspetto {
 
 // The program around the windows: private settings, a data folder holding the demonstration
 // archive and its catalogue, the archive "DEMO" in line for an administrator (no login dialog),
-// the program's shell services and main window, the Windows faces, every folder's registrations.
-// Messages are answered "No" and recorded. The program folder is the built one (menu pages, help,
-// demonstration package). One object per process; it puts nothing back when it ends.
+// the program's shell services and main window, the Windows faces, the keyboard rules, every
+// folder's registrations. Messages are answered "No" and recorded. The program folder is the
+// built one (menu pages, help, demonstration package). One object per process; it puts nothing
+// back when it ends.
 class ProgrammaDiProva
 {
 public:
