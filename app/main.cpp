@@ -4,6 +4,7 @@
 #include "lookups/registra.h"
 #include "maintenance/manutenzione.h"
 #include "platform/desktop/caratteri.h"
+#include "platform/desktop/stile.h"
 #include "register/registra.h"
 #include "shell/avvio.h"
 #include "shell/mainmodulo.h"
@@ -97,6 +98,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     shell::ImpostaLingua();
     caratteri::CaricaCaratteriFinestre();
+    stile::ImpostaStileProgramma();
 
     MainModulo::ImpostaCartellaProgramma(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     shell::Registra();

@@ -60,7 +60,6 @@ void PreparaEtichetta(QLabel* etichetta)
 {
     if (controlli::Tag(etichetta).isEmpty())
         controlli::ImpostaTag(etichetta, QString::number(etichetta->width()));
-    etichetta->setTextFormat(Qt::PlainText); // an "&" of a description shows as itself
     etichetta->clear();
     etichetta->hide();
     etichetta->setFrameShape(QFrame::NoFrame);

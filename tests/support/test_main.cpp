@@ -1,6 +1,7 @@
 #include "oggetti_del_test.h"
 
 #include "platform/desktop/caratteri.h"
+#include "platform/desktop/stile.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -95,8 +96,9 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication app(argc, argv);
-    // The windows are drawn with the faces the program loads at start.
+    // The windows are drawn with the faces and the style the program sets at start.
     caratteri::CaricaCaratteriFinestre();
+    stile::ImpostaStileProgramma();
     ::testing::UnitTest::GetInstance()->listeners().Append(new FineTest);
     return RUN_ALL_TESTS();
 }
