@@ -3,6 +3,7 @@
 #include "core/messaggio.h"
 #include "core/servizishell.h"
 #include "framework/controlli.h"
+#include "framework/limitetesto.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -126,6 +127,8 @@ void DatoScheda::setOpzionePassword(bool password)
 
 void DatoScheda::Applica()
 {
+    if (limiteTesto::Limita(m_controllo, m_lunghezza))
+        return;
     auto* riga = qobject_cast<QLineEdit*>(m_controllo.data());
     if (!riga)
         return;

@@ -25,7 +25,6 @@
 namespace {
 
 const QString kDb = QStringLiteral("dbProtocollo");
-constexpr int kLunghezzaDescrizioneAllegato = 80; // the ProtocolloDettagli.Descrizione column
 
 // Passes the events of the register window's controls to a handler; true from the handler
 // swallows the event. Nothing is passed once the window is being destroyed.
@@ -335,9 +334,13 @@ bool frmProtocollo::ConfermaAllegato()
         qoSistema::Messaggio(QStringLiteral("Nessun file selezionato!"), 16, Titolo());
         return false;
     }
-    const QString cDescrizione = qoExplorerBar1->aDati(13)->Valore().toString();
-    if (cDescrizione.size() > kLunghezzaDescrizioneAllegato) {
-        qoSistema::Messaggio(QStringLiteral("La descrizione dell'allegato non può superare 80 caratteri!"), 48, Titolo());
+    const DatoScheda& descrizione = *qoExplorerBar1->aDati(13);
+    const QString cDescrizione = descrizione.Valore().toString();
+    // The box takes no more than the column keeps; a text set by the program may.
+    if (cDescrizione.size() > descrizione.Lunghezza()) {
+        qoSistema::Messaggio(QStringLiteral("La descrizione dell'allegato non può superare %1 caratteri!")
+                                 .arg(descrizione.Lunghezza()),
+                             48, Titolo());
         txtNomeFile->setFocus();
         return false;
     }

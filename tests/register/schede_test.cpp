@@ -7,6 +7,7 @@
 #include "platform/desktop/opener.h"
 #include "register/salvataggio.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -364,11 +365,12 @@ TEST_F(ProtocolloSchedeInterne, ACardWhoseEntryVanishedBeforeItsLoadTakesNoAttac
     EXPECT_EQ(QDir(qoSistema::Percorso(10)).entryList(QDir::Files), (QStringList{"7-1", "7-2"}));
 }
 
-TEST_F(ProtocolloSchedeInterne, ADescriptionLongerThanTheArchiveKeepsIsRefused)
+TEST_F(ProtocolloSchedeInterne, ADescriptionTakesNoMoreThanTheArchiveKeepsAndALongerOneIsRefused)
 {
     const int nId = VoceConAllegati();
     frmProtocollo& f = Apri();
     const QString origine = File(QStringLiteral("a.txt"));
+    auto* descrizione = f.Controllo<QPlainTextEdit>("txtNomeFile");
     for (const bool nuova : {true, false}) {
         SCOPED_TRACE(nuova ? "new entry" : "stored entry");
         if (nuova)
@@ -380,6 +382,7 @@ TEST_F(ProtocolloSchedeInterne, ADescriptionLongerThanTheArchiveKeepsIsRefused)
         f.qoExplorerBar1->setSchedaInput(3);
         f.qoExplorerBar1->cmdGrid_Click(0);
         ProvaProtocollo::AllegatoInAttesa(f, origine, QStringLiteral(".txt"), false);
+        // A text set by the program may be longer: refused.
         f.qoExplorerBar1->aDati(13)->setValore(QString(81, QLatin1Char('x')));
         f.qoExplorerBar1->ButtonOK()->click();
         ASSERT_EQ(mostrati.mostrati().size(), 1);
@@ -387,10 +390,30 @@ TEST_F(ProtocolloSchedeInterne, ADescriptionLongerThanTheArchiveKeepsIsRefused)
         EXPECT_EQ(mostrati.mostrati().at(0).codice, 48);
         EXPECT_NE(ProvaExplorerBar::OperazioneInterna(*f.qoExplorerBar1), 0);
         EXPECT_EQ(Griglia(f, 3)->Rows(), righe);
-        f.qoExplorerBar1->ButtonANNULLA()->click();
+        // What is typed stops at 80 and is taken.
+        descrizione->clear();
+        QTest::keyClicks(descrizione, QString(90, QLatin1Char('y')));
+        EXPECT_EQ(descrizione->toPlainText(), QString(80, QLatin1Char('y')));
+        f.qoExplorerBar1->ButtonOK()->click();
+        EXPECT_EQ(ProvaExplorerBar::OperazioneInterna(*f.qoExplorerBar1), 0);
+        EXPECT_EQ(Griglia(f, 3)->Rows(), righe + 1);
+        if (!nuova) {
+            EXPECT_EQ(Archiviati(nId).value(2), QStringLiteral("3 %1 .txt").arg(QString(80, QLatin1Char('y'))));
+        }
         Chiudi(f);
     }
-    EXPECT_EQ(Archiviati(nId).size(), 2);
+}
+
+TEST_F(ProtocolloSchedeInterne, TheSubjectTakesNoMoreThanItsFieldTypedOrPasted)
+{
+    frmProtocollo& f = Apri();
+    f.qoExplorerBar1->AggiungiScheda();
+    auto* oggetto = f.Controllo<QPlainTextEdit>("txtOggetto");
+    QTest::keyClicks(oggetto, QString(250, QLatin1Char('a')));
+    QApplication::clipboard()->setText(QString(10, QLatin1Char('b')));
+    QTest::keySequence(oggetto, QKeySequence::Paste);
+    EXPECT_EQ(oggetto->toPlainText(), QString(250, QLatin1Char('a')) + QString(5, QLatin1Char('b')));
+    Chiudi(f);
 }
 
 TEST_F(ProtocolloSchedeInterne, AStoredAttachmentIsDeletedWithItsFileOrKeptWhenTheArchiveRefuses)
