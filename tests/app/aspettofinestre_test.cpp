@@ -353,9 +353,10 @@ void Massimizza(const QWidget* finestra, QList<Difetto>& difetti)
 
 // Presses Enter in each visible field whose Enter hands the focus to OK (and once more on OK when
 // the focus went there): OK must have been pressed once the events the keys left waiting have
-// run, as the program's event loop runs them (the field presses OK by a posted call). Stops after
-// the first such field, since OK may close the window.
-bool ProvaInvio(const aspetto::Vista& vista, QList<Difetto>& difetti)
+// run, as the program's event loop runs them (the field presses OK by a posted call), unless a
+// field's own check, run as the focus leaves it, refused its value (a message, the focus kept).
+// Stops after the first such field, since OK may close the window.
+bool ProvaInvio(const aspetto::Vista& vista, aspetto::ProgrammaDiProva& programma, QList<Difetto>& difetti)
 {
     auto* barra = vista.radice->findChild<qoExplorerBar*>(QString(), Qt::FindDirectChildrenOnly);
     if (!barra)
@@ -369,13 +370,15 @@ bool ProvaInvio(const aspetto::Vista& vista, QList<Difetto>& difetti)
         campo->setFocus();
         QSignalSpy premuto(ok, &QPushButton::clicked);
         const QPointer<QPushButton> pulsante(ok);
+        programma.Messaggi();
         QTest::keyClick(campo, Qt::Key_Return);
         QCoreApplication::processEvents();
+        const bool rifiutato = !programma.Messaggi().isEmpty() && QApplication::focusWidget() != pulsante;
         if (premuto.isEmpty() && pulsante && QApplication::focusWidget() == pulsante) {
             QTest::keyClick(pulsante, Qt::Key_Return);
             QCoreApplication::processEvents();
         }
-        if (premuto.isEmpty())
+        if (premuto.isEmpty() && !rifiutato)
             difetti.append({NomeControllo(campo), kInvio, QString()});
         return false;
     }
@@ -423,7 +426,7 @@ TEST_P(AspettoFinestre, OgniSchedaMostraTestiInteriControlliVisibiliPasswordMasc
     if (conInvio)
         aspetto::PercorriFinestra(nome, [&](const aspetto::Vista& vista) {
             QList<Difetto> difetti;
-            const bool avanti = ProvaInvio(vista, difetti);
+            const bool avanti = ProvaInvio(vista, *s_programma, difetti);
             Segnala(vista, difetti);
             return avanti;
         });
