@@ -347,7 +347,9 @@ private:
     void NuovoRecord();
     void AzzeraScheda(QString& cIntestazione);
     std::uint8_t CaricaScheda(std::uint8_t nScheda);
-    void ApriScheda(std::uint8_t nScheda);
+    // Opens the current row (its selection checked once) on input card nScheda; false when the
+    // host refused the selection.
+    bool ApriScheda(std::uint8_t nScheda);
     bool ConvalidaSelezione(std::int32_t Operazione);
     void AttendiSetup();
     void FineAttesaSetup();
