@@ -21,6 +21,7 @@
 #include <QStyle>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -120,7 +121,8 @@ void frmProtocollo::ImpostaSchedeInterne()
         }
         if (evento->type() == QEvent::KeyPress && (oggetto == txtChiave || oggetto == txtNominativo)) {
             const int tasto = static_cast<QKeyEvent*>(evento)->key();
-            if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+            lInvioRiga = tasto == Qt::Key_Return || tasto == Qt::Key_Enter;
+            if (lInvioRiga) {
                 // The description of the code typed shows at once; the outcome is the OK's business.
                 const bool lChiave = oggetto == txtChiave;
                 Controllo<QLabel>("etcLabel", lChiave ? 10 : 11)->hide();
@@ -161,6 +163,10 @@ bool frmProtocollo::TastoGriglia(int nScheda, QObject* oggetto, QEvent* evento)
     if (oggetto == griglia && evento->type() == QEvent::KeyPress) {
         const int tasto = static_cast<QKeyEvent*>(evento)->key();
         lApri = tasto == Qt::Key_Return || tasto == Qt::Key_Enter;
+        if (std::exchange(lInvioRiga, false) && lApri)
+            return true;
+    } else if (oggetto == griglia->viewport() && evento->type() == QEvent::MouseButtonPress) {
+        lInvioRiga = false;
     } else if (oggetto == griglia->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
         lApri = true;
     }
@@ -190,6 +196,7 @@ void frmProtocollo::PuntatoreAllegati(const QPoint& posizione)
 void frmProtocollo::SchedaInternaVisualizza(DatiScheda& /*aDati*/, std::uint8_t& nScheda, std::int32_t& nOperazione,
                                             bool& /*Annulla*/)
 {
+    lInvioRiga = false;
     Controllo<QLabel>("etcLabel", 13)->hide();
     if (nScheda == 1 || nScheda == 2)
         VisualizzaCollegamento(nScheda, nOperazione == 2);
@@ -277,6 +284,7 @@ void frmProtocollo::SchedaInternaConferma(DatiScheda& /*aDati*/, std::uint8_t& n
         Annulla = !ConfermaCollegamento(nScheda);
     else if (nScheda == 3)
         Annulla = !ConfermaAllegato();
+    lInvioRiga = lInvioRiga && !Annulla;
 }
 
 bool frmProtocollo::ConfermaCollegamento(int nScheda)

@@ -629,6 +629,41 @@ TEST_F(ProtocolloSchedeInterne, EnterAndADoubleClickOpenTheSelectedRowOnlyWhileI
     }
 }
 
+TEST_F(ProtocolloSchedeInterne, OneEnterTakesTheKeyOrTheRecipientAndASecondOneDoesNotReopenIt)
+{
+    const int nId = Inserisci({1});
+    frmProtocollo& f = Apri();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(ApriScheda(f, nId));
+    qoExplorerBar& barra = *f.qoExplorerBar1;
+    const struct
+    {
+        int scheda;
+        const char* campo;
+    } casi[] = {{1, "txtChiave"}, {2, "txtNominativo"}};
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.campo);
+        barra.setSchedaInput(static_cast<std::uint8_t>(caso.scheda));
+        barra.cmdGrid_Click(0);
+        auto* campo = f.Controllo<QLineEdit>(caso.campo);
+        ASSERT_TRUE(Attendi([&] { return campo->hasFocus(); }));
+        QTest::keyClicks(campo, QStringLiteral("2"));
+        QTest::keyClick(campo, Qt::Key_Return);
+        ASSERT_TRUE(Attendi([&] { return ProvaExplorerBar::OperazioneInterna(barra) == 0; }));
+        EXPECT_EQ(Colonna(f, caso.scheda, 1), QStringList{"2"});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ProvaExplorerBar::OperazioneInterna(barra), 0) << "the row is not reopened";
+        // A later Enter on the grid opens its row, as ever.
+        QTest::keyClick(Griglia(f, caso.scheda), Qt::Key_Return);
+        EXPECT_EQ(ProvaExplorerBar::OperazioneInterna(barra), 2);
+        barra.ButtonANNULLA()->click();
+        EXPECT_EQ(Colonna(f, caso.scheda, 1), QStringList{"2"});
+    }
+}
+
 TEST_F(ProtocolloSchedeInterne, EnterAfterAPickFromTheListTakesTheKeyOrTheRecipient)
 {
     // The pick-lists as the real ones end: the chosen code in the box, its name in the label, a
