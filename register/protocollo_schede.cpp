@@ -6,6 +6,7 @@
 #include "core/messaggio.h"
 #include "core/percorsi.h"
 #include "core/tabelle.h"
+#include "framework/decodifica.h"
 #include "framework/grigliacelle.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -68,41 +69,17 @@ long NumeroCella(const GrigliaCelle* griglia, int nRiga, int nColonna)
     return griglia->CellText(nRiga, nColonna).trimmed().toLong();
 }
 
-// The description beside a search key or a recipient, after each new caption: shown, borderless,
-// light grey and as wide as its text, but never wider than the window's design gave it.
-void AdattaDescrizione(QLabel* etichetta)
-{
-    if (!etichetta->property("Tag").isValid())
-        etichetta->setProperty("Tag", QString::number(etichetta->width()));
-    const int larghezzaProgetto = etichetta->property("Tag").toString().toInt();
-    QPalette tavolozza = etichetta->palette();
-    tavolozza.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    etichetta->setPalette(tavolozza);
-    etichetta->setAutoFillBackground(true);
-    etichetta->setFrameShape(QFrame::NoFrame);
-    etichetta->show();
-    etichetta->adjustSize();
-    if (etichetta->width() > larghezzaProgetto)
-        etichetta->resize(larghezzaProgetto, etichetta->height());
-}
-
 } // namespace
 
 // --- Set-up ----------------------------------------------------------------------------------
 
 void frmProtocollo::ImpostaSchedeInterne()
 {
-    // The code's check writes its description beside it.
-    const auto validaCodice = [this](bool& Cancel, std::uint8_t nDato) {
-        qoExplorerBar1->ValidaCampo(Cancel, nDato);
-        QLabel* descrizione = Controllo<QLabel>("etcLabel", nDato == 11 ? 10 : 11);
-        if (!Cancel && !descrizione->text().isEmpty())
-            AdattaDescrizione(descrizione);
-    };
+    // The code's check (its decode rule) writes its description beside it.
     for (const std::uint8_t nDato : {std::uint8_t(11), std::uint8_t(12)})
-        qoExplorerBar1->ImpostaValidate(nDato, [validaCodice, nDato](bool& Cancel) { validaCodice(Cancel, nDato); });
+        qoExplorerBar1->ImpostaValidate(nDato);
 
-    auto* filtro = new FiltroEventi(this, [this, validaCodice](QObject* oggetto, QEvent* evento) {
+    auto* filtro = new FiltroEventi(this, [this](QObject* oggetto, QEvent* evento) {
         for (int n = 1; n <= 3; ++n)
             if (TastoGriglia(n, oggetto, evento))
                 return true;
@@ -127,7 +104,7 @@ void frmProtocollo::ImpostaSchedeInterne()
                 const bool lChiave = oggetto == txtChiave;
                 Controllo<QLabel>("etcLabel", lChiave ? 10 : 11)->hide();
                 bool Cancel = false;
-                validaCodice(Cancel, lChiave ? 11 : 12);
+                qoExplorerBar1->ValidaCampo(Cancel, lChiave ? 11 : 12);
             }
         }
         if (evento->type() == QEvent::MouseButtonRelease) {
@@ -235,8 +212,7 @@ void frmProtocollo::VisualizzaCollegamento(int nScheda, bool lModifica)
     db::Recordset& riga = qoGestioneTabelle::colTabelle(tabella.alias());
     if (riga.isEOF())
         return;
-    descrizione->setText(riga.value(0).toString());
-    AdattaDescrizione(descrizione);
+    decodifica::MostraDescrizione(descrizione, riga.value(0).toString());
 }
 
 void frmProtocollo::VisualizzaSchedaAllegato(bool lModifica)
