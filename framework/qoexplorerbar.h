@@ -272,7 +272,8 @@ private:
     void ImpostaElenco(const paginaMenu::Chiavi& chiavi, const QString& cDatabase);
     void Apertura();
     void SetupFallito(const QString& testo);
-    void RipristinaPuntatore();
+    // The set-up's wait is over: the hourglass and the wait notice go.
+    void ConcludiAttesa();
 
     void OsservaTasti(QWidget* widget);
     bool ChiusuraOspite(QCloseEvent* chiusura);
