@@ -96,6 +96,29 @@ protected:
     }
 
     static qlonglong Conta(const QString& sql) { return db::Recordset::open(db(), sql).value(0).toLongLong(); }
+
+    // The card of a stored entry, in the window shown and active.
+    frmProtocollo& SchedaAttiva()
+    {
+        const int nId = Inserisci({1});
+        frmProtocollo& f = Apri();
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_TRUE(ApriScheda(f, nId));
+        return f;
+    }
+
+    // Opens the row area of card n (1 keys, 2 recipients) for a new row; its field, once it has
+    // the focus.
+    static QLineEdit* NuovaRiga(frmProtocollo& f, int n)
+    {
+        f.qoExplorerBar1->setSchedaInput(static_cast<std::uint8_t>(n));
+        f.qoExplorerBar1->cmdGrid_Click(0);
+        auto* campo = f.Controllo<QLineEdit>(n == 1 ? "txtChiave" : "txtNominativo");
+        Attendi([&] { return campo->hasFocus(); });
+        return campo;
+    }
 };
 
 } // namespace
@@ -631,36 +654,24 @@ TEST_F(ProtocolloSchedeInterne, EnterAndADoubleClickOpenTheSelectedRowOnlyWhileI
 
 TEST_F(ProtocolloSchedeInterne, OneEnterTakesTheKeyOrTheRecipientAndASecondOneDoesNotReopenIt)
 {
-    const int nId = Inserisci({1});
-    frmProtocollo& f = Apri();
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    ASSERT_TRUE(ApriScheda(f, nId));
+    frmProtocollo& f = SchedaAttiva();
     qoExplorerBar& barra = *f.qoExplorerBar1;
-    const struct
-    {
-        int scheda;
-        const char* campo;
-    } casi[] = {{1, "txtChiave"}, {2, "txtNominativo"}};
-    for (const auto& caso : casi) {
-        SCOPED_TRACE(caso.campo);
-        barra.setSchedaInput(static_cast<std::uint8_t>(caso.scheda));
-        barra.cmdGrid_Click(0);
-        auto* campo = f.Controllo<QLineEdit>(caso.campo);
-        ASSERT_TRUE(Attendi([&] { return campo->hasFocus(); }));
+    for (const int scheda : {1, 2}) {
+        SCOPED_TRACE(scheda);
+        QLineEdit* campo = NuovaRiga(f, scheda);
+        ASSERT_TRUE(campo->hasFocus());
         QTest::keyClicks(campo, QStringLiteral("2"));
         QTest::keyClick(campo, Qt::Key_Return);
         ASSERT_TRUE(Attendi([&] { return ProvaExplorerBar::OperazioneInterna(barra) == 0; }));
-        EXPECT_EQ(Colonna(f, caso.scheda, 1), QStringList{"2"});
+        EXPECT_EQ(Colonna(f, scheda, 1), QStringList{"2"});
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_EQ(ProvaExplorerBar::OperazioneInterna(barra), 0) << "the row is not reopened";
         // A later Enter on the grid opens its row, as ever.
-        QTest::keyClick(Griglia(f, caso.scheda), Qt::Key_Return);
+        QTest::keyClick(Griglia(f, scheda), Qt::Key_Return);
         EXPECT_EQ(ProvaExplorerBar::OperazioneInterna(barra), 2);
         barra.ButtonANNULLA()->click();
-        EXPECT_EQ(Colonna(f, caso.scheda, 1), QStringList{"2"});
+        EXPECT_EQ(Colonna(f, scheda, 1), QStringList{"2"});
     }
 }
 
@@ -678,25 +689,17 @@ TEST_F(ProtocolloSchedeInterne, EnterAfterAPickFromTheListTakesTheKeyOrTheRecipi
     };
     shell::RegistraElenco(QStringLiteral("ElencoChiavi"), lista("3", "Ordini"));
     shell::RegistraElenco(QStringLiteral("ElencoDestinatari"), lista("2", "Verdi"));
-    const int nId = Inserisci({1});
-    frmProtocollo& f = Apri();
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    ASSERT_TRUE(ApriScheda(f, nId));
+    frmProtocollo& f = SchedaAttiva();
     qoExplorerBar& barra = *f.qoExplorerBar1;
     const struct
     {
         int scheda;
-        const char* campo;
         const char* codice;
-    } casi[] = {{1, "txtChiave", "3"}, {2, "txtNominativo", "2"}};
+    } casi[] = {{1, "3"}, {2, "2"}};
     for (const auto& caso : casi) {
-        SCOPED_TRACE(caso.campo);
-        barra.setSchedaInput(static_cast<std::uint8_t>(caso.scheda));
-        barra.cmdGrid_Click(0);
-        auto* campo = f.Controllo<QLineEdit>(caso.campo);
-        ASSERT_TRUE(Attendi([&] { return campo->hasFocus(); }));
+        SCOPED_TRACE(caso.scheda);
+        QLineEdit* campo = NuovaRiga(f, caso.scheda);
+        ASSERT_TRUE(campo->hasFocus());
         QTest::keyClick(campo, Qt::Key_F4);
         QCoreApplication::processEvents();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
