@@ -4,6 +4,7 @@
 #include "lookups/registra.h"
 #include "maintenance/manutenzione.h"
 #include "platform/desktop/caratteri.h"
+#include "platform/desktop/stile.h"
 #include "platform/dialogs/regoletastiera.h"
 #include "register/registra.h"
 #include "shell/avvio.h"
@@ -99,6 +100,7 @@ int main(int argc, char* argv[])
     shell::ImpostaLingua();
     caratteri::CaricaCaratteriFinestre();
     dialoghi::ImpostaRegoleTastiera(applicazione);
+    stile::ImpostaStileProgramma();
 
     MainModulo::ImpostaCartellaProgramma(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     shell::Registra();

@@ -142,14 +142,12 @@ frmFinestraMessaggio::frmFinestraMessaggio(QWidget* proprietario)
 
     auto* titolo = new QLabel(d.titolo, this);
     titolo->setObjectName(QStringLiteral("etcTitolo"));
-    titolo->setTextFormat(Qt::PlainText);
     titolo->setFont(carattere(12, true));
     titolo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     titolo->setGeometry(pixel(60), pixel(60), pixel(d.larghezzaTitolo), QFontMetrics(titolo->font()).height());
 
     auto* testo = new QLabel(righeQt(d.testo), this);
     testo->setObjectName(QStringLiteral("etcTestoMessaggio"));
-    testo->setTextFormat(Qt::PlainText);
     testo->setFont(carattere(d.puntiTesto, false));
     testo->setWordWrap(true);
     testo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

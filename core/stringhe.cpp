@@ -102,4 +102,10 @@ QString DataBreve(const QDate& data, const QLocale& sistema)
     return locale.toString(data, QLocale::ShortFormat);
 }
 
+QString TestoData(const QDateTime& data)
+{
+    return data.time() == QTime(0, 0) ? data.toString(QStringLiteral("dd/MM/yyyy"))
+                                      : data.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
 } // namespace qoGestioneStringhe

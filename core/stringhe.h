@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 
@@ -46,5 +47,9 @@ QString TagliaSpazi(const QString& cTesto);
 // The date in the short form of the user's locale, as the system writes dates; a system with no
 // language set (the "C" locale, which writes English month names) writes it as Italy does.
 QString DataBreve(const QDate& data, const QLocale& sistema = QLocale::system());
+
+// A date value as the windows show it: "dd/mm/yyyy", followed by " hh:mm:ss" when it has a time of
+// day other than midnight.
+QString TestoData(const QDateTime& data);
 
 } // namespace qoGestioneStringhe

@@ -1,5 +1,6 @@
 #include "framework/datielenco.h"
 
+#include "core/stringhe.h"
 #include "platform/db/error.h"
 
 #include <QDateTime>
@@ -79,8 +80,7 @@ QString Formatta(const QVariant& valore, const QString& formato)
             qt.replace(u'm', u'M').replace(u'n', u'm');
             return data.toString(qt);
         }
-        return data.time() == QTime(0, 0) ? data.toString(QStringLiteral("dd/MM/yyyy"))
-                                          : data.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        return qoGestioneStringhe::TestoData(data);
     }
     case QMetaType::Bool:
         return valore.toBool() ? QStringLiteral("Vero") : QStringLiteral("Falso");

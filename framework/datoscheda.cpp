@@ -3,6 +3,7 @@
 #include "core/messaggio.h"
 #include "core/servizishell.h"
 #include "framework/controlli.h"
+#include "framework/limitetesto.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -126,6 +127,8 @@ void DatoScheda::setOpzionePassword(bool password)
 
 void DatoScheda::Applica()
 {
+    if (limiteTesto::Limita(m_controllo, m_lunghezza))
+        return;
     auto* riga = qobject_cast<QLineEdit*>(m_controllo.data());
     if (!riga)
         return;
@@ -260,9 +263,11 @@ bool DatoScheda::eventFilter(QObject* oggetto, QEvent* evento)
     if ((tasto == Qt::Key_Return || tasto == Qt::Key_Enter) && FuocoInvio &&
         (qobject_cast<QLineEdit*>(oggetto) || qobject_cast<QCheckBox*>(oggetto))) {
         FuocoInvio->setFocus();
-        // A button after the field (the card's OK) is pressed: Enter confirms. Queued, since the
-        // press may close the window that holds this field.
-        if (auto* pulsante = qobject_cast<QAbstractButton*>(FuocoInvio.data()))
+        // A button after the field (the card's OK) is pressed: Enter confirms, unless the field's
+        // own check, run as the focus left it, kept the focus there. Queued, since the press may
+        // close the window that holds this field.
+        auto* pulsante = qobject_cast<QAbstractButton*>(FuocoInvio.data());
+        if (pulsante && pulsante->window()->focusWidget() == pulsante)
             QMetaObject::invokeMethod(pulsante, &QAbstractButton::click, Qt::QueuedConnection);
         return true;
     }

@@ -26,8 +26,9 @@ public:
 
     // The bound control: a QLineEdit, QTextEdit / QPlainTextEdit, QCheckBox, QComboBox or QLabel.
     // The object follows its changes (Modificato), catches F4 (the pick-list) and Enter
-    // (FuocoInvio) in it, and applies Lunghezza and OpzionePassword to a line edit. A line edit
-    // bound with a password character keeps it: the field is masked when either asks for it.
+    // (FuocoInvio) in it, bounds a line edit or a multi-line box to Lunghezza and applies
+    // OpzionePassword to a line edit. A line edit bound with a password character keeps it: the
+    // field is masked when either asks for it.
     QWidget* Controllo() const { return m_controllo; }
     void setControllo(QWidget* controllo);
 

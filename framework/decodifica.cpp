@@ -60,7 +60,6 @@ void PreparaEtichetta(QLabel* etichetta)
 {
     if (controlli::Tag(etichetta).isEmpty())
         controlli::ImpostaTag(etichetta, QString::number(etichetta->width()));
-    etichetta->setTextFormat(Qt::PlainText); // an "&" of a description shows as itself
     etichetta->clear();
     etichetta->hide();
     etichetta->setFrameShape(QFrame::NoFrame);
@@ -69,7 +68,10 @@ void PreparaEtichetta(QLabel* etichetta)
 
 void Descrivi(QLabel* etichetta, const QVariant& descrizione)
 {
-    etichetta->setText(descrizione.isNull() ? QString() : descrizione.toString());
+    if (descrizione.typeId() == QMetaType::QDateTime)
+        etichetta->setText(qoGestioneStringhe::TestoData(descrizione.toDateTime()));
+    else
+        etichetta->setText(descrizione.isNull() ? QString() : descrizione.toString());
 }
 
 void Inesistente(QLabel* etichetta, const DatoScheda& campo)
@@ -230,6 +232,14 @@ std::uint8_t Rubrica(QVariantList& parametri, DatoScheda& campo, const Contesto&
 }
 
 } // namespace
+
+void MostraDescrizione(QLabel* etichetta, const QString& testo)
+{
+    PreparaEtichetta(etichetta);
+    etichetta->setText(testo);
+    etichetta->show();
+    ConcludiEtichetta(etichetta);
+}
 
 QString RisolviParentesi(const QString& testo)
 {

@@ -7,6 +7,7 @@
 #include <functional>
 
 class DatoScheda;
+class QLabel;
 
 // The look-up of a card field's code through its decode rule (`DatoScheda::
 // ParametriDecodifica`): the kinds "DecodificaCodice", "VerificaCodice", "VerificaCodiceAlternativo",
@@ -37,6 +38,11 @@ struct Contesto
 // or a bracketed session name without a value, is reported in the message box and the field
 // passes. An unknown keyword does nothing.
 std::uint8_t Esegui(QVariantList& parametri, DatoScheda& campo, const Contesto& contesto);
+
+// The description beside a code shows `testo`, as the decode rules show what they found: on light
+// grey, without a border, as wide as its text but never wider than the window's design gave it
+// (its width, kept in its Tag the first time), the whole text as its tooltip.
+void MostraDescrizione(QLabel* etichetta, const QString& testo);
 
 // Each "[name]" of `testo` replaced by the session value stored under that name (a Boolean as
 // "True" or "False"). Throws mDittaInLinea::DatoMancante for a name without a value.

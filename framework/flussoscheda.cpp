@@ -357,16 +357,18 @@ std::uint8_t qoExplorerBar::CaricaScheda(std::uint8_t nScheda)
     return nScheda;
 }
 
-void qoExplorerBar::ApriScheda(std::uint8_t nScheda)
+bool qoExplorerBar::ApriScheda(std::uint8_t nScheda)
 {
     if (lElenco) {
         if (m_datElenco.rowCount() == 0) { // the rows shown: none only when the list has none
             if (m_pagina && m_pagina->elementById(QStringLiteral("mnuAggiungi")))
                 NuovoRecord();
-            return;
+            return true;
         }
-        if (m_datElenco.FineElenco() || !ConvalidaSelezione(2))
-            return;
+        if (m_datElenco.FineElenco())
+            return true;
+        if (!ConvalidaSelezione(2))
+            return false;
     } else {
         QString vuota;
         AzzeraScheda(vuota);
@@ -378,6 +380,7 @@ void qoExplorerBar::ApriScheda(std::uint8_t nScheda)
     if (lElenco && m_objForm && m_objForm->isVisible() && m_cmdButton[1]->isEnabled() &&
         !(m_cmdButton[0]->isVisible() && m_cmdButton[0]->isEnabled()))
         m_cmdButton[1]->setFocus();
+    return true;
 }
 
 // --- Moving and deleting ------------------------------------------------------------------------
@@ -487,9 +490,8 @@ void qoExplorerBar::ModificaScheda(std::int32_t nID, std::int32_t nChiusura, boo
         NuovoRecord();
     } else {
         m_datElenco.setRigaCorrente(riga);
-        if (ConvalidaSelezione(2))
-            ApriScheda(nSchedaApertura);
-        else if (m_Visualizza == 2)
+        // The opening checks the selection, once (a reserved entry asks its password once).
+        if (!ApriScheda(nSchedaApertura) && m_Visualizza == 2)
             TornaAllElenco();
     }
     nSchedaApertura = 0;

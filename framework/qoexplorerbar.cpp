@@ -87,7 +87,8 @@ qoExplorerBar::qoExplorerBar(QWidget* host, qoExplorerBarEventi& eventi)
     lower(); // the host's list and frames lie over the control
 
     // The host's load: the host goes once it has closed, the main window keeps it above itself,
-    // the window below is disabled, and so is the host, with the hourglass, until the set-up has run.
+    // the window below is disabled, and so is the host, with the hourglass and the wait notice
+    // where its list and cards will show, until the set-up has run.
     host->setAttribute(Qt::WA_DeleteOnClose);
     finestre::Carica(host);
     const QList<QWidget*> caricate = finestre::Caricate();
@@ -108,7 +109,7 @@ qoExplorerBar::qoExplorerBar(QWidget* host, qoExplorerBarEventi& eventi)
 
 qoExplorerBar::~qoExplorerBar()
 {
-    RipristinaPuntatore();
+    ConcludiAttesa();
 }
 
 void qoExplorerBar::OsservaTasti(QWidget* widget)
@@ -287,7 +288,7 @@ void qoExplorerBar::Setup()
     finestre::nRipristinoVisualizza = 0;
     finestre::nRipristinoPosizione = 0;
     finestre::nRipristinoRecord = 0;
-    RipristinaPuntatore();
+    ConcludiAttesa();
 }
 
 void qoExplorerBar::LeggiPagina(const paginaMenu::Chiavi& chiavi)
@@ -495,7 +496,7 @@ void qoExplorerBar::Apertura()
 
 void qoExplorerBar::SetupFallito(const QString& testo)
 {
-    RipristinaPuntatore();
+    ConcludiAttesa();
     FineAttesaSetup();
     qoSistema::Messaggio(testo, 16, m_objForm ? m_objForm->windowTitle() : QString());
     if (m_objForm) {
@@ -504,8 +505,9 @@ void qoExplorerBar::SetupFallito(const QString& testo)
     }
 }
 
-void qoExplorerBar::RipristinaPuntatore()
+void qoExplorerBar::ConcludiAttesa()
 {
+    m_etcAttendere->hide();
     if (m_puntatoreAttesa) {
         QGuiApplication::restoreOverrideCursor();
         m_puntatoreAttesa = false;

@@ -272,7 +272,8 @@ private:
     void ImpostaElenco(const paginaMenu::Chiavi& chiavi, const QString& cDatabase);
     void Apertura();
     void SetupFallito(const QString& testo);
-    void RipristinaPuntatore();
+    // The set-up's wait is over: the hourglass and the wait notice go.
+    void ConcludiAttesa();
 
     void OsservaTasti(QWidget* widget);
     bool ChiusuraOspite(QCloseEvent* chiusura);
@@ -347,7 +348,9 @@ private:
     void NuovoRecord();
     void AzzeraScheda(QString& cIntestazione);
     std::uint8_t CaricaScheda(std::uint8_t nScheda);
-    void ApriScheda(std::uint8_t nScheda);
+    // Opens the current row (its selection checked once) on input card nScheda; false when the
+    // host refused the selection.
+    bool ApriScheda(std::uint8_t nScheda);
     bool ConvalidaSelezione(std::int32_t Operazione);
     void AttendiSetup();
     void FineAttesaSetup();

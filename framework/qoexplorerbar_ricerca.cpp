@@ -2,6 +2,7 @@
 #include "framework/qoexplorerbar.h"
 
 #include "framework/controlli.h"
+#include "framework/decodifica.h"
 #include "platform/db/error.h"
 #include "platform/dialogs/fuoco.h"
 
@@ -11,12 +12,6 @@
 #include <QTableView>
 
 #include <optional>
-
-namespace {
-
-const QColor kSfondoDescrizione(0xE0, 0xE0, 0xE0); // &H00E0E0E0&
-
-} // namespace
 
 std::int32_t qoExplorerBar::Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidget* DESCRIZIONE, bool SetFocus,
                                     std::int16_t nValoreRitorno, const QString& cValoreDaCercare, bool lSendkey)
@@ -74,12 +69,7 @@ std::int32_t qoExplorerBar::Ricerca(std::int32_t ORDINE, QWidget* Chiave, QWidge
             if (chiave)
                 controlli::ImpostaTesto(chiave, cReturn);
             if (nValoreRitorno == 1 && etichetta) {
-                etichetta->setText(*testo);
-                etichetta->show();
-                QPalette tavolozza = etichetta->palette();
-                tavolozza.setColor(QPalette::Window, kSfondoDescrizione);
-                etichetta->setPalette(tavolozza);
-                etichetta->setAutoFillBackground(true);
+                decodifica::MostraDescrizione(etichetta, *testo);
             } else if (nValoreRitorno != 1 && descrizione) {
                 controlli::ImpostaTesto(descrizione, *testo);
             }

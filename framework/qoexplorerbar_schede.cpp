@@ -65,8 +65,6 @@ QString qoExplorerBar::Intestazione(QString& cIntestazione)
     const int larghezza = twips::DaPixel(width(), px) - 3400 - nLarghezzaImmagini;
     m_barTitle->setGeometry(twips::InPixel(3400, px), twips::InPixel(-sollevamento, px),
                             std::max(0, twips::InPixel(larghezza, px)), twips::InPixel(sollevamento, px) + 32);
-    // A label shows "&" as it is: no character of the heading becomes an access key.
-    m_barTitle->setTextFormat(Qt::PlainText);
     m_barTitle->setText(testo);
     return {};
 }

@@ -1,13 +1,13 @@
 #include "lookups/frmtabelle.h"
 
 #include "core/sistema.h"
-#include "lookups/testomultiriga.h"
 #include "platform/dialogs/filedialogs.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 
 #include <functional>
 
@@ -44,9 +44,9 @@ private:
     std::function<void()> m_click;
 };
 
-TestoMultiriga* Multiriga(QWidget* padre, const char* nome, int massimo)
+QPlainTextEdit* Multiriga(QWidget* padre, const char* nome)
 {
-    auto* testo = new TestoMultiriga(massimo, padre);
+    auto* testo = new QPlainTextEdit(padre);
     testo->setObjectName(QString::fromUtf8(nome));
     testo->setFont(QFont(QStringLiteral("Arial"), 12));
     testo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -141,7 +141,7 @@ frmDestinatariInterni::frmDestinatariInterni()
     auto* link = new EtichettaLink(QStringLiteral("Percorso cartella"), scheda, [this] { lblDocumento_Click(); });
     link->setObjectName(QStringLiteral("lblDocumento"));
     Posiziona(link, 240, 1170, 4000, 255);
-    m_percorso = Multiriga(scheda, "txtPercorso", 250);
+    m_percorso = Multiriga(scheda, "txtPercorso");
     Posiziona(m_percorso, 240, 1425, 5330, 1500);
     Avvia();
 }
@@ -166,7 +166,7 @@ frmDescrizioniFrequenti::frmDescrizioniFrequenti()
     : FinestraTabella(DescrizioniFrequenti())
 {
     Etichetta(Scheda(), QStringLiteral("Descrizione"), 240, 360, 4000, 255);
-    TestoMultiriga* descrizione = Multiriga(Scheda(), "txtDescrizione", 80);
+    QPlainTextEdit* descrizione = Multiriga(Scheda(), "txtDescrizione");
     descrizione->setProperty("Tag", QStringLiteral("*"));
     Posiziona(descrizione, 240, 615, 5330, 2300);
     Avvia();

@@ -35,7 +35,6 @@ QLabel* Etichetta(QWidget* padre, const QString& nome, int indice, const QString
     auto* etichetta = new QLabel(testo, padre);
     etichetta->setObjectName(nome);
     etichetta->setProperty("index", indice);
-    etichetta->setTextFormat(Qt::PlainText);
     etichetta->setFont(carattere);
     QPalette colori = etichetta->palette();
     colori.setColor(QPalette::WindowText, colore);

@@ -110,7 +110,6 @@ frmAvvertenzaAggiornamento::frmAvvertenzaAggiornamento(QWidget* parent)
         auto* etichetta = new QLabel(QString::fromUtf8(kRighe[i].testo), this);
         etichetta->setObjectName(QStringLiteral("etcLabel"));
         etichetta->setProperty("index", i);
-        etichetta->setTextFormat(Qt::PlainText);
         etichetta->setWordWrap(true);
         etichetta->setGeometry(Px(i == 8 ? 390 : 375), Px(kRighe[i].alto), Px(9615), Px(kRighe[i].altezza));
         etichetta->setFont(Carattere(kRighe[i].carattere, kRighe[i].punti));

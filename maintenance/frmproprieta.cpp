@@ -69,7 +69,6 @@ protected:
 QLabel* Valore(QWidget* scheda)
 {
     auto* etichetta = new EtichettaValore(scheda);
-    etichetta->setTextFormat(Qt::PlainText);
     etichetta->setFrameShape(QFrame::Box);
     etichetta->setBackgroundRole(QPalette::Base);
     etichetta->setAutoFillBackground(true);

@@ -198,11 +198,13 @@ QWidget* frmWizardBackup::CreaPassaggio(int passo)
         const char* titoli[] = {"Dati:", "Supporto:", "Destinazione:", "Commento:"};
         for (int i = 0; i < 4; ++i) {
             auto* riga = new QHBoxLayout;
-            auto* titolo = new QLabel(QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(titoli[i])), pagina);
+            auto* titolo = new QLabel(QString::fromUtf8(titoli[i]), pagina);
+            QFont grassetto = titolo->font();
+            grassetto.setBold(true);
+            titolo->setFont(grassetto);
             QWidget* valore = nullptr;
             if (i < 3) {
                 auto* etichetta = new QLabel(pagina);
-                etichetta->setTextFormat(Qt::PlainText);
                 m_etcInfo[std::size_t(i)] = etichetta;
                 valore = etichetta;
             } else {

@@ -377,7 +377,8 @@ void frmProtocollo::ImpostaCampi(DatiScheda& aDati)
          "SELECT Descrizione FROM Chiavi WHERE ID=@VALORE", "Descrizione", true},
         {txtNominativo, "Nominativo", DatoScheda::kCodiceNumerico, 9, true, true, false, "ElencoDestinatari", 11,
          "SELECT Nominativo FROM Nominativi WHERE ID=@VALORE", "Nominativo", true},
-        {txtNomeFile, "Nome del file", DatoScheda::kTesto, 200, false, false, false, nullptr, -1, nullptr, nullptr, false},
+        // As long as the ProtocolloDettagli.Descrizione column.
+        {txtNomeFile, "Nome del file", DatoScheda::kTesto, 80, false, false, false, nullptr, -1, nullptr, nullptr, false},
     };
     QObject* proprietario = shell::servizi().FinestraPrincipale();
     std::size_t n = 0;

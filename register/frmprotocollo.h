@@ -236,6 +236,9 @@ private:
     long nIDChiaveLink = 0, nIDNominativoLink = 0, nIDAllegato = 0, nSequenzaAllegato = 0;
     bool lModificaAllegato = false; // the attachments card shows a row already in the grid
     bool lPuntatoreDocumento = false; // the pointer over the document column of the attachments
+    // Enter in a key or recipient confirmed its row: the next key reaching the grid, if Enter (the
+    // one a user gives OK out of habit), belongs to that confirm and does not reopen the row.
+    bool lInvioRiga = false;
     std::unique_ptr<QOScanner> objScanner;
     bool lDirittoElimina = true;
     // Files of this window in the temporary folder, removed when it closes: the viewing copies and

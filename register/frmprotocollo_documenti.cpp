@@ -136,7 +136,8 @@ void frmProtocollo::SfogliaFileAllegato()
     }
     cFileAllegato = scelto.file;
     cEstensioneAllegato = scelto.estensione;
-    qoExplorerBar1->aDati(13)->setValore(scelto.titolo.left(scelto.titolo.size() - scelto.estensione.size()).left(80));
+    DatoScheda& descrizione = *qoExplorerBar1->aDati(13);
+    descrizione.setValore(scelto.titolo.left(scelto.titolo.size() - scelto.estensione.size()).left(descrizione.Lunghezza()));
 }
 
 void frmProtocollo::lblAcquisisci_Click()

@@ -6,6 +6,7 @@
 #include "core/messaggio.h"
 #include "core/percorsi.h"
 #include "core/tabelle.h"
+#include "framework/decodifica.h"
 #include "framework/grigliacelle.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -21,11 +22,11 @@
 #include <QStyle>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
 const QString kDb = QStringLiteral("dbProtocollo");
-constexpr int kLunghezzaDescrizioneAllegato = 80; // the ProtocolloDettagli.Descrizione column
 
 // Passes the events of the register window's controls to a handler; true from the handler
 // swallows the event. Nothing is passed once the window is being destroyed.
@@ -68,41 +69,17 @@ long NumeroCella(const GrigliaCelle* griglia, int nRiga, int nColonna)
     return griglia->CellText(nRiga, nColonna).trimmed().toLong();
 }
 
-// The description beside a search key or a recipient, after each new caption: shown, borderless,
-// light grey and as wide as its text, but never wider than the window's design gave it.
-void AdattaDescrizione(QLabel* etichetta)
-{
-    if (!etichetta->property("Tag").isValid())
-        etichetta->setProperty("Tag", QString::number(etichetta->width()));
-    const int larghezzaProgetto = etichetta->property("Tag").toString().toInt();
-    QPalette tavolozza = etichetta->palette();
-    tavolozza.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
-    etichetta->setPalette(tavolozza);
-    etichetta->setAutoFillBackground(true);
-    etichetta->setFrameShape(QFrame::NoFrame);
-    etichetta->show();
-    etichetta->adjustSize();
-    if (etichetta->width() > larghezzaProgetto)
-        etichetta->resize(larghezzaProgetto, etichetta->height());
-}
-
 } // namespace
 
 // --- Set-up ----------------------------------------------------------------------------------
 
 void frmProtocollo::ImpostaSchedeInterne()
 {
-    // The code's check writes its description beside it.
-    const auto validaCodice = [this](bool& Cancel, std::uint8_t nDato) {
-        qoExplorerBar1->ValidaCampo(Cancel, nDato);
-        QLabel* descrizione = Controllo<QLabel>("etcLabel", nDato == 11 ? 10 : 11);
-        if (!Cancel && !descrizione->text().isEmpty())
-            AdattaDescrizione(descrizione);
-    };
+    // The code's check (its decode rule) writes its description beside it.
     for (const std::uint8_t nDato : {std::uint8_t(11), std::uint8_t(12)})
-        qoExplorerBar1->ImpostaValidate(nDato, [validaCodice, nDato](bool& Cancel) { validaCodice(Cancel, nDato); });
+        qoExplorerBar1->ImpostaValidate(nDato);
 
-    auto* filtro = new FiltroEventi(this, [this, validaCodice](QObject* oggetto, QEvent* evento) {
+    auto* filtro = new FiltroEventi(this, [this](QObject* oggetto, QEvent* evento) {
         for (int n = 1; n <= 3; ++n)
             if (TastoGriglia(n, oggetto, evento))
                 return true;
@@ -121,12 +98,13 @@ void frmProtocollo::ImpostaSchedeInterne()
         }
         if (evento->type() == QEvent::KeyPress && (oggetto == txtChiave || oggetto == txtNominativo)) {
             const int tasto = static_cast<QKeyEvent*>(evento)->key();
-            if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+            lInvioRiga = tasto == Qt::Key_Return || tasto == Qt::Key_Enter;
+            if (lInvioRiga) {
                 // The description of the code typed shows at once; the outcome is the OK's business.
                 const bool lChiave = oggetto == txtChiave;
                 Controllo<QLabel>("etcLabel", lChiave ? 10 : 11)->hide();
                 bool Cancel = false;
-                validaCodice(Cancel, lChiave ? 11 : 12);
+                qoExplorerBar1->ValidaCampo(Cancel, lChiave ? 11 : 12);
             }
         }
         if (evento->type() == QEvent::MouseButtonRelease) {
@@ -162,6 +140,10 @@ bool frmProtocollo::TastoGriglia(int nScheda, QObject* oggetto, QEvent* evento)
     if (oggetto == griglia && evento->type() == QEvent::KeyPress) {
         const int tasto = static_cast<QKeyEvent*>(evento)->key();
         lApri = tasto == Qt::Key_Return || tasto == Qt::Key_Enter;
+        if (std::exchange(lInvioRiga, false) && lApri)
+            return true;
+    } else if (oggetto == griglia->viewport() && evento->type() == QEvent::MouseButtonPress) {
+        lInvioRiga = false;
     } else if (oggetto == griglia->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
         lApri = true;
     }
@@ -191,6 +173,7 @@ void frmProtocollo::PuntatoreAllegati(const QPoint& posizione)
 void frmProtocollo::SchedaInternaVisualizza(DatiScheda& /*aDati*/, std::uint8_t& nScheda, std::int32_t& nOperazione,
                                             bool& /*Annulla*/)
 {
+    lInvioRiga = false;
     Controllo<QLabel>("etcLabel", 13)->hide();
     if (nScheda == 1 || nScheda == 2)
         VisualizzaCollegamento(nScheda, nOperazione == 2);
@@ -229,8 +212,7 @@ void frmProtocollo::VisualizzaCollegamento(int nScheda, bool lModifica)
     db::Recordset& riga = qoGestioneTabelle::colTabelle(tabella.alias());
     if (riga.isEOF())
         return;
-    descrizione->setText(riga.value(0).toString());
-    AdattaDescrizione(descrizione);
+    decodifica::MostraDescrizione(descrizione, riga.value(0).toString());
 }
 
 void frmProtocollo::VisualizzaSchedaAllegato(bool lModifica)
@@ -278,6 +260,7 @@ void frmProtocollo::SchedaInternaConferma(DatiScheda& /*aDati*/, std::uint8_t& n
         Annulla = !ConfermaCollegamento(nScheda);
     else if (nScheda == 3)
         Annulla = !ConfermaAllegato();
+    lInvioRiga = lInvioRiga && !Annulla;
 }
 
 bool frmProtocollo::ConfermaCollegamento(int nScheda)
@@ -335,9 +318,13 @@ bool frmProtocollo::ConfermaAllegato()
         qoSistema::Messaggio(QStringLiteral("Nessun file selezionato!"), 16, Titolo());
         return false;
     }
-    const QString cDescrizione = qoExplorerBar1->aDati(13)->Valore().toString();
-    if (cDescrizione.size() > kLunghezzaDescrizioneAllegato) {
-        qoSistema::Messaggio(QStringLiteral("La descrizione dell'allegato non può superare 80 caratteri!"), 48, Titolo());
+    const DatoScheda& descrizione = *qoExplorerBar1->aDati(13);
+    const QString cDescrizione = descrizione.Valore().toString();
+    // The box takes no more than the column keeps; a text set by the program may.
+    if (cDescrizione.size() > descrizione.Lunghezza()) {
+        qoSistema::Messaggio(QStringLiteral("La descrizione dell'allegato non può superare %1 caratteri!")
+                                 .arg(descrizione.Lunghezza()),
+                             48, Titolo());
         txtNomeFile->setFocus();
         return false;
     }

@@ -261,7 +261,6 @@ void frmMain::CreaDesktop()
     Colora(m_etcSpazioInfo, QPalette::WindowText, kBlu);
     m_etcSpazioInfo->setAlignment(Qt::AlignCenter);
     m_etcSpazioInfo->setCursor(Qt::PointingHandCursor);
-    m_etcSpazioInfo->setTextFormat(Qt::PlainText);
     m_etcSpazioInfo->installEventFilter(this);
     ImpostaSpazioInfo(kNessunArchivio);
 
@@ -283,7 +282,6 @@ void frmMain::CreaDesktop()
     m_etcDesktop2[2]->setToolTip(kSuggerimentoSito);
     m_etcDesktop2[3]->setToolTip(QStringLiteral("Clicca qui per mandare una e-mail a Tavolent"));
     for (QLabel* etichetta : m_etcDesktop2) {
-        etichetta->setTextFormat(Qt::PlainText);
         etichetta->setAlignment(Qt::AlignRight);
         blocco->addWidget(etichetta);
     }
@@ -307,7 +305,6 @@ void frmMain::CreaBarraStato()
     for (const auto& [chiave, testo] : pannelli) {
         auto* pannello = new QLabel(testo, barStatus);
         pannello->setObjectName(chiave);
-        pannello->setTextFormat(Qt::PlainText);
         barStatus->addWidget(pannello, chiave == u"DITTA" ? 1 : 0);
         m_pannelli.insert(chiave, pannello);
     }

@@ -147,6 +147,9 @@ void frmNuovo::InizializzaInput(DatiScheda& aDati)
         password.setOpzionePassword(true);
     }
     aDati[4]->FuocoInvio = qoExplorerBar1->ButtonOK();
+    // The code and the passwords are checked as their boxes are left.
+    for (const std::uint8_t n : {0, 3, 4})
+        qoExplorerBar1->ImpostaValidate(n);
 }
 
 void frmNuovo::SchedaModificata(DatiScheda&, bool& lModificata)

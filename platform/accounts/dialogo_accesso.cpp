@@ -45,7 +45,6 @@ DialogoCambioPassword::DialogoCambioPassword(QOUserAccounts& conti, QWidget* pro
 {
     auto* modulo = new QFormLayout(this);
     auto* utente = new QLabel(conti.NomeUtente());
-    utente->setTextFormat(Qt::PlainText);
     modulo->addRow("Utente", utente);
     modulo->addRow("Password attuale", m_attuale);
     modulo->addRow("Nuova password", m_nuova);

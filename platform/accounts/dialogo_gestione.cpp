@@ -123,7 +123,6 @@ QWidget* DialogoGestione::paginaAccesi()
     elenco->addWidget(nuovo);
     elenco->addWidget(elimina);
     elenco->addStretch();
-    elenco->addWidget(disattiva);
     auto* scheda = new QFormLayout;
     scheda->addRow("Nome utente", m_nome);
     scheda->addRow("Password", m_password);
@@ -131,10 +130,15 @@ QWidget* DialogoGestione::paginaAccesi()
     scheda->addRow(m_eAmministratore);
     scheda->addRow(m_diritti);
     scheda->addRow(salva);
+    // The users take a narrow column, the rights grid the room its columns need; switching the
+    // accounts off, which concerns every user, lies below both.
+    auto* colonne = new QHBoxLayout;
+    colonne->addLayout(elenco, 1);
+    colonne->addLayout(scheda, 5);
     auto* pagina = new QWidget;
-    auto* layout = new QHBoxLayout(pagina);
-    layout->addLayout(elenco, 1);
-    layout->addLayout(scheda, 3);
+    auto* layout = new QVBoxLayout(pagina);
+    layout->addLayout(colonne);
+    layout->addWidget(disattiva, 0, Qt::AlignLeft);
     return pagina;
 }
 
@@ -148,13 +152,11 @@ QTableWidget* DialogoGestione::tabellaDiritti()
     tabella->setHorizontalHeaderLabels(intestazioni);
     tabella->verticalHeader()->hide();
     // Every column fits the grid's width, so that a command's name stays beside its rights on a
-    // small screen: the name takes what the others leave, the key (a name for the program more than
-    // for the user) only its heading's width; both are cut short with their whole text as tip.
+    // small screen: the other columns as wide as their texts, the name what they leave, cut short
+    // with its whole text as tip.
     QHeaderView* testata = tabella->horizontalHeader();
     testata->setSectionResizeMode(QHeaderView::ResizeToContents);
     testata->setSectionResizeMode(0, QHeaderView::Stretch);
-    testata->setSectionResizeMode(1, QHeaderView::Fixed);
-    tabella->setColumnWidth(1, testata->sectionSizeHint(1));
     tabella->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabella->setTextElideMode(Qt::ElideRight);
     tabella->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
@@ -163,9 +165,7 @@ QTableWidget* DialogoGestione::tabellaDiritti()
         QTableWidgetItem* nome = cellaDiTesto(QString(voce.titolo).remove('&'));
         nome->setToolTip(nome->text());
         tabella->setItem(riga, 0, nome);
-        QTableWidgetItem* chiave = cellaDiTesto(voce.chiave);
-        chiave->setToolTip(voce.chiave);
-        tabella->setItem(riga, 1, chiave);
+        tabella->setItem(riga, 1, cellaDiTesto(voce.chiave));
         tabella->setItem(riga, 2, cellaDiTesto(QString::number(voce.codice).rightJustified(8, '0')));
         const auto previsti = DirittiPrevisti(voce.codice);
         for (std::size_t d = 0; d < previsti.size(); ++d) {

@@ -1,9 +1,10 @@
 // Every window of the program as it is drawn, with each of its cards in front: the window within the
 // screen with its frame, no text cut off or struck by a box's line, no control outside its
-// container, hidden under another or over its frame's title, passwords masked, Enter confirming
-// where the last field hands the focus to OK, Tab going through an input card's controls in
-// reading order before the panel's commands, and no maximise button on a window of fixed size. The
-// check runs on each screen size the build registers it for (a large one and 800 x 600).
+// container, hidden under another or over its frame's title, labels showing data as typed,
+// passwords masked, Enter confirming where the last field hands the focus to OK, Tab going through
+// an input card's controls in reading order before the panel's commands, and no maximise button on
+// a window of fixed size. The check runs on each screen size the build registers it for (a large
+// one and 800 x 600).
 #include "tools/aspetto/giro.h"
 
 #include "framework/qoexplorerbar.h"
@@ -51,6 +52,7 @@ const QString kPassword = QStringLiteral("password in chiaro");
 const QString kInvio = QStringLiteral("Invio non conferma");
 const QString kSchermo = QStringLiteral("fuori dallo schermo");
 const QString kTab = QStringLiteral("ordine di Tab");
+const QString kMarcatori = QStringLiteral("testo non mostrato come scritto");
 
 // Within this many pixels two rectangles only touch: twips rounded to pixels.
 constexpr int kTolleranza = 1;
@@ -207,6 +209,24 @@ QList<Area> Aree(const QWidget* w)
     return aree;
 }
 
+// A label shows its text as it stands: the archive's data, whose characters of markup a rich text
+// label would read as tags, appear in a rich one only escaped, and a plain one shows no markup
+// (neither tags of its own nor escaped data).
+QString NonComeScritto(const QLabel* etichetta)
+{
+    const QString testo = etichetta->text();
+    const Qt::TextFormat formato = etichetta->textFormat();
+    const bool ricco = formato == Qt::RichText || (formato == Qt::AutoText && Qt::mightBeRichText(testo));
+    const QString inizio = aspetto::kDatoConMarcatori.left(8); // long enough to tell, short enough for a cut text
+    if (ricco)
+        return testo.contains(inizio) ? QStringLiteral("dati letti come markup: ") + testo : QString();
+    QString proprio = testo;
+    proprio.remove(aspetto::kDatoConMarcatori).remove(inizio);
+    if (testo.contains(inizio.toHtmlEscaped()) || Qt::mightBeRichText(proprio))
+        return QStringLiteral("markup mostrato come testo: ") + testo;
+    return {};
+}
+
 // A plain frame, widget or empty label with nothing in it is a drawing (a box under other controls), not a
 // control that can be hidden.
 bool Disegno(const QWidget* w)
@@ -294,6 +314,9 @@ void Controlla(const QWidget* genitore, QList<Difetto>& difetti, bool posizioni 
         const QString nome = NomeControllo(w);
         if (const QString taglio = Tagliato(w); !taglio.isEmpty())
             difetti.append({nome, kTesto, taglio});
+        if (const auto* etichetta = qobject_cast<const QLabel*>(w))
+            if (const QString marcatori = NonComeScritto(etichetta); !marcatori.isEmpty())
+                difetti.append({nome, kMarcatori, marcatori});
         if (posizioni && !contenutoScorrevole && !visibile.contains(w->geometry()))
             difetti.append({nome, kFuori,
                             QStringLiteral("%1,%2 %3x%4 in %5 %6x%7")
@@ -333,9 +356,10 @@ void Massimizza(const QWidget* finestra, QList<Difetto>& difetti)
 
 // Presses Enter in each visible field whose Enter hands the focus to OK (and once more on OK when
 // the focus went there): OK must have been pressed once the events the keys left waiting have
-// run, as the program's event loop runs them (the field presses OK by a posted call). Stops after
-// the first such field, since OK may close the window.
-bool ProvaInvio(const aspetto::Vista& vista, QList<Difetto>& difetti)
+// run, as the program's event loop runs them (the field presses OK by a posted call), unless a
+// field's own check, run as the focus leaves it, refused its value (a message, the focus kept).
+// Stops after the first such field, since OK may close the window.
+bool ProvaInvio(const aspetto::Vista& vista, aspetto::ProgrammaDiProva& programma, QList<Difetto>& difetti)
 {
     auto* barra = vista.radice->findChild<qoExplorerBar*>(QString(), Qt::FindDirectChildrenOnly);
     if (!barra)
@@ -349,13 +373,15 @@ bool ProvaInvio(const aspetto::Vista& vista, QList<Difetto>& difetti)
         campo->setFocus();
         QSignalSpy premuto(ok, &QPushButton::clicked);
         const QPointer<QPushButton> pulsante(ok);
+        programma.Messaggi();
         QTest::keyClick(campo, Qt::Key_Return);
         QCoreApplication::processEvents();
+        const bool rifiutato = !programma.Messaggi().isEmpty() && QApplication::focusWidget() != pulsante;
         if (premuto.isEmpty() && pulsante && QApplication::focusWidget() == pulsante) {
             QTest::keyClick(pulsante, Qt::Key_Return);
             QCoreApplication::processEvents();
         }
-        if (premuto.isEmpty())
+        if (premuto.isEmpty() && !rifiutato)
             difetti.append({NomeControllo(campo), kInvio, QString()});
         return false;
     }
@@ -514,7 +540,7 @@ TEST_P(AspettoFinestre, OgniSchedaMostraTestiInteriControlliVisibiliPasswordMasc
     if (conInvio)
         aspetto::PercorriFinestra(nome, [&](const aspetto::Vista& vista) {
             QList<Difetto> difetti;
-            const bool avanti = ProvaInvio(vista, difetti);
+            const bool avanti = ProvaInvio(vista, *s_programma, difetti);
             Segnala(vista, difetti);
             return avanti;
         });

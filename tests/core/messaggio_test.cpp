@@ -172,10 +172,13 @@ protected:
 
 TEST_F(FinestraMessaggio, QuestionAnswersToLowerCaseKeysOnly)
 {
-    const auto risposta = mostra(QStringLiteral("Eliminare la voce & i suoi allegati?"), 292,
+    const auto risposta = mostra(QStringLiteral("Eliminare la voce <b>Fatture</b> & i suoi allegati?"), 292,
         QStringLiteral("Archivio - frmApri"), [](frmFinestraMessaggio& finestra) {
             EXPECT_EQ(finestra.windowTitle(), QStringLiteral("Pelvora"));
-            EXPECT_EQ(testoDi(finestra, "etcTestoMessaggio"), QStringLiteral("Eliminare la voce & i suoi allegati?"));
+            EXPECT_EQ(testoDi(finestra, "etcTestoMessaggio"),
+                      QStringLiteral("Eliminare la voce <b>Fatture</b> & i suoi allegati?"));
+            EXPECT_EQ(finestra.findChild<QLabel*>(QStringLiteral("etcTestoMessaggio"))->textFormat(), Qt::PlainText)
+                << "data shown as typed";
             EXPECT_EQ(testoDi(finestra, "etcTitolo"), QStringLiteral("Archivio "));
             EXPECT_TRUE(finestra.pulsante(qoSistema::kSI)->isVisible());
             EXPECT_EQ(finestra.focusWidget(), finestra.pulsante(qoSistema::kNO));

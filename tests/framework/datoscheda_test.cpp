@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 TEST(DatoScheda, ValuesOnTextAndCheckBoxes)
 {
@@ -142,4 +146,73 @@ TEST(DatoScheda, EnterMovesToTheNextControlAndPressesAButton)
         EXPECT_EQ(finestra.focusWidget(), dopo);
     }
     EXPECT_EQ(premuto, 1); // only the button is pressed
+}
+
+namespace {
+
+// A multi-line box bound to a field of 10 characters, as a line edit is bound to its length.
+template <class Casella>
+void CasellaMultirigaDiDieciCaratteri()
+{
+    Casella casella;
+    DatoScheda campo;
+    campo.setControllo(&casella);
+    campo.setLunghezza(10);
+    const auto cursore = [&](int da, int a) {
+        QTextCursor c = casella.textCursor();
+        c.setPosition(da);
+        c.setPosition(a, QTextCursor::KeepAnchor);
+        casella.setTextCursor(c);
+    };
+
+    QTest::keyClicks(&casella, QStringLiteral("abcdefghijkl"));
+    EXPECT_EQ(campo.Valore().toString(), "abcdefghij") << "typing";
+
+    campo.setValore(QStringLiteral("abcdefghi"));
+    cursore(9, 9);
+    QTest::keyClick(&casella, Qt::Key_Return);
+    QTest::keyClick(&casella, Qt::Key_X);
+    EXPECT_EQ(campo.Valore().toString(), "abcdefghi\n") << "a line break is a character";
+
+    QApplication::clipboard()->setText(QStringLiteral("12345"));
+    campo.setValore(QStringLiteral("abcdefgh"));
+    cursore(2, 2);
+    QTest::keySequence(&casella, QKeySequence::Paste);
+    EXPECT_EQ(campo.Valore().toString(), "ab12cdefgh") << "pasting: what fits of the pasted text";
+    QTest::keySequence(&casella, QKeySequence::Undo);
+    EXPECT_EQ(campo.Valore().toString(), "abcdefgh") << "undo takes back the paste whole";
+
+    QApplication::clipboard()->setText(QStringLiteral("123456789"));
+    cursore(2, 6);
+    QTest::keySequence(&casella, QKeySequence::Paste);
+    EXPECT_EQ(campo.Valore().toString(), "ab123456gh") << "pasting over a selection";
+
+    // Text set by the program is kept whole: the field's own check refuses it.
+    campo.setValore(QStringLiteral("abcdefghijkl"));
+    EXPECT_EQ(campo.Valore().toString(), "abcdefghijkl");
+    {
+        qoSistema::RisposteMessaggio risposte({qoSistema::kOK});
+        int a = 0, b = 0;
+        EXPECT_FALSE(campo.Verifica(a, b));
+    }
+    campo.setValore(QStringLiteral("abcdefghij"));
+
+    campo.setLunghezza(0);
+    cursore(10, 10);
+    QTest::keyClicks(&casella, QStringLiteral("kl"));
+    EXPECT_EQ(campo.Valore().toString(), "abcdefghijkl") << "no bound";
+}
+
+} // namespace
+
+TEST(DatoScheda, AMultiLineBoxTakesNoMoreThanItsFieldsLengthTypedOrPasted)
+{
+    {
+        SCOPED_TRACE("QPlainTextEdit");
+        CasellaMultirigaDiDieciCaratteri<QPlainTextEdit>();
+    }
+    {
+        SCOPED_TRACE("QTextEdit");
+        CasellaMultirigaDiDieciCaratteri<QTextEdit>();
+    }
 }

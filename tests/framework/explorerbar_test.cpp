@@ -139,6 +139,19 @@ TEST_F(ExplorerBar, SetUpRaisesItsEventsInOrderAndLeavesTheListOnItsLastRow)
     EXPECT_NE(elenco->columnWidth(1), elenco->horizontalHeader()->defaultSectionSize());
 }
 
+TEST_F(ExplorerBar, TheWaitNoticeShowsOnlyWhileTheSetUpRuns)
+{
+    m_host = new ProvaHost(QStringLiteral("frmProvaHost"), m_database);
+    const auto* attesa = m_host->qoExplorerBar1->findChild<QLabel*>(QStringLiteral("etcAttendere"));
+    ASSERT_NE(attesa, nullptr);
+    EXPECT_TRUE(attesa->isVisibleTo(m_host)) << "the page is still loading";
+    ASSERT_TRUE(Attendi([&] { return ProvaExplorerBar::SetupConcluso(*m_host->qoExplorerBar1); }));
+    EXPECT_FALSE(attesa->isVisibleTo(m_host)) << "nothing is waited for: no notch beside the list";
+    m_host->qoExplorerBar1->ButtonOK()->click();
+    EXPECT_EQ(m_host->qoExplorerBar1->Visualizza(), 2);
+    EXPECT_FALSE(attesa->isVisibleTo(m_host)) << "nor beside a card";
+}
+
 TEST_F(ExplorerBar, UnloadRunsThePendingCommandOrGivesBackTheWindowBelow)
 {
     struct Caso

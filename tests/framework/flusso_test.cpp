@@ -124,9 +124,10 @@ public:
         stampa.Testo(titolo->text(), 0, 0, 0, true);
         stampa.Fine();
     }
-    void SelezioneValidate(std::int32_t& IDRecord, bool&, std::int32_t Operazione) override
+    void SelezioneValidate(std::int32_t& IDRecord, bool& Annulla, std::int32_t Operazione) override
     {
         Registra("SelezioneValidate", IDRecord, QString::number(Operazione));
+        Annulla = rifiutaSelezione;
     }
     void RefreshBrowse(std::int32_t& IDRecord, QString cFaseScheda, bool Annulla, bool) override
     {
@@ -157,7 +158,8 @@ public:
     QLineEdit *codice = nullptr, *spento = nullptr, *note = nullptr, *riga = nullptr, *titolo = nullptr;
     QStringList eventi;
     QString intestazione;
-    bool rifiutaAggiunta = false, rifiutaEliminazione = false, rifiutaRiga = false, salvataggioFallisce = false;
+    bool rifiutaAggiunta = false, rifiutaEliminazione = false, rifiutaRiga = false, salvataggioFallisce = false,
+         rifiutaSelezione = false;
 
 private:
     QString m_database;
@@ -384,6 +386,21 @@ TEST_F(Flusso, ModificaSchedaOnAnIdMissingFromTheListOpensABlankCard)
     EXPECT_EQ(barra.Visualizza(), 2);
     EXPECT_EQ(ProvaExplorerBar::Operazione(barra), "AGGIUNGI");
     EXPECT_EQ(barra.IDRecord(), 0);
+}
+
+TEST_F(Flusso, ModificaSchedaChecksTheSelectionOnceAndARefusalLeavesTheCardForTheList)
+{
+    qoExplorerBar& barra = *Apri()->qoExplorerBar1;
+    barra.ModificaScheda(3);
+    EXPECT_EQ(m_host->eventi, (QStringList{"SelezioneValidate:3:2", "SchedaCarica:3"}));
+    EXPECT_EQ(barra.Visualizza(), 2);
+    m_host->eventi.clear();
+
+    m_host->rifiutaSelezione = true;
+    barra.ModificaScheda(4);
+    EXPECT_EQ(m_host->eventi.filter(QStringLiteral("SelezioneValidate")), QStringList{"SelezioneValidate:4:2"});
+    EXPECT_FALSE(m_host->eventi.contains(QStringLiteral("SchedaCarica:4")));
+    EXPECT_EQ(barra.Visualizza(), 3);
 }
 
 TEST_F(Flusso, EditsThatTheUserMayNotSaveAreDroppedWithAMessage)

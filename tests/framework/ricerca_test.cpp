@@ -1,6 +1,7 @@
 // A list-and-card window as a modal pick-list for another window's code field.
 #include "prova_voci.h"
 
+#include "framework/decodifica.h"
 #include "framework/elencoricerca.h"
 
 #include <QApplication>
@@ -98,6 +99,24 @@ TEST_F(ProvaRicerca, AChosenRowGoesBackIntoTheCodeBoxAndItsLabel)
     EXPECT_EQ(chiamante.codice->text(), "30");
     EXPECT_TRUE(chiamante.descrizione->isHidden());
     EXPECT_EQ(chiamante.finestra.focusWidget(), chiamante.codice);
+}
+
+TEST_F(ProvaRicerca, TheLabelOfAChoiceGrowsToItsTextWithinItsPlace)
+{
+    Chiamante chiamante;
+    chiamante.descrizione->resize(300, 20); // the place the window's design gives it
+    decodifica::MostraDescrizione(chiamante.descrizione, QStringLiteral("Rossi")); // as a decode left it
+    ASSERT_LT(chiamante.descrizione->width(), 300);
+    MentreAperto([](HostVoci& elenco) {
+        elenco.qoExplorerBar1->PosizionaRecord(3);
+        elenco.qoExplorerBar1->ButtonOK()->click();
+    });
+    ASSERT_TRUE(shell::ApriElenco("ElencoVoci", chiamante.codice, chiamante.descrizione));
+    EXPECT_EQ(chiamante.descrizione->text(), "Dell'Orto");
+    EXPECT_GE(chiamante.descrizione->width(),
+              chiamante.descrizione->fontMetrics().horizontalAdvance(QStringLiteral("Dell'Orto")));
+    EXPECT_LE(chiamante.descrizione->width(), 300);
+    Scorri();
 }
 
 TEST_F(ProvaRicerca, ASecondColumnReturnAndAHostThatKeepsTheTab)

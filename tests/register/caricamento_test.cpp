@@ -219,9 +219,14 @@ TEST_F(ProtocolloCaricamento, AReservedEntryAsksThePasswordAtEveryOpening)
         EXPECT_TRUE(f.Controllo<QCheckBox>("chkRiservato")->isChecked());
         Chiudi(f);
     }
+    // Opened by code (a tile, a pick-list's "modify it?"), it asks once as well.
+    f.qoExplorerBar1->ModificaScheda(nId);
+    EXPECT_EQ(f.qoExplorerBar1->Visualizza(), 2);
+    EXPECT_EQ(richieste, 3);
+    Chiudi(f);
     giusta = false;
     EXPECT_FALSE(ApriScheda(f, nId));
-    EXPECT_EQ(richieste, 3);
+    EXPECT_EQ(richieste, 4);
     ASSERT_EQ(risposte.mostrati().size(), 1);
     EXPECT_EQ(risposte.mostrati().at(0).testo, "Password errata: visualizzazione non consentita!");
     EXPECT_EQ(risposte.mostrati().at(0).codice, 16);

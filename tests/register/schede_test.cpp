@@ -7,6 +7,7 @@
 #include "platform/desktop/opener.h"
 #include "register/salvataggio.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -95,6 +96,29 @@ protected:
     }
 
     static qlonglong Conta(const QString& sql) { return db::Recordset::open(db(), sql).value(0).toLongLong(); }
+
+    // The card of a stored entry, in the window shown and active.
+    frmProtocollo& SchedaAttiva()
+    {
+        const int nId = Inserisci({1});
+        frmProtocollo& f = Apri();
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_TRUE(ApriScheda(f, nId));
+        return f;
+    }
+
+    // Opens the row area of card n (1 keys, 2 recipients) for a new row; its field, once it has
+    // the focus.
+    static QLineEdit* NuovaRiga(frmProtocollo& f, int n)
+    {
+        f.qoExplorerBar1->setSchedaInput(static_cast<std::uint8_t>(n));
+        f.qoExplorerBar1->cmdGrid_Click(0);
+        auto* campo = f.Controllo<QLineEdit>(n == 1 ? "txtChiave" : "txtNominativo");
+        Attendi([&] { return campo->hasFocus(); });
+        return campo;
+    }
 };
 
 } // namespace
@@ -364,11 +388,12 @@ TEST_F(ProtocolloSchedeInterne, ACardWhoseEntryVanishedBeforeItsLoadTakesNoAttac
     EXPECT_EQ(QDir(qoSistema::Percorso(10)).entryList(QDir::Files), (QStringList{"7-1", "7-2"}));
 }
 
-TEST_F(ProtocolloSchedeInterne, ADescriptionLongerThanTheArchiveKeepsIsRefused)
+TEST_F(ProtocolloSchedeInterne, ADescriptionTakesNoMoreThanTheArchiveKeepsAndALongerOneIsRefused)
 {
     const int nId = VoceConAllegati();
     frmProtocollo& f = Apri();
     const QString origine = File(QStringLiteral("a.txt"));
+    auto* descrizione = f.Controllo<QPlainTextEdit>("txtNomeFile");
     for (const bool nuova : {true, false}) {
         SCOPED_TRACE(nuova ? "new entry" : "stored entry");
         if (nuova)
@@ -380,6 +405,7 @@ TEST_F(ProtocolloSchedeInterne, ADescriptionLongerThanTheArchiveKeepsIsRefused)
         f.qoExplorerBar1->setSchedaInput(3);
         f.qoExplorerBar1->cmdGrid_Click(0);
         ProvaProtocollo::AllegatoInAttesa(f, origine, QStringLiteral(".txt"), false);
+        // A text set by the program may be longer: refused.
         f.qoExplorerBar1->aDati(13)->setValore(QString(81, QLatin1Char('x')));
         f.qoExplorerBar1->ButtonOK()->click();
         ASSERT_EQ(mostrati.mostrati().size(), 1);
@@ -387,10 +413,30 @@ TEST_F(ProtocolloSchedeInterne, ADescriptionLongerThanTheArchiveKeepsIsRefused)
         EXPECT_EQ(mostrati.mostrati().at(0).codice, 48);
         EXPECT_NE(ProvaExplorerBar::OperazioneInterna(*f.qoExplorerBar1), 0);
         EXPECT_EQ(Griglia(f, 3)->Rows(), righe);
-        f.qoExplorerBar1->ButtonANNULLA()->click();
+        // What is typed stops at 80 and is taken.
+        descrizione->clear();
+        QTest::keyClicks(descrizione, QString(90, QLatin1Char('y')));
+        EXPECT_EQ(descrizione->toPlainText(), QString(80, QLatin1Char('y')));
+        f.qoExplorerBar1->ButtonOK()->click();
+        EXPECT_EQ(ProvaExplorerBar::OperazioneInterna(*f.qoExplorerBar1), 0);
+        EXPECT_EQ(Griglia(f, 3)->Rows(), righe + 1);
+        if (!nuova) {
+            EXPECT_EQ(Archiviati(nId).value(2), QStringLiteral("3 %1 .txt").arg(QString(80, QLatin1Char('y'))));
+        }
         Chiudi(f);
     }
-    EXPECT_EQ(Archiviati(nId).size(), 2);
+}
+
+TEST_F(ProtocolloSchedeInterne, TheSubjectTakesNoMoreThanItsFieldTypedOrPasted)
+{
+    frmProtocollo& f = Apri();
+    f.qoExplorerBar1->AggiungiScheda();
+    auto* oggetto = f.Controllo<QPlainTextEdit>("txtOggetto");
+    QTest::keyClicks(oggetto, QString(250, QLatin1Char('a')));
+    QApplication::clipboard()->setText(QString(10, QLatin1Char('b')));
+    QTest::keySequence(oggetto, QKeySequence::Paste);
+    EXPECT_EQ(oggetto->toPlainText(), QString(250, QLatin1Char('a')) + QString(5, QLatin1Char('b')));
+    Chiudi(f);
 }
 
 TEST_F(ProtocolloSchedeInterne, AStoredAttachmentIsDeletedWithItsFileOrKeptWhenTheArchiveRefuses)
@@ -606,6 +652,29 @@ TEST_F(ProtocolloSchedeInterne, EnterAndADoubleClickOpenTheSelectedRowOnlyWhileI
     }
 }
 
+TEST_F(ProtocolloSchedeInterne, OneEnterTakesTheKeyOrTheRecipientAndASecondOneDoesNotReopenIt)
+{
+    frmProtocollo& f = SchedaAttiva();
+    qoExplorerBar& barra = *f.qoExplorerBar1;
+    for (const int scheda : {1, 2}) {
+        SCOPED_TRACE(scheda);
+        QLineEdit* campo = NuovaRiga(f, scheda);
+        ASSERT_TRUE(campo->hasFocus());
+        QTest::keyClicks(campo, QStringLiteral("2"));
+        QTest::keyClick(campo, Qt::Key_Return);
+        ASSERT_TRUE(Attendi([&] { return ProvaExplorerBar::OperazioneInterna(barra) == 0; }));
+        EXPECT_EQ(Colonna(f, scheda, 1), QStringList{"2"});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ProvaExplorerBar::OperazioneInterna(barra), 0) << "the row is not reopened";
+        // A later Enter on the grid opens its row, as ever.
+        QTest::keyClick(Griglia(f, scheda), Qt::Key_Return);
+        EXPECT_EQ(ProvaExplorerBar::OperazioneInterna(barra), 2);
+        barra.ButtonANNULLA()->click();
+        EXPECT_EQ(Colonna(f, scheda, 1), QStringList{"2"});
+    }
+}
+
 TEST_F(ProtocolloSchedeInterne, EnterAfterAPickFromTheListTakesTheKeyOrTheRecipient)
 {
     // The pick-lists as the real ones end: the chosen code in the box, its name in the label, a
@@ -620,25 +689,17 @@ TEST_F(ProtocolloSchedeInterne, EnterAfterAPickFromTheListTakesTheKeyOrTheRecipi
     };
     shell::RegistraElenco(QStringLiteral("ElencoChiavi"), lista("3", "Ordini"));
     shell::RegistraElenco(QStringLiteral("ElencoDestinatari"), lista("2", "Verdi"));
-    const int nId = Inserisci({1});
-    frmProtocollo& f = Apri();
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    ASSERT_TRUE(ApriScheda(f, nId));
+    frmProtocollo& f = SchedaAttiva();
     qoExplorerBar& barra = *f.qoExplorerBar1;
     const struct
     {
         int scheda;
-        const char* campo;
         const char* codice;
-    } casi[] = {{1, "txtChiave", "3"}, {2, "txtNominativo", "2"}};
+    } casi[] = {{1, "3"}, {2, "2"}};
     for (const auto& caso : casi) {
-        SCOPED_TRACE(caso.campo);
-        barra.setSchedaInput(static_cast<std::uint8_t>(caso.scheda));
-        barra.cmdGrid_Click(0);
-        auto* campo = f.Controllo<QLineEdit>(caso.campo);
-        ASSERT_TRUE(Attendi([&] { return campo->hasFocus(); }));
+        SCOPED_TRACE(caso.scheda);
+        QLineEdit* campo = NuovaRiga(f, caso.scheda);
+        ASSERT_TRUE(campo->hasFocus());
         QTest::keyClick(campo, Qt::Key_F4);
         QCoreApplication::processEvents();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

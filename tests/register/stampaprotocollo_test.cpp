@@ -3,6 +3,7 @@
 #include "stampa_fixture.h"
 
 #include "core/servizishell.h"
+#include "framework/controlli.h"
 #include "register/registra.h"
 #include "register/selezionestampa.h"
 
@@ -253,6 +254,20 @@ TEST_F(StampaProtocollo, TheOptionsOnTheCardChooseTheEntriesPrinted)
         EXPECT_TRUE(risposte.mostrati().isEmpty()) << risposte.mostrati().value(0).testo.toStdString();
         EXPECT_EQ(f.qoExplorerBar1->Visualizza(), 2) << "the window stays for the next print";
     }
+}
+
+TEST_F(StampaProtocollo, TheLabelsBesideTheNumbersShowTheEntriesDatesAsTheWindowsWriteThem)
+{
+    Registra({10, QDate(2026, 12, 15)});
+    Registra({11, QDate(2026, 12, 16)});
+    frmStampaProtocollo& f = ApriStampa();
+    f.chkNumero->setChecked(true);
+    f.txtDal->setText(QStringLiteral("10"));
+    f.txtAl->setText(QStringLiteral("11"));
+    EXPECT_EQ(NumeriStampati(), (QStringList{"10", "11"}));
+    const auto etichetta = [&](int indice) { return controlli::Elemento(&f, QStringLiteral("etcLabel"), indice); };
+    EXPECT_EQ(controlli::Testo(etichetta(0)), "15/12/2026");
+    EXPECT_EQ(controlli::Testo(etichetta(4)), "16/12/2026");
 }
 
 TEST_F(StampaProtocollo, NoMatchingEntryIsToldAndNothingPrints)

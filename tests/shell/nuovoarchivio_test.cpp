@@ -95,6 +95,53 @@ TEST_F(NuovoArchivio, RefusedCardsCreateNothing)
     EXPECT_EQ(Configurazione(QStringLiteral("ABC")), "ABC|Esistente||Gestore1|<null>");
 }
 
+TEST_F(NuovoArchivio, TheCodeAndThePasswordsAreCheckedAsTheirBoxesAreLeft)
+{
+    CreaArchivio(QStringLiteral("ABC"), QStringLiteral("Esistente"), {QStringLiteral("Gestore1"), {}, {}, {}});
+    const struct
+    {
+        const char* campo;
+        const char* testo;
+        const char* messaggio;
+        const char* titolo;
+    } casi[] = {
+        {"txtSigla", "ABC", "È già stato creato un archivio protocollo con sigla ABC.", "Nuovo Archivio"},
+        {"txtPwd1", "Corta", "La password deve essere almeno 6 caratteri!", "Password"},
+        {"txtPwd2", "segreta1", "La password di conferma non coincide!", "Conferma Password"},
+    };
+    ASSERT_NE(Finestra(), nullptr);
+    m_nuovo->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_nuovo));
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.campo);
+        Casella("txtSigla")->setText(QStringLiteral("NEW"));
+        Casella("txtDenominazione")->setText(QStringLiteral("Nuovo"));
+        Casella("txtPwd1")->setText(QStringLiteral("Segreta1"));
+        Casella("txtPwd2")->setText(QStringLiteral("Segreta1"));
+        QLineEdit* campo = Casella(caso.campo);
+        campo->setFocus();
+        ASSERT_TRUE(Attendi([&] { return campo->hasFocus(); }));
+        campo->clear();
+        QTest::keyClicks(campo, QString::fromUtf8(caso.testo));
+        qoSistema::RisposteMessaggio risposte;
+        QTest::keyClick(campo, Qt::Key_Tab);
+        ASSERT_EQ(risposte.mostrati().size(), 1);
+        EXPECT_EQ(risposte.mostrati()[0].testo, QString::fromUtf8(caso.messaggio));
+        EXPECT_EQ(risposte.mostrati()[0].titolo, QString::fromUtf8(caso.titolo));
+        EXPECT_TRUE(campo->hasFocus()) << "the focus stays in the box";
+    }
+    // Enter in the confirmation hands the focus to OK, which the box's check keeps: one message,
+    // and OK is not pressed.
+    {
+        qoSistema::RisposteMessaggio risposte;
+        QTest::keyClick(Casella("txtPwd2"), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(risposte.mostrati().size(), 1);
+        EXPECT_EQ(risposte.mostrati()[0].testo, "La password di conferma non coincide!");
+    }
+    EXPECT_FALSE(QDir(archivi() + "NEW").exists());
+}
+
 TEST_F(NuovoArchivio, CreationWritesTheArchiveAndItsCatalogueRowAndKeepsTheArchiveInLine)
 {
     mDittaInLinea::ImpostaDittaInLinea(QStringLiteral("INLINEA"));

@@ -1,6 +1,7 @@
 #include "oggetti_del_test.h"
 
 #include "platform/desktop/caratteri.h"
+#include "platform/desktop/stile.h"
 #include "platform/dialogs/regoletastiera.h"
 
 #include <QApplication>
@@ -100,8 +101,10 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication app(argc, argv);
-    // The windows are drawn with the faces, and keep the keyboard rules, that the program sets at start.
+    // The windows are drawn with the faces and the style, and keep the keyboard rules, that the program
+    // sets at start.
     caratteri::CaricaCaratteriFinestre();
+    stile::ImpostaStileProgramma();
     dialoghi::ImpostaRegoleTastiera(app);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FineTest);
     return RUN_ALL_TESTS();

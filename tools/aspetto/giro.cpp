@@ -11,7 +11,9 @@
 #include "framework/qointernalbutton.h"
 #include "lookups/registra.h"
 #include "maintenance/manutenzione.h"
+#include "platform/db/connection.h"
 #include "platform/desktop/caratteri.h"
+#include "platform/desktop/stile.h"
 #include "platform/dialogs/regoletastiera.h"
 #include "platform/print/output_choice.h"
 #include "platform/settings/registry.h"
@@ -198,6 +200,7 @@ ProgrammaDiProva::ProgrammaDiProva(const QString& cartellaProgramma)
     : m_risposte(std::make_unique<qoSistema::RisposteMessaggio>(SempreNo()))
 {
     caratteri::CaricaCaratteriFinestre();
+    stile::ImpostaStileProgramma();
     dialoghi::ImpostaRegoleTastiera(*QCoreApplication::instance());
     qoprint::setOutputChooser([](const qoprint::StartRequest&) { return std::optional<qoprint::OutputChoice>(); });
     QORegistry::ImpostaArchivio(m_cartella.filePath(QStringLiteral("Pelvora.ini")));
@@ -215,14 +218,21 @@ ProgrammaDiProva::ProgrammaDiProva(const QString& cartellaProgramma)
     mStruttureMDB::StrutturaSupporto(QStringLiteral("Supporto"));
     frmMain::Istanza()->show();
 
+    qoGestioneTabelle::colDatabase(QStringLiteral("dbCatalogoProtocolli"))
+        .execute(QStringLiteral("UPDATE ElencoProtocolli SET Descrizione=? WHERE Codice='DEMO'"), {kDatoConMarcatori});
     mDittaInLinea::ImpostaDittaInLinea(QStringLiteral("DEMO"));
-    mDittaInLinea::Descrizione = QStringLiteral("Archivio dimostrativo");
+    mDittaInLinea::Descrizione = kDatoConMarcatori;
     mStruttureMDB::StrutturaProtocollo(mDittaInLinea::Codice, true);
     qoGestioneTabelle::ApriDatabase(5, mStruttureMDB::kMdbProtocollo, mDittaInLinea::kConnessione);
+    db::Connection& archivio = qoGestioneTabelle::colDatabase(mDittaInLinea::kConnessione);
+    archivio.execute(QStringLiteral("UPDATE Configurazione SET Descrizione=?"), {kDatoConMarcatori});
+    archivio.execute(QStringLiteral("UPDATE Protocollo SET Oggetto=? WHERE Numero = 12"), {kDatoConMarcatori});
+    archivio.execute(QStringLiteral("UPDATE Indirizzi SET DescrizioneUtente=? "
+                                    "WHERE ID IN (SELECT IDIndirizzo FROM Protocollo WHERE Numero = 12)"),
+                     {kDatoConMarcatori});
     // The entry whose card is shown has an attachment, so that the card shows its note of them.
-    qoGestioneTabelle::colDatabase(mDittaInLinea::kConnessione)
-        .execute(QStringLiteral("INSERT INTO ProtocolloDettagli (IDProtocollo, Descrizione, Estensione, Sequenza) "
-                                "SELECT ID, 'Ricevuta', '.pdf', 1 FROM Protocollo WHERE Numero = 12"));
+    archivio.execute(QStringLiteral("INSERT INTO ProtocolloDettagli (IDProtocollo, Descrizione, Estensione, Sequenza) "
+                                    "SELECT ID, 'Ricevuta', '.pdf', 1 FROM Protocollo WHERE Numero = 12"));
     mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("TipoUtente"), 0);
     mDittaInLinea::AggiornaBarraStato();
     Assesta();

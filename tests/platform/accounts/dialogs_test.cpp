@@ -77,6 +77,8 @@ TEST_F(AccountsTest, ManagementDialogOpensWithinTheScreenWithAsManyCommandsAsFit
     const int ultima = diritti->columnCount() - 1;
     EXPECT_LE(diritti->columnViewportPosition(ultima) + diritti->columnWidth(ultima), diritti->viewport()->width());
     EXPECT_GE(diritti->columnWidth(0), diritti->fontMetrics().horizontalAdvance(QStringLiteral("Classificazioni")));
+    // The keys show whole.
+    EXPECT_GE(diritti->columnWidth(1), diritti->fontMetrics().horizontalAdvance(QStringLiteral("VerificaSequenza40")));
 }
 
 TEST_F(AccountsTest, ManagementDialogSwitchesAccountsOnAndSetsRightsPerMenuItem)

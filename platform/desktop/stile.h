@@ -1,0 +1,15 @@
+#pragma once
+
+// How the program's controls draw themselves beyond the desktop's style, as the Windows controls
+// the windows were designed with do:
+// - a label shows its text as it stands. Qt guesses rich text from a "<" and would show data such
+//   as "<b>Ufficio</b>" in bold with its tags gone. Only a label the program sets to rich text
+//   itself (a link it writes, with any data in it escaped) shows markup;
+// - a menu separator has room above and below its line, so that it shows beside a highlighted item.
+namespace stile {
+
+// Makes the program's style the application's, over the desktop's; once per application, later
+// calls change nothing. Call after the application object exists, before the first window.
+void ImpostaStileProgramma();
+
+} // namespace stile
