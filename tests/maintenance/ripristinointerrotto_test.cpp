@@ -30,24 +30,6 @@ fs::path Percorso(const QString& testo)
     return fs::path(QFile::encodeName(testo).toStdString());
 }
 
-// Takes the package given and every entry of it.
-class SceltaIntera : public platform::PackageChooser
-{
-public:
-    explicit SceltaIntera(QString pacchetto) : m_pacchetto(std::move(pacchetto)) {}
-    QString choosePackage(QWidget*, const QString&) override { return m_pacchetto; }
-    QStringList chooseEntries(QWidget*, const platform::PackageContents& contenuto) override
-    {
-        QStringList nomi;
-        for (const auto& voce : contenuto.entries)
-            nomi << voce.name;
-        return nomi;
-    }
-
-private:
-    QString m_pacchetto;
-};
-
 // A file system without the exchange (a network share).
 bool SenzaScambio(const QByteArray&, const QByteArray&)
 {
@@ -186,7 +168,7 @@ TEST_F(RipristinoInterrotto, AfterKillsAtRandomPointsTheArchiveIsWholeAndTheNext
             EXPECT_FALSE(QFileInfo::exists(Archivio() + QStringLiteral("/.ripristino")));
         } else {
             // The next restore finishes it and puts the package's version in place of its result.
-            QOBackup::ImpostaScelta(std::make_shared<SceltaIntera>(Destinazione() + QStringLiteral("/Pelvora.QOB")));
+            QOBackup::ImpostaScelta(std::make_shared<SceltaPacchetto>(Destinazione() + QStringLiteral("/Pelvora.QOB")));
             qoSistema::RisposteMessaggio risposte;
             mBackupRestore::EseguiRipristino();
             EXPECT_TRUE(risposte.mostrati().isEmpty());
