@@ -7,71 +7,61 @@
 #include <QPromise>
 #include <QThreadPool>
 
-#include <mutex>
+#include <atomic>
 
-// What the worker and its owner share: the worker's connection while it counts, so that the owner
-// can stop it.
-struct ConteggioRighe::Lavoro
+namespace {
+
+// The counts' own thread: Qt's global pool also serves Qt's own work for the user-interface
+// thread (image conversions), which queued counts would hold up. One count at a time is enough:
+// a list waits for its own count only.
+QThreadPool& Conteggi()
 {
-    std::mutex guardia;
-    bool annullato = false;
-    const db::Connection* connessione = nullptr;
-
-    void Annulla()
+    struct Pool : QThreadPool
     {
-        const std::lock_guard blocco(guardia);
-        annullato = true;
-        if (connessione)
-            connessione->interrupt();
-    }
+        Pool() { setMaxThreadCount(1); }
+    };
+    static Pool pool;
+    return pool;
+}
 
-    // Publishes the connection; false when the count was given up meanwhile.
-    bool Inizia(const db::Connection* aperta)
-    {
-        const std::lock_guard blocco(guardia);
-        connessione = annullato ? nullptr : aperta;
-        return !annullato;
+// The rows of `sql`, or -1 when the file cannot be opened, the query cannot run or the count was
+// given up.
+int Conta(const QString& file, const QString& password, const QString& sql,
+          const std::shared_ptr<std::atomic<bool>>& annullato)
+{
+    if (*annullato)
+        return -1;
+    try {
+        db::Connection connessione = db::Connection::open(file, password);
+        connessione.stopWhen(annullato);
+        db::Recordset conteggio =
+            db::Recordset::open(connessione, QStringLiteral("SELECT Count(*) FROM (%1)").arg(sql));
+        return *annullato ? -1 : conteggio.value(0).toInt();
+    } catch (...) {
+        return -1; // counted on the user-interface thread instead
     }
+}
 
-    void Finisci()
-    {
-        const std::lock_guard blocco(guardia);
-        connessione = nullptr;
-    }
-};
+} // namespace
 
 ConteggioRighe::ConteggioRighe(const QString& file, const QString& password, const QString& sql, QObject* parent)
     : QObject(parent)
-    , m_lavoro(std::make_shared<Lavoro>())
+    , m_annullato(std::make_shared<std::atomic<bool>>(false))
 {
     auto promessa = std::make_shared<QPromise<int>>();
     m_risultato = promessa->future();
     connect(&m_osservatore, &QFutureWatcher<int>::finished, this, &ConteggioRighe::concluso);
     m_osservatore.setFuture(m_risultato);
     promessa->start();
-    QThreadPool::globalInstance()->start([lavoro = m_lavoro, promessa, file, password, sql] {
-        int righe = -1;
-        try {
-            db::Connection connessione = db::Connection::open(file, password);
-            if (lavoro->Inizia(&connessione)) {
-                try {
-                    db::Recordset conteggio =
-                        db::Recordset::open(connessione, QStringLiteral("SELECT Count(*) FROM (%1)").arg(sql));
-                    righe = conteggio.value(0).toInt();
-                } catch (const db::Error&) {
-                }
-                lavoro->Finisci();
-            }
-        } catch (const db::Error&) {
-        }
-        promessa->addResult(righe);
+    Conteggi().start([annullato = m_annullato, promessa, file, password, sql] {
+        promessa->addResult(Conta(file, password, sql, annullato));
         promessa->finish();
     });
 }
 
 ConteggioRighe::~ConteggioRighe()
 {
-    m_lavoro->Annulla();
+    *m_annullato = true;
 }
 
 std::optional<int> ConteggioRighe::Attendi()

@@ -5,12 +5,13 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
 // The rows of a query counted away from the user-interface thread: on a connection of its own to
-// the file, in the application's thread pool. Destroying the object stops the count (the worker
-// ends on its own, its result unread).
+// the file, on the counts' own thread. Destroying the object stops the count, whether it is
+// running or still waiting for the thread (the worker ends on its own, its result unread).
 class ConteggioRighe : public QObject
 {
     Q_OBJECT
@@ -29,8 +30,7 @@ signals:
     void concluso();
 
 private:
-    struct Lavoro;
-    std::shared_ptr<Lavoro> m_lavoro;
+    std::shared_ptr<std::atomic<bool>> m_annullato;
     QFuture<int> m_risultato;
     QFutureWatcher<int> m_osservatore;
 };

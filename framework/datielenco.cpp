@@ -213,8 +213,8 @@ bool DatiElenco::Contiene(int id)
     if (m_campoId < 0 || !m_connessione.isOpen())
         return false;
     db::Recordset riga = db::Recordset::open(
-        m_connessione, QStringLiteral("SELECT Count(*) FROM (%1) WHERE %2 = ?")
-                           .arg(DividiOrdine(m_recordSource).base, m_campi[std::size_t(m_campoId)].name),
+        m_connessione,
+        QStringLiteral("SELECT Count(*) FROM (%1) WHERE [%2] = ?").arg(m_base, m_campi[std::size_t(m_campoId)].name),
         {id});
     return riga.value(0).toInt() > 0;
 }
@@ -226,8 +226,55 @@ void DatiElenco::RiapriDopo(int id, bool presentePrima)
         Refresh();
         return;
     }
-    const int righe = m_righe - (presentePrima ? 1 : 0) + (Contiene(id) ? 1 : 0);
+    int righe = m_righe - (presentePrima ? 1 : 0);
+    const std::optional<qint64> letti = m_idLetti;
+    try {
+        m_idLetti = IdLetti();
+        if (letti && m_idLetti) {
+            // The record, and the rows other workstations added since the list was read, which join
+            // now: new records take higher Ids, so the rows are those after the list's Ids.
+            const QString base = DividiOrdine(m_recordSource).base;
+            db::Recordset conteggio = db::Recordset::open(
+                m_connessione,
+                QStringLiteral("SELECT Count(*) FROM (%1) WHERE [%2] = ? OR ([%2] > ? AND [%2] <= ?)")
+                    .arg(base, m_campi[std::size_t(m_campoId)].name),
+                {id, *letti, *m_idLetti});
+            righe += conteggio.value(0).toInt();
+        } else {
+            righe += Contiene(id) ? 1 : 0;
+        }
+    } catch (const db::Error&) {
+        Refresh();
+        return;
+    }
     Riapri(std::max(righe, 0));
+}
+
+std::optional<qint64> DatiElenco::IdLetti()
+{
+    const db::FieldInfo& id = m_campi[std::size_t(m_campoId)];
+    // The table's highest Id is found through its key; an Id the query computes, through the rows.
+    const QString sql = id.originTable.isEmpty()
+                            ? QStringLiteral("SELECT Max([%1]) FROM (%2)").arg(id.name, DividiOrdine(m_recordSource).base)
+                            : QStringLiteral("SELECT Max([%1]) FROM [%2]").arg(id.originColumn, id.originTable);
+    const QVariant massimo = db::Recordset::open(m_connessione, sql).value(0);
+    if (massimo.isNull())
+        return 0; // no rows yet
+    bool numero = false;
+    const qint64 valore = massimo.toLongLong(&numero);
+    return numero && (massimo.typeId() == QMetaType::Int || massimo.typeId() == QMetaType::LongLong)
+               ? std::optional<qint64>(valore)
+               : std::nullopt;
+}
+
+QString DatiElenco::Delimita(const QString& sql) const
+{
+    if (!m_idLetti)
+        return sql;
+    // "+ 0": the bound only filters, so that the order is still read through its index.
+    return QStringLiteral("SELECT * FROM (%1) WHERE [%2] + 0 <= %3")
+        .arg(sql, m_campi[std::size_t(m_campoId)].name)
+        .arg(*m_idLetti);
 }
 
 void DatiElenco::Riapri(std::optional<int> righe)
@@ -252,24 +299,27 @@ void DatiElenco::Riapri(std::optional<int> righe)
             for (int i = 0; i < primo->fieldCount(); ++i)
                 m_campi.push_back(primo->field(i));
             m_campoId = primo->fieldIndex(QStringLiteral("Id"));
+            m_idLetti = m_campoId >= 0 ? IdLetti() : std::nullopt;
         }
+        m_base = Delimita(query.base);
         if (m_campoId >= 0) {
             const QString colonnaId = QString::number(m_campoId + 1);
             const QString avanti = query.ordine.isEmpty() ? colonnaId : query.ordine + QStringLiteral(", ") + colonnaId;
             const QString indietro = query.ordine.isEmpty()
                                          ? colonnaId + QStringLiteral(" DESC")
                                          : InvertiOrdine(query.ordine) + QStringLiteral(", ") + colonnaId + QStringLiteral(" DESC");
-            m_avanti = db::Recordset::open(m_connessione, query.base + QStringLiteral(" ORDER BY ") + avanti);
-            m_sqlIndietro = query.base + QStringLiteral(" ORDER BY ") + indietro;
+            // The order inside the bound: SQLite keeps a subquery's order for the rows it filters.
+            m_avanti = db::Recordset::open(m_connessione, Delimita(query.base + QStringLiteral(" ORDER BY ") + avanti));
+            m_sqlIndietro = Delimita(query.base + QStringLiteral(" ORDER BY ") + indietro);
         } else {
             m_avanti = std::move(primo);
         }
         if (!righe && m_campoId >= 0) {
-            righe = RigheDaMostrare(query.base);
+            righe = RigheDaMostrare(m_base);
         } else {
             FermaConteggio();
             if (!righe)
-                righe = ContaRighe(query.base);
+                righe = ContaRighe(m_base);
         }
         m_righe = *righe;
     } catch (...) {
@@ -278,6 +328,8 @@ void DatiElenco::Riapri(std::optional<int> righe)
         m_righe = 0;
         m_campi.clear();
         m_campoId = -1;
+        m_idLetti.reset();
+        m_base.clear();
         m_avanti.reset();
         endResetModel();
         throw;
@@ -347,21 +399,14 @@ void DatiElenco::ConteggioConcluso()
         return;
     const std::optional<int> righe = m_conteggio->Attendi();
     FermaConteggio();
-    const QString base = m_baseConteggio;
-    const QByteArray stampo = StampoConteggio(m_connessione, base);
-    if (righe && stampo != m_stampoConteggio) {
-        // Written meanwhile: the file is counted again as it is now.
-        m_stampoConteggio = stampo;
-        AvviaConteggio(base);
-        return;
-    }
+    // The count holds the rows as they were when it ran; rows written later join at a reread.
     int totale = m_righe;
     if (righe) {
         totale = *righe;
-        TieniConteggio(ChiaveConteggio(m_connessione, base), stampo, totale);
+        TieniConteggio(ChiaveConteggio(m_connessione, m_baseConteggio), m_stampoConteggio, totale);
     } else {
         try {
-            totale = ContaRighe(base); // the worker could not count: counted here
+            totale = ContaRighe(m_baseConteggio); // the worker could not count: counted here
         } catch (const db::Error&) {
             // the rows known so far stay the list
         }
@@ -371,10 +416,8 @@ void DatiElenco::ConteggioConcluso()
 
 void DatiElenco::ConcludiConteggio()
 {
-    while (m_conteggio) {
-        m_conteggio->Attendi();
+    if (m_conteggio)
         ConteggioConcluso();
-    }
 }
 
 void DatiElenco::MostraTotale(int righe)
@@ -467,6 +510,8 @@ void DatiElenco::Chiudi()
     m_avanti.reset();
     m_indietro.reset();
     m_sqlIndietro.clear();
+    m_base.clear();
+    m_idLetti.reset();
     m_righe = 0;
     m_corrente = -1;
     m_connessione.close();
@@ -614,7 +659,7 @@ std::optional<int> DatiElenco::PosizioneId(int id)
         colonne << termine.campo;
     db::Recordset riga =
         db::Recordset::open(m_connessione, QStringLiteral("SELECT %1 FROM (%2) WHERE %3 = %4")
-                                               .arg(colonne.join(QStringLiteral(", ")), query.base, nomeId)
+                                               .arg(colonne.join(QStringLiteral(", ")), m_base, nomeId)
                                                .arg(id));
     if (riga.isEOF())
         return -1;
@@ -644,7 +689,7 @@ std::optional<int> DatiElenco::PosizioneId(int id)
     if (!prima.isEmpty()) {
         db::Recordset conteggio = db::Recordset::open(
             m_connessione,
-            QStringLiteral("SELECT Count(*) FROM (%1) WHERE %2").arg(query.base, prima.join(QStringLiteral(" OR "))));
+            QStringLiteral("SELECT Count(*) FROM (%1) WHERE %2").arg(m_base, prima.join(QStringLiteral(" OR "))));
         posizione = conteggio.value(0).toInt();
     }
     // The count follows the comparisons of the database; the row found there proves it.

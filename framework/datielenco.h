@@ -21,6 +21,13 @@
 // asked for. When the query has a field "Id", it breaks ties of the order, so that the two
 // directions meet without a row shown twice.
 //
+// Other workstations write while the list is shown. The list holds the rows whose Id was already
+// given out when it was read (new records take higher Ids): the rows added later are left out of
+// every read and of the count, so that the two directions still meet on the rows counted and no
+// row goes missing between them; they join at the next reread (Refresh, or the reread after the
+// list's own card saved). A count holds the rows as they were when it ran, whatever is written
+// meanwhile.
+//
 // Opening does not wait for the count of a long list (one the file as it still is has not counted
 // already): the list shows the first kRigheSubito rows, or the last ones once it is moved to its
 // end, while the rows are counted on another thread; the rest of the list joins when the total
@@ -49,10 +56,10 @@ public:
     // db::Error when the database cannot be opened or the query cannot run.
     void Refresh();
     // Reopens the rows after this list's own card added, changed or removed the record `id`, which
-    // was one of the rows (`presentePrima`) or not: the count follows that record alone, so that
-    // the reread after a confirm costs the same whatever the size of the table. Rows that other
-    // workstations wrote meanwhile show at the next Refresh. Without an "Id" field, or without an
-    // id, the rows are counted again.
+    // was one of the rows (`presentePrima`) or not: the count follows that record and the records
+    // other workstations added since the list was read (which join now), so that the reread after
+    // a confirm costs the same whatever the size of the table. Without an "Id" field, or without
+    // an id, the rows are counted again.
     void RiapriDopo(int id, bool presentePrima);
     // Whether the record `id` is one of the list's rows (a look-up through its key).
     bool Contiene(int id);
@@ -126,6 +133,11 @@ private:
     static constexpr int kRigheSubito = 1000;
 
     void Riapri(std::optional<int> righe);
+    // The highest Id given out in the list's table (the query's own, for an Id it computes); none
+    // when the Ids are not whole numbers.
+    std::optional<qint64> IdLetti();
+    // `sql` limited to the rows whose Id is at most the highest read (unchanged without one).
+    QString Delimita(const QString& sql) const;
     // The rows of the query `base`: counted by the database, unless the file holds the same data as
     // at the last count of the same query in this process (by any list).
     int ContaRighe(const QString& base);
@@ -162,6 +174,8 @@ private:
     mutable std::optional<db::Recordset> m_avanti;
     mutable std::optional<db::Recordset> m_indietro;
     QString m_sqlIndietro;            // empty: the rows are read forward only
+    QString m_base;                   // the query without its order, limited to the Ids read
+    std::optional<qint64> m_idLetti;  // the highest Id when the list was read
     std::vector<db::FieldInfo> m_campi;
     int m_campoId = -1; // the query's field "Id"
     int m_righe = 0; // while counting, the rows known so far

@@ -10,8 +10,13 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <iterator>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -61,6 +66,85 @@ Tempi Misura(const QString& database)
     return tempi;
 }
 
+// Another workstation: a connection of its own that commits a new entry every 200 ms while it lives.
+class AltraPostazione
+{
+public:
+    explicit AltraPostazione(const QString& database)
+        : m_scrive([this, file = database + ".mdb"] {
+            db::Connection connessione = db::Connection::open(file, "QO-Pelvora");
+            std::unique_lock blocco(m_guardia);
+            while (!m_basta.wait_for(blocco, std::chrono::milliseconds(200), [this] { return m_fine; }))
+                connessione.execute("INSERT INTO Esempi (Codice, Descrizione) VALUES ('Z', 'Voce altrui')");
+        })
+    {
+    }
+    ~AltraPostazione()
+    {
+        {
+            const std::lock_guard blocco(m_guardia);
+            m_fine = true;
+        }
+        m_basta.notify_one();
+        m_scrive.join();
+    }
+    AltraPostazione(const AltraPostazione&) = delete;
+    AltraPostazione& operator=(const AltraPostazione&) = delete;
+
+private:
+    std::mutex m_guardia;
+    std::condition_variable m_basta;
+    bool m_fine = false;
+    std::thread m_scrive;
+};
+
+struct TempiCondivisi
+{
+    double totale = 0;   // from the reread until the list knows its rows, through the event loop
+    double successivo = 0; // one move to the next entry near the end, as the "next" command does it
+};
+
+// The list of the host window, read anew (a query no count in the process knows yet), then moved
+// entry by entry over the last rows.
+TempiCondivisi MisuraCondivisa(const QString& database, int giro)
+{
+    constexpr int kMosse = 200;
+    TempiCondivisi tempi;
+    DatiElenco dati;
+    dati.ImpostaConnessione(database + ".mdb", "QO-Pelvora");
+    dati.setRecordSource(
+        QStringLiteral("SELECT ID, Codice, Descrizione FROM Esempi WHERE Codice <> 'giro %1' ORDER BY Descrizione").arg(giro));
+    QElapsedTimer tempo;
+    tempo.start();
+    dati.Refresh();
+    dati.MoveLast();
+    while (dati.ConteggioInCorso())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    tempi.totale = double(tempo.nsecsElapsed()) / 1e6;
+
+    // The moves come as a user's keys come, a few milliseconds apart: some of them after another
+    // workstation's commit, which the list's next reading sees.
+    const auto pausa = [](int ms) {
+        QElapsedTimer attesa;
+        attesa.start();
+        while (attesa.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+    };
+    pausa(250); // a commit the count held up goes through before the first key
+    dati.setRigaCorrente(dati.RecordCount() - kMosse - 1);
+    qint64 mosse = 0;
+    for (int mossa = 0; mossa < kMosse; ++mossa) {
+        pausa(5);
+        tempo.restart();
+        dati.setRigaCorrente(std::min(dati.RigaCorrente() + 1, dati.RecordCount() - 1));
+        dati.ValoreCorrente(QStringLiteral("Codice"));
+        dati.ValoreCorrente(QStringLiteral("Descrizione"));
+        mosse += tempo.nsecsElapsed();
+    }
+    tempi.successivo = double(mosse) / 1e6 / kMosse;
+    return tempi;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,6 +182,33 @@ int main(int argc, char** argv)
                     righe[i], tempi[i].apertura, tempi[i].apertura / tempi[0].apertura, primaApertura[i].apertura,
                     primaApertura[i].apertura / primaApertura[0].apertura, primaApertura[i].totale,
                     tempi[i].rilettura, tempi[i].rilettura / tempi[0].rilettura);
+
+    // With another workstation committing every 200 ms, against the same figures without it: the
+    // median of five runs each.
+    std::printf("\nWhile another connection commits every 200 ms (median of 5 runs, against none):\n");
+    int giro = 0;
+    for (std::size_t i = 1; i < std::size(righe); ++i) {
+        std::vector<TempiCondivisi> soli;
+        std::vector<TempiCondivisi> condivisi;
+        for (int volta = 0; volta < 5; ++volta) {
+            soli.push_back(MisuraCondivisa(database[i], ++giro));
+            const AltraPostazione altra(database[i]);
+            condivisi.push_back(MisuraCondivisa(database[i], ++giro));
+        }
+        const auto mediana = [](std::vector<TempiCondivisi> misure, double TempiCondivisi::*campo) {
+            std::nth_element(misure.begin(), misure.begin() + 2, misure.end(),
+                             [&](const auto& a, const auto& b) { return a.*campo < b.*campo; });
+            return misure[2].*campo;
+        };
+        const double totale = mediana(soli, &TempiCondivisi::totale);
+        const double totaleCondiviso = mediana(condivisi, &TempiCondivisi::totale);
+        const double mossa = mediana(soli, &TempiCondivisi::successivo);
+        const double mossaCondivisa = mediana(condivisi, &TempiCondivisi::successivo);
+        std::printf("%9d rows: total known at %7.1f ms (alone %7.1f, ratio %4.2f)   next entry %6.3f ms (alone "
+                    "%6.3f, ratio %4.2f)\n",
+                    righe[i], totaleCondiviso, totale, totaleCondiviso / totale, mossaCondivisa, mossa,
+                    mossaCondivisa / mossa);
+    }
     shell::ImpostaServiziShell(nullptr);
     return 0;
 }

@@ -133,10 +133,19 @@ bool Connection::isOpen() const
     return m_state && m_state->handle;
 }
 
-void Connection::interrupt() const
+void Connection::stopWhen(std::shared_ptr<const std::atomic<bool>> flag)
 {
-    if (isOpen())
-        sqlite3_interrupt(m_state->handle.get());
+    const std::string operation = "impostazione dell'interruzione";
+    if (!m_state)
+        detail::fail(errc::General, operation, "la connessione è chiusa");
+    sqlite3* db = m_state->live(operation);
+    m_state->stop = std::move(flag);
+    // Asked every few virtual-machine steps: a flag set before the statement starts stops it too,
+    // which sqlite3_interrupt would miss.
+    constexpr int kPassi = 100;
+    sqlite3_progress_handler(
+        db, kPassi, [](void* stop) { return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0; },
+        const_cast<void*>(static_cast<const void*>(m_state->stop.get())));
 }
 
 QString Connection::path() const

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
+#include <atomic>
 #include <memory>
 
 namespace db {
@@ -59,9 +60,9 @@ public:
     // cannot be read (never equal then).
     QByteArray contentStamp() const;
 
-    // Stops the statement running on this connection, which then throws its db::Error. The one
-    // call that may come from another thread than the connection's own, while it stays open.
-    void interrupt() const;
+    // From now on, a statement of this connection stops (throws its db::Error) as soon as `flag` is
+    // set, whether it is running already or starts later; the flag may be set from any thread.
+    void stopWhen(std::shared_ptr<const std::atomic<bool>> flag);
 
     static constexpr int defaultBusyTimeoutMs = 10000;
     static constexpr qint64 minimumDatabaseBytes = 512;  // SQLite's smallest page

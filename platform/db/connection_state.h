@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <functional>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct ConnectionState {
     int transactionLevel = 0;
     // Prepared statements of execute(), by Jet text, reused across calls.
     QHash<QString, std::shared_ptr<Statement>> statements;
+    // Set from another thread to stop the statements (see Connection::stopWhen).
+    std::shared_ptr<const std::atomic<bool>> stop;
 
     // The handle, or errc::General when the connection was closed.
     sqlite3* live(const std::string& operation) const;

@@ -614,6 +614,10 @@ Recordset Recordset::open(Connection& connection, const QString& source, const Q
         field.definedSize = declared.type == FieldType::Text ? declared.size : fixedSize(declared.type);
         const char* origin = sqlite3_column_origin_name(statement, column);
         impl->origins.emplace_back(origin ? origin : "");
+        if (const char* originTable = sqlite3_column_table_name(statement, column); originTable && origin) {
+            field.originTable = QString::fromUtf8(originTable);
+            field.originColumn = QString::fromUtf8(origin);
+        }
         if (!table.empty() && origin) {
             char const* ignoredType = nullptr;
             char const* ignoredCollation = nullptr;

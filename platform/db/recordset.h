@@ -19,6 +19,9 @@ struct FieldInfo {
     // (numbers as numbers, dates as dates); until a value is read it is Memo of size -1.
     int definedSize = 0;
     bool autoIncrement = false;
+    // The table and column a plain column reads (through views too); empty for an expression.
+    QString originTable;
+    QString originColumn;
 };
 
 // The rows of a query, read as they are needed: opening reads only the first few rows, moving

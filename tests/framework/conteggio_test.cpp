@@ -2,13 +2,20 @@
 #include "prova_voci.h"
 
 #include "framework/colonneelenco.h"
+#include "framework/conteggiorighe.h"
 #include "framework/datielenco.h"
 #include "platform/db/recordset.h"
 
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTableView>
+#include <QThreadPool>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -156,21 +163,21 @@ TEST_F(ProvaConteggio, AGridScrolledToItsBottomReadsOnAndOneAtItsEndKeepsItsRows
     EXPECT_EQ(griglia.currentIndex().data().toString(), "Zeta");
 }
 
-TEST_F(ProvaConteggio, AQueryChangedOrAWriteWhileCountingGivesTheTotalOfTheListAsItIsNow)
+TEST_F(ProvaConteggio, AQueryChangedWhileCountingGivesTheTotalOfTheNewQueryAndAWriteJoinsAtTheReread)
 {
     const struct
     {
         const char* caso;
         const char* poi;        // what the list's query becomes after the first Refresh
         const char* scrittura;  // by another connection, before the total arrives
+        int nuove;              // the rows it adds, which join at the next reread
     } casi[] = {
-        {"a filter", " AND Numero > 1100 ORDER BY Descrizione, ID", ""},
-        {"another order", " ORDER BY Descrizione DESC, ID", ""},
-        {"a new record", "", "INSERT INTO Voci (Descrizione, Numero) VALUES ('Zeta', 1)"},
-        {"records removed", "", "DELETE FROM Voci WHERE Numero BETWEEN 200 AND 299"},
+        {"a filter", " AND Numero > 1100 ORDER BY Descrizione, ID", "", 0},
+        {"another order", " ORDER BY Descrizione DESC, ID", "", 0},
+        {"a new record", "", "INSERT INTO Voci (Descrizione, Numero) VALUES ('Zeta', 1)", 1},
     };
     int caso = 0;
-    for (const auto& [nome, poi, scrittura] : casi) {
+    for (const auto& [nome, poi, scrittura, nuove] : casi) {
         SCOPED_TRACE(nome);
         // Each case on a query of its own, not counted yet.
         const QString base = QStringLiteral("SELECT ID AS Id, Descrizione FROM Voci WHERE Numero > %1").arg(-++caso);
@@ -181,10 +188,141 @@ TEST_F(ProvaConteggio, AQueryChangedOrAWriteWhileCountingGivesTheTotalOfTheListA
             m_dati.setRecordSource(base + poi);
             m_dati.Refresh();
         }
+        const int prima = Conta(DatiElenco::DividiOrdine(m_dati.RecordSource()).base);
         if (*scrittura)
             m_altra.execute(scrittura);
         ASSERT_TRUE(AttendiTotale());
-        EXPECT_EQ(m_dati.rowCount(), Conta(DatiElenco::DividiOrdine(m_dati.RecordSource()).base));
+        EXPECT_EQ(m_dati.rowCount(), prima);
+        m_dati.Refresh();
+        EXPECT_EQ(m_dati.RecordCount(), prima + nuove);
+    }
+}
+
+TEST_F(ProvaConteggio, TheTotalArrivesWhileAnotherWorkstationKeepsWriting)
+{
+    // Another workstation commits a record every few milliseconds, far more often than a count
+    // of the list takes, until the test is over (20 seconds at most).
+    std::atomic<bool> basta = false;
+    std::atomic<bool> finita = false;
+    std::atomic<int> scritte = 0;
+    std::thread altra([&, file = m_database + ".mdb"] {
+        db::Connection connessione = db::Connection::open(file, "QO-Pelvora");
+        QElapsedTimer tempo;
+        tempo.start();
+        while (!basta && tempo.elapsed() < 20000) {
+            connessione.execute("INSERT INTO Voci (Descrizione, Numero) VALUES ('Altrui', 1)");
+            ++scritte;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        finita = true;
+    });
+    ASSERT_TRUE(Attendi([&] { return scritte > 0; }));
+
+    // Through the event loop, and asked for.
+    m_dati.Refresh();
+    ASSERT_TRUE(m_dati.ConteggioInCorso());
+    EXPECT_TRUE(AttendiTotale());
+    const int contate = scritte;
+    EXPECT_GE(m_dati.rowCount(), kRighe);
+
+    m_dati.setRecordSource(QString(kSql).replace("Numero > 0", "Numero >= 0"));
+    m_dati.Refresh();
+    ASSERT_TRUE(m_dati.ConteggioInCorso());
+    EXPECT_GE(m_dati.RecordCount(), kRighe + contate);
+    EXPECT_FALSE(m_dati.ConteggioInCorso());
+    EXPECT_FALSE(finita); // the total came while the other workstation was writing
+    basta = true;
+    altra.join();
+}
+
+// Whatever other workstations write, the list holds every row of the table as of its last reading,
+// once, in the list's order; its own saves bring in what the others wrote meanwhile.
+TEST_F(ProvaConteggio, NoRowGoesMissingWhileOtherWorkstationsWrite)
+{
+    const struct
+    {
+        const char* caso;
+        const char* sql;
+    } casi[] = {
+        {"a long list by number", "SELECT ID AS Id, Descrizione, Numero FROM Voci WHERE Numero > 0 ORDER BY Numero"},
+        {"a long list by name", "SELECT ID AS Id, Descrizione, Numero FROM Voci ORDER BY Descrizione DESC"},
+        {"a short list", "SELECT ID AS Id, Descrizione, Numero FROM Voci WHERE Numero < 60 ORDER BY Numero"},
+    };
+    int altrui = 0;
+    // Another workstation's record: one near the top and one near the end of each order.
+    const auto scriveAltra = [&] {
+        ++altrui;
+        m_altra.execute("INSERT INTO Voci (Descrizione, Numero) VALUES (?, ?)",
+                        {QStringLiteral("M1250-%1").arg(altrui), 55});
+        m_altra.execute("INSERT INTO Voci (Descrizione, Numero) VALUES (?, ?)",
+                        {QStringLiteral("A-%1").arg(altrui), 100000 + altrui});
+    };
+    const auto ultimoId = [&] { return db::Recordset::open(m_altra, "SELECT Max(ID) FROM Voci").value(0).toInt(); };
+    for (const auto& [nome, sql] : casi) {
+        SCOPED_TRACE(nome);
+        const QString query = QString::fromUtf8(sql);
+        // The Ids of the query in its order (the Id breaking ties), as the table holds them now.
+        const auto tabella = [&] {
+            std::vector<int> id;
+            const DatiElenco::Query parti = DatiElenco::DividiOrdine(query);
+            db::Recordset righe = db::Recordset::open(m_altra, parti.base + " ORDER BY " + parti.ordine + ", ID");
+            for (; !righe.isEOF(); righe.moveNext())
+                id.push_back(righe.value(0).toInt());
+            return id;
+        };
+        // The list's rows, read from the end the way a grid scrolled upwards reads them.
+        const auto elenco = [&] {
+            std::vector<int> id(std::size_t(m_dati.RecordCount()));
+            for (int riga = int(id.size()) - 1; riga >= 0; --riga)
+                id[std::size_t(riga)] = m_dati.Valore(riga, "Id").toInt();
+            return id;
+        };
+        m_dati.setRecordSource(query);
+        m_dati.Refresh();
+        m_dati.MoveLast();
+        const std::vector<int> letta = tabella();
+        ASSERT_EQ(m_dati.RecordCount(), int(letta.size()));
+
+        scriveAltra();
+        EXPECT_EQ(elenco(), letta) << "written by another workstation after the list was read";
+
+        // The list's own save, between two of another workstation.
+        scriveAltra();
+        m_altra.execute("INSERT INTO Voci (Descrizione, Numero) VALUES ('Propria', 57)");
+        const int propria = ultimoId();
+        scriveAltra();
+        m_dati.RiapriDopo(propria, false);
+        EXPECT_EQ(elenco(), tabella()) << "after the list's own save";
+
+        // Its own change and its own delete, each while another workstation writes.
+        scriveAltra();
+        m_altra.execute("UPDATE Voci SET Descrizione = 'ZZ', Numero = 58 WHERE ID = ?", {propria});
+        m_dati.RiapriDopo(propria, true);
+        EXPECT_EQ(elenco(), tabella()) << "after the list's own change";
+        scriveAltra();
+        m_altra.execute("DELETE FROM Voci WHERE ID = ?", {propria});
+        m_dati.RiapriDopo(propria, true);
+        EXPECT_EQ(elenco(), tabella()) << "after the list's own delete";
+    }
+}
+
+TEST_F(ProvaConteggio, ACountGivenUpStopsBeforeOrWhileItRunsAndLeavesQtsThreadsAlone)
+{
+    // Endless: every entry paired with every other twice over.
+    const QString senzaFine = "SELECT a.ID FROM Voci AS a, Voci AS b, Voci AS c";
+    for (const int dopoMs : {0, 200}) {
+        SCOPED_TRACE(dopoMs);
+        {
+            ConteggioRighe lungo(m_database + ".mdb", "QO-Pelvora", senzaFine);
+            std::this_thread::sleep_for(std::chrono::milliseconds(dopoMs));
+            EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        }
+        // The counts take turns: the next one runs only once the one given up has stopped.
+        ConteggioRighe breve(m_database + ".mdb", "QO-Pelvora", "SELECT ID FROM Voci");
+        QElapsedTimer tempo;
+        tempo.start();
+        EXPECT_EQ(breve.Attendi(), kRighe);
+        EXPECT_LT(tempo.elapsed(), 5000);
     }
 }
 

@@ -19,9 +19,9 @@ TEST(SqlElenco, SearchKeyFilterAndPositioningCriterion)
               "SELECT ID, Nome FROM Indirizzi WHERE Instr(Indirizzi.Nome,'D''Am') AND (Attivo) ORDER BY Indirizzi.Nome, ID");
     EXPECT_EQ(sqlElenco::SqlFiltro("ID", "T", "", "", "Nome", "x"), "SELECT ID FROM T WHERE Instr(Nome,'x')");
 
-    const db::FieldInfo testo{"", db::FieldType::Text, 6, false};
-    const db::FieldInfo fiscale{"", db::FieldType::Text, 16, false};
-    const db::FieldInfo numero{"", db::FieldType::Long, 4, false};
+    const db::FieldInfo testo{"", db::FieldType::Text, 6, false, {}, {}};
+    const db::FieldInfo fiscale{"", db::FieldType::Text, 16, false, {}, {}};
+    const db::FieldInfo numero{"", db::FieldType::Long, 4, false, {}, {}};
     const struct
     {
         const char* campo;
