@@ -4,6 +4,8 @@
 #include "platform/db/error.h"
 #include "platform/db/recordset.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -13,15 +15,16 @@ namespace {
 
 // The counts' own thread: Qt's global pool also serves Qt's own work for the user-interface
 // thread (image conversions), which queued counts would hold up. One count at a time is enough:
-// a list waits for its own count only.
+// a list waits for its own count only. The pool goes with the application object, as Qt's own
+// does, so that its thread has ended before the libraries it used are torn down.
 QThreadPool& Conteggi()
 {
-    struct Pool : QThreadPool
-    {
-        Pool() { setMaxThreadCount(1); }
-    };
-    static Pool pool;
-    return pool;
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(1);
+    }
+    return *pool;
 }
 
 // The rows of `sql`, or -1 when the file cannot be opened, the query cannot run or the count was
