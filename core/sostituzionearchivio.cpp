@@ -132,8 +132,7 @@ bool Esegui(Passo passo, const Nomi& nomi, Ritorno& ritorno)
     const auto rinomina = [&](const QString& da, const QString& a) {
         if (!Rinomina(da, a))
             return false;
-        if (!ritorno.insediato)
-            ritorno.rinominati.emplace_back(da, a);
+        ritorno.rinominati.emplace_back(da, a);
         return true;
     };
     switch (passo) {

@@ -260,11 +260,9 @@ std::optional<qint64> DatiElenco::IdLetti()
     const QVariant massimo = db::Recordset::open(m_connessione, sql).value(0);
     if (massimo.isNull())
         return 0; // no rows yet
-    bool numero = false;
-    const qint64 valore = massimo.toLongLong(&numero);
-    return numero && (massimo.typeId() == QMetaType::Int || massimo.typeId() == QMetaType::LongLong)
-               ? std::optional<qint64>(valore)
-               : std::nullopt;
+    if (massimo.typeId() != QMetaType::Int && massimo.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    return massimo.toLongLong();
 }
 
 QString DatiElenco::Delimita(const QString& sql) const

@@ -290,9 +290,9 @@ Esame EsaminaArchivio(const QString& cartella)
         QDir(cartella, QStringLiteral("*.mdb"), QDir::Name, QDir::Files | QDir::Hidden).entryInfoList();
     for (const QFileInfo& file : database) {
         try {
-            if (!db::integrityCheck(file.filePath(), qoGestioneTabelle::PasswordDatabase()))
-                return {Esame::Esito::Danneggiato, {}};
             auto connessione = db::Connection::open(file.filePath(), qoGestioneTabelle::PasswordDatabase());
+            if (!db::integrityCheck(connessione))
+                return {Esame::Esito::Danneggiato, {}};
             const QString mancanza = mStruttureMDB::DifformitaStruttura(connessione, file.completeBaseName());
             if (!mancanza.isEmpty())
                 return {Esame::Esito::NonArchivio, mancanza};

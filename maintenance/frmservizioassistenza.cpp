@@ -384,7 +384,6 @@ void frmServizioAssistenza::SchedaVisualizza(DatiScheda& /*aDati*/, std::int32_t
         lblProva->setVisible(chkProva->isChecked());
         if (cCodiceRichiesta.isEmpty())
             cCodiceRichiesta = CodiceRichiesta(manutenzione::Adesso());
-        OrdineTabRichiesta();
         txtOggetto->setToolTip(QStringLiteral("Protocollo: ") + cCodiceRichiesta);
         qoExplorerBar1->ButtonOK()->setText(QStringLiteral("&Invia"));
         MostraPulsantiScheda(cronologiaVuota);
@@ -397,15 +396,6 @@ void frmServizioAssistenza::SchedaVisualizza(DatiScheda& /*aDati*/, std::int32_t
         break;
     }
     qoExplorerBar1->ButtonOK()->setVisible(nScheda == 1);
-}
-
-// Tab goes through the request card as it reads, top to bottom and left to right.
-void frmServizioAssistenza::OrdineTabRichiesta()
-{
-    const std::array<QWidget*, 7> ordine = {
-        txtMittente, txtUtente, chkInviaArchivi, txtCodice, txtOggetto, txtProblema, chkProva};
-    for (std::size_t i = 1; i < ordine.size(); ++i)
-        QWidget::setTabOrder(ordine[i - 1], ordine[i]);
 }
 
 void frmServizioAssistenza::SchedaValidate(DatiScheda& /*aDati*/, bool& Annulla, std::uint8_t& nControllo)

@@ -118,7 +118,6 @@ private:
     void Rispondi();
     void AbilitaInput(bool abilitati);
     void MostraPulsantiScheda(bool pulsantiControllo);
-    void OrdineTabRichiesta();
     // The in-use check of the archive folder before an archive copy; false when the user gives up.
     bool ArchiviLiberi();
     void RiceviMessaggi(const QSet<QString>& codici);

@@ -49,7 +49,6 @@ struct Stato {
     std::function<bool(const QString&)> scrivibile;
     bool avviato = false;
     bool richiesta = false; // the next check was asked for from the menu
-    bool sceltaUtente = false; // the user took the update out of this check's hands: nothing is installed
     QString programma = kNomeProdotto;
     QString radice;
 };
@@ -234,8 +233,7 @@ bool VerificaAggiornamento(const QString& cProgramma, QString& cPercorso, const 
         bool sceltaUtente = false;
         if (ControlloOnLineAttivo() && !MainModulo::lSviluppo) {
             ScriviImpostazioniAggiornamento();
-            AvviaControlloOnLine(cSuffisso, bBeta);
-            sceltaUtente = std::exchange(stato().sceltaUtente, false);
+            sceltaUtente = AvviaControlloOnLine(cSuffisso, bBeta);
         }
 
         traccia(QStringLiteral("LOG Verifica nuovo aggiornamento ") + kNomeProdotto, true);
@@ -293,7 +291,7 @@ void ScriviLog(const QString& cTesto, bool bSeparatore)
         file.write(ansi::codifica(cTestoLog));
 }
 
-void AvviaControlloOnLine(const QString& cSuffisso, bool bBeta)
+bool AvviaControlloOnLine(const QString& cSuffisso, bool bBeta)
 {
     QString versione;
     QOUpdater updater;
@@ -305,7 +303,7 @@ void AvviaControlloOnLine(const QString& cSuffisso, bool bBeta)
     updater.Beta = bBeta;
     updater.Oggi = manutenzione::Adesso().date();
     updater.Verifica();
-    stato().sceltaUtente =
+    const bool sceltaUtente =
         updater.Esito() == QOUpdater::Risultato::Scaricato || updater.Esito() == QOUpdater::Risultato::Annullato;
     // A check the user asked for says why it could not look for updates; the one at start-up does not.
     const bool richiesta = std::exchange(stato().richiesta, false) || bBeta;
@@ -317,6 +315,7 @@ void AvviaControlloOnLine(const QString& cSuffisso, bool bBeta)
         qoSistema::Messaggio(QStringLiteral("Il file di aggiornamento è stato scaricato in:\r\n")
                                  + QDir::toNativeSeparators(updater.FileScaricato()),
             64, kTitoloAggiornamento);
+    return sceltaUtente;
 }
 
 void ScriviImpostazioniAggiornamento()

@@ -41,10 +41,10 @@ bool EstraiInfoAggiornamento(QString& cFile);
 // trace file; failures of the file are ignored.
 void ScriviLog(const QString& cTesto, bool bSeparatore);
 
-// Runs QOUpdater for the product "<program><cSuffisso>" over the update folder. When the user
-// cancels its window or saves the package for a manual update, the check that ran it starts no
-// updater.
-void AvviaControlloOnLine(const QString& cSuffisso, bool bBeta);
+// Runs QOUpdater for the product "<program><cSuffisso>" over the update folder. True when the user
+// cancelled its window or saved the package for a manual update: the check that ran it then starts
+// no updater.
+bool AvviaControlloOnLine(const QString& cSuffisso, bool bBeta);
 
 // The default keys of UPDATE.INI in the update folder, and `UltimaVerifica` = yesterday, which
 // makes the next check contact the update source.

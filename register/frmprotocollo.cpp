@@ -328,8 +328,7 @@ void frmProtocollo::InizializzaInput(DatiScheda& aDati)
     // What saves and deletions that never finished (a program killed meanwhile) left there is settled.
     qoSistema::Percorso(10, qoSistema::Percorso(5) + QStringLiteral("Allegati/"));
     QOFileSystem::CreaCartella(qoSistema::Percorso(10));
-    salvataggioProtocollo::PulisciCartella(qoGestioneTabelle::colDatabase(QStringLiteral("dbProtocollo")),
-                                          qoSistema::Percorso(10));
+    salvataggioProtocollo::PulisciCartella(Archivio(), qoSistema::Percorso(10));
 
     ImpostaColonne(grdInput3, {{"Sequenza", "Nr. All.", 50, false}, {"Descrizione", "Note", 0, false},
                                {"Estensione", "Est.", 50, false}, {"IDProtocollo", "IDProtocollo", 0, true},

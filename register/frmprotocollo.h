@@ -21,6 +21,7 @@ class GrigliaCelle;
 class cDataGrid;
 class QOScanner;
 namespace db {
+class Connection;
 class Recordset;
 }
 
@@ -157,6 +158,8 @@ private:
     bool EsisteNumero(long nNumero, const QString& cDuplicato);
     // A session value, or nothing when the session does not hold it.
     static QVariant Sessione(const QString& chiave);
+    // The connection to the archive in line.
+    static db::Connection& Archivio();
     // The archive has a reserved-documents password: reserved entries are shown only after it.
     static bool RiservatiProtetti();
     // Asks the reserved-documents password (DocRiservati 3 first); false, after the message

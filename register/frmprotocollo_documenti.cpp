@@ -36,11 +36,6 @@ namespace {
 const QString kChiaveProgramma = QStringLiteral("Software\\Tavolent\\Pelvora");
 const QString kMancante = QStringLiteral("Il documento non esiste o è stato eliminato");
 
-db::Connection& Archivio()
-{
-    return qoGestioneTabelle::colDatabase(QStringLiteral("dbProtocollo"));
-}
-
 // Runs `azione` when the widget is clicked with any button.
 class Clic : public QObject
 {

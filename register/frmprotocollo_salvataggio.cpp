@@ -19,11 +19,6 @@
 
 namespace {
 
-db::Connection& Archivio()
-{
-    return qoGestioneTabelle::colDatabase(QStringLiteral("dbProtocollo"));
-}
-
 QDate Data(const QVariant& testo)
 {
     return QDate::fromString(testo.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));

@@ -49,6 +49,11 @@ QVariant frmProtocollo::Sessione(const QString& chiave)
     return dati.Contiene(chiave) ? dati.Item(chiave) : QVariant();
 }
 
+db::Connection& frmProtocollo::Archivio()
+{
+    return qoGestioneTabelle::colDatabase(kDb);
+}
+
 // --- A new entry -------------------------------------------------------------------------------
 
 void frmProtocollo::SchedaAzzera(DatiScheda& aDati, QString& /*cIntestazione*/)
@@ -308,7 +313,7 @@ bool frmProtocollo::AzzeraDocumento()
     // A failure keeps the extension; the next load tries again.
     const std::int32_t nId = qoExplorerBar1->IDRecord();
     return nId != 0 &&
-           salvataggioProtocollo::AzzeraDocumentoMancante(qoGestioneTabelle::colDatabase(kDb), nId, qoSistema::Percorso(10));
+           salvataggioProtocollo::AzzeraDocumentoMancante(Archivio(), nId, qoSistema::Percorso(10));
 }
 
 int frmProtocollo::CaricaGriglia(GrigliaCelle* griglia, const QString& sql, const QString& alias, bool lCrea,

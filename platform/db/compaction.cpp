@@ -40,10 +40,15 @@ void compactInPlace(const QString& path, const QString& key)
 bool integrityCheck(const QString& path, const QString& key)
 {
     Connection connection = Connection::open(path, key);
+    return integrityCheck(connection);
+}
+
+bool integrityCheck(Connection& connection)
+{
     bool whole = false;
     connection.state()->forEachRow("PRAGMA integrity_check", {},
                                    [&](detail::Statement& row) { whole = row.text(0) == QLatin1String("ok"); },
-                                   "verifica di '" + path.toStdString() + "'");
+                                   "verifica di '" + connection.path().toStdString() + "'");
     return whole;
 }
 

@@ -5,6 +5,8 @@
 
 namespace db {
 
+class Connection;
+
 // Writes a compact copy of the database `source` (opened with `key`) to `target`, protected by
 // `targetKey` (the same key when absent; empty: unencrypted). `target` must not exist. Every table,
 // index, trigger, view and the layer's own definitions are copied. Throws db::Error.
@@ -18,5 +20,7 @@ void compactInPlace(const QString& path, const QString& key);
 // Opens `path` with `key` and runs SQLite's integrity check: true when the file is whole. Throws
 // db::Error when it cannot be opened.
 bool integrityCheck(const QString& path, const QString& key);
+// The same on a connection already open.
+bool integrityCheck(Connection& connection);
 
 } // namespace db

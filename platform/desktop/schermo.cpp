@@ -35,6 +35,15 @@ bool Incorniciata(const QWidget& finestra)
     return !Margini(finestra).isNull();
 }
 
+// The largest inside of the top-level `finestra` on the screen it appears on (its parent's, else
+// the primary one): the screen's available area less its frame. An empty size when there is no
+// screen.
+QSize Spazio(const QWidget& finestra)
+{
+    const QScreen* schermo = SchermoDi(finestra);
+    return schermo ? schermo->availableGeometry().size() - Cornice(finestra) : QSize();
+}
+
 void Dimensiona(QWidget& finestra, const QSize& dimensione, Misura misura)
 {
     const QSize spazio = Spazio(finestra);
@@ -138,12 +147,6 @@ QSize Cornice(const QWidget& finestra)
 {
     const QMargins margini = Margini(finestra);
     return margini.isNull() ? kCornice : QSize(margini.left() + margini.right(), margini.top() + margini.bottom());
-}
-
-QSize Spazio(const QWidget& finestra)
-{
-    const QScreen* schermo = SchermoDi(finestra);
-    return schermo ? schermo->availableGeometry().size() - Cornice(finestra) : QSize();
 }
 
 void Adatta(QWidget& finestra, const QSize& dimensione, Misura misura)

@@ -16,17 +16,12 @@ inline constexpr QSize kCornice(12, 36);
 // window has been shown in it; the estimate before.
 QSize Cornice(const QWidget& finestra);
 
-// The largest inside of the top-level `finestra` on the screen it appears on (its parent's, else
-// the primary one): the screen's available area less its frame (Cornice). An empty size when there
-// is no screen.
-QSize Spazio(const QWidget& finestra);
-
 enum class Misura { Fissa, Variabile };
 
 // Gives the top-level `finestra` its design size `dimensione`, narrowed and lowered where its
-// screen leaves less room (Spazio), as a fixed size or as a size the user may change. When the
-// window manager has drawn the window's frame at its first show, the size is fitted again to the
-// room that frame leaves. The task panel and the layouts follow the window's size, so a window
+// screen leaves less room (its available area less its frame), as a fixed size or as a size the
+// user may change. When the window manager has drawn the window's frame at its first show, the
+// size is fitted again to the room that frame leaves. The task panel and the layouts follow the window's size, so a window
 // designed larger than a small screen keeps its commands in sight.
 void Adatta(QWidget& finestra, const QSize& dimensione, Misura misura);
 

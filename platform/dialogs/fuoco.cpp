@@ -106,7 +106,7 @@ private:
 
     void chiusa(QWidget* finestra)
     {
-        QWidget* ritorno = stato(finestra).provenienza;
+        QWidget* ritorno = m_stati.value(finestra).provenienza;
         // The windows that came from this one now come from where it came from.
         for (Stato& altra : m_stati)
             if (altra.provenienza == finestra)

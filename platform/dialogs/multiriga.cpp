@@ -25,14 +25,15 @@ protected:
                 ricco->setTabChangesFocus(true);
             return false;
         }
-        if (evento->type() != QEvent::KeyPress
-            || (!qobject_cast<QPlainTextEdit*>(oggetto) && !qobject_cast<QTextEdit*>(oggetto)))
+        if (evento->type() != QEvent::KeyPress)
             return false;
         // Ctrl+Tab, which the box ignores, moves as Tab does.
         const auto* tasto = static_cast<QKeyEvent*>(evento);
         const Qt::KeyboardModifiers modificatori = tasto->modifiers() & ~Qt::KeypadModifier;
         const bool tab = tasto->key() == Qt::Key_Tab || tasto->key() == Qt::Key_Backtab;
         if (!tab || !(modificatori & Qt::ControlModifier) || (modificatori & ~(Qt::ControlModifier | Qt::ShiftModifier)))
+            return false;
+        if (!qobject_cast<QPlainTextEdit*>(oggetto) && !qobject_cast<QTextEdit*>(oggetto))
             return false;
         const bool indietro = tasto->key() == Qt::Key_Backtab || (modificatori & Qt::ShiftModifier);
         QKeyEvent semplice(QEvent::KeyPress, indietro ? Qt::Key_Backtab : Qt::Key_Tab,

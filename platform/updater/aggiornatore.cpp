@@ -88,6 +88,30 @@ Motivo preparaNuova(const Installazione& installazione, const QString& copia, co
     return {};
 }
 
+// Puts the folder `nuova` in the place of `cartella`, and the old `cartella` at `precedente`
+// (an older one there is removed). With renameat2(RENAME_EXCHANGE) the folder is never missing and
+// an older `precedente` goes only after the exchange; where the file system cannot exchange, two
+// renames, the first undone when the second fails. False: `cartella` is as before.
+bool SostituisciCartella(const QString& cartella, const QString& nuova, const QString& precedente)
+{
+    std::error_code errore;
+    const QByteArray a = QFile::encodeName(cartella), b = QFile::encodeName(nuova), c = QFile::encodeName(precedente);
+    // The older kept folder goes only once the exchange has been made.
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0) {
+        fs::remove_all(percorso(precedente), errore);
+        std::rename(b.constData(), c.constData());
+        return true;
+    }
+    fs::remove_all(percorso(precedente), errore);
+    if (std::rename(a.constData(), c.constData()) != 0)
+        return false;
+    if (std::rename(b.constData(), a.constData()) != 0) {
+        std::rename(c.constData(), a.constData());
+        return false;
+    }
+    return true;
+}
+
 Motivo installa(const Installazione& installazione)
 {
     QTemporaryDir privata;
@@ -120,26 +144,6 @@ void avvia(const Installazione& installazione)
 QString CartellaTempProgramma(const QString& cProgramma)
 {
     return QDir::tempPath() + QStringLiteral("/%1-%2/").arg(cProgramma.toLower()).arg(::getuid());
-}
-
-bool SostituisciCartella(const QString& cartella, const QString& nuova, const QString& precedente)
-{
-    std::error_code errore;
-    const QByteArray a = QFile::encodeName(cartella), b = QFile::encodeName(nuova), c = QFile::encodeName(precedente);
-    // The older kept folder goes only once the exchange has been made.
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0) {
-        fs::remove_all(percorso(precedente), errore);
-        std::rename(b.constData(), c.constData());
-        return true;
-    }
-    fs::remove_all(percorso(precedente), errore);
-    if (std::rename(a.constData(), c.constData()) != 0)
-        return false;
-    if (std::rename(b.constData(), a.constData()) != 0) {
-        std::rename(c.constData(), a.constData());
-        return false;
-    }
-    return true;
 }
 
 int EseguiAggiornatore(const QStringList& argomenti, int attesaMs)

@@ -31,10 +31,4 @@ QString CartellaTempProgramma(const QString& cProgramma);
 // restarted, 1 anything else.
 int EseguiAggiornatore(const QStringList& argomenti, int attesaMs = kAttesaChiusuraMs);
 
-// Puts the folder `nuova` in the place of `cartella`, and the old `cartella` at `precedente`
-// (an older one there is removed). With renameat2(RENAME_EXCHANGE) the folder is never missing and
-// an older `precedente` goes only after the exchange; where the file system cannot exchange, two
-// renames, the first undone when the second fails. False: `cartella` is as before.
-bool SostituisciCartella(const QString& cartella, const QString& nuova, const QString& precedente);
-
 } // namespace aggiornamento

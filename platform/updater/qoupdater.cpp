@@ -278,8 +278,8 @@ Risultato salva(const QOUpdater& updater, const QString& pacchetto, const QStrin
 
 // Puts a verified newer package, with its signature, into the update folder once the user has had
 // the time to choose; with the box ticked it goes into a folder the user chooses instead.
-Risultato colloca(const QOUpdater& updater, const QString& pacchetto, const QString& firma, FinestraVerifica& finestra,
-                  QString& scaricato)
+Risultato colloca(const QOUpdater& updater, const QString& pacchetto, const QString& firma, const QString& collocato,
+                  FinestraVerifica& finestra, QString& scaricato)
 {
     if (!aggiornamento::PacchettoFirmato(pacchetto, firma, aggiornamento::ChiaveAggiornamenti(updater.NomeProgramma)))
         return Risultato::FirmaNonValida;
@@ -289,7 +289,6 @@ Risultato colloca(const QOUpdater& updater, const QString& pacchetto, const QStr
         return Risultato::Annullato;
     if (finestra.chkScaricaFile->isChecked())
         return salva(updater, pacchetto, firma, finestra, scaricato);
-    const QString collocato = updater.CartellaAggiornamenti + updater.NomeProgramma + QStringLiteral(".MSI");
     return sostituisciConFirma(pacchetto, firma, collocato) ? Risultato::Collocato : Risultato::NonScritto;
 }
 
@@ -321,7 +320,7 @@ Risultato controlla(const QOUpdater& updater, Prelievo& prelievo, const QString&
     }
     if (const Prelevato p = prelievo.preleva(nomeRemoto, pacchetto); p != Prelevato::Ok)
         return risultato(p);
-    return colloca(updater, pacchetto, firma, finestra, scaricato);
+    return colloca(updater, pacchetto, firma, collocato, finestra, scaricato);
 }
 
 } // namespace
