@@ -241,8 +241,22 @@ void GuardiaTransazione::Conferma()
     m_aperta = false;
 }
 
+RigaCaricata::RigaCaricata(QStringList colonne)
+    : m_colonne(std::move(colonne))
+{
+}
+
+RigaCaricata::RigaCaricata(const db::Recordset& riga, QStringList colonne)
+    : m_colonne(std::move(colonne))
+    , m_caricata(!riga.isEOF() && !riga.isBOF())
+{
+    if (m_caricata)
+        for (const QString& colonna : m_colonne)
+            m_valori << riga.value(colonna);
+}
+
 int ScriviRecord(const QString& cChiave, const QString& cTabella, int nId, const QString& cAlias,
-    const std::function<void(db::Recordset&)>& assegnaCampi)
+    const std::function<void(db::Recordset&)>& assegnaCampi, RigaCaricata* caricata)
 {
     const QString sql = QStringLiteral("SELECT * FROM ") + cTabella + QStringLiteral(" WHERE ID=?");
     QString alias = cAlias.isEmpty() ? sql : cAlias;
@@ -262,12 +276,19 @@ int ScriviRecord(const QString& cChiave, const QString& cTabella, int nId, const
                 throw db::Error(db::errc::NoCurrentRecord,
                     "scrittura della riga " + std::to_string(nId) + " di '" + cTabella.toStdString() + "'",
                     "riga non trovata");
+            if (caricata && RigaCaricata(riga, caricata->Colonne()) != *caricata)
+                throw RigaCambiata();
             ModificaRecordTabella(alias);
         }
         assegnaCampi(riga);
         AggiornaRecordTabella(alias);
     }
+    std::optional<RigaCaricata> scritta;
+    if (caricata)
+        scritta.emplace(db::Recordset::open(colDatabase(cChiave), sql, {id}), caricata->Colonne());
     transazione.Conferma();
+    if (scritta)
+        *caricata = std::move(*scritta);
     return id;
 }
 

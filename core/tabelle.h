@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
+#include <stdexcept>
 
 namespace db {
 class Connection;
@@ -100,6 +102,43 @@ private:
     bool m_aperta = true;
 };
 
+// The stored values of some columns of one row, as a card loaded them. A save compares them with
+// the row as it stands inside its write transaction: another value there means that another
+// workstation changed the row after the card loaded it. Values compare as the recordset reads them
+// (a date as the instant it names, Null apart from the empty text), so a row read twice is equal
+// whatever form its values were written in.
+class RigaCaricata
+{
+public:
+    RigaCaricata() = default;
+    // Nothing loaded yet: equal to no row that holds these columns.
+    explicit RigaCaricata(QStringList colonne);
+    // The columns `colonne` of the current row of `riga`; nothing loaded when it has no current row.
+    // Throws db::Error (errc::ItemNotFound) for a column the recordset does not read.
+    RigaCaricata(const db::Recordset& riga, QStringList colonne);
+
+    const QStringList& Colonne() const { return m_colonne; }
+    bool operator==(const RigaCaricata&) const = default;
+
+private:
+    QStringList m_colonne;
+    bool m_caricata = false;
+    QVariantList m_valori;
+};
+
+// Why a save wrote nothing over a row that another workstation changed after the card loaded it,
+// in Italian for the user (it follows the window's own opening, such as "Impossibile salvare i dati:").
+inline constexpr const char* kRigaCambiata =
+    "nel frattempo un'altra postazione ha modificato questi dati. La scheda conserva quanto digitato: per vedere i "
+    "dati attuali chiudere la scheda senza salvare e riaprirla.";
+
+// Thrown by ScriviRecord for a row changed meanwhile; what() is kRigaCambiata.
+class RigaCambiata : public std::runtime_error
+{
+public:
+    RigaCambiata() : std::runtime_error(kRigaCambiata) {}
+};
+
 // The one write pattern of every save, in a transaction of its own on `cChiave` (nested in the
 // caller's, when one is open): opens "SELECT * FROM <cTabella> WHERE ID=?" with `nId` under `cAlias` (with
 // the table-creation fallback), starts a new row when `nId` is 0, lets `assegnaCampi` set the
@@ -107,8 +146,11 @@ private:
 // auto-number claimed when the row was started). On any failure the alias is closed, the
 // transaction rolled back and the error rethrown (db::Error). Throws std::logic_error when the
 // alias is already registered (its rows would not be the ones asked for).
+// With `caricata`, the row as a card loaded it: a stored row that no longer holds those values is
+// left as it is and RigaCambiata thrown; after the write `caricata` holds the row as written, so
+// that the card can be saved again.
 int ScriviRecord(const QString& cChiave, const QString& cTabella, int nId, const QString& cAlias,
-    const std::function<void(db::Recordset&)>& assegnaCampi);
+    const std::function<void(db::Recordset&)>& assegnaCampi, RigaCaricata* caricata = nullptr);
 
 // The structure builder's side of the table-creation fallback: creates the table on the connection
 // from the declarations of the database the connection opened, or throws db::Error (for instance

@@ -136,6 +136,7 @@ void FinestraTabella::InizializzaInput(DatiScheda& aDati)
 
 void FinestraTabella::SchedaAzzera(DatiScheda&, QString&)
 {
+    m_caricata = qoGestioneTabelle::RigaCaricata(Colonne()); // a new row: once saved, held as written
     if (m_descrizione.azzera)
         Controllo(m_descrizione.campi.front())->setEnabled(true);
 }
@@ -156,10 +157,12 @@ void FinestraTabella::SchedaCarica(DatiScheda& aDati, std::int32_t& IDRecord, QS
         primo->setEnabled(false);
         break;
     }
+    m_caricata = qoGestioneTabelle::RigaCaricata(Colonne());
     qoGestioneTabelle::GuardiaTabella tabella(QString::fromUtf8(m_descrizione.alias));
     if (!qoGestioneTabelle::ApriTabella(kArchivio, Selezione(m_descrizione.tabella, IDRecord), tabella.alias()))
         return;
     db::Recordset& riga = qoGestioneTabelle::colTabelle(tabella.alias());
+    m_caricata = qoGestioneTabelle::RigaCaricata(riga, Colonne());
     // A row that another workstation deleted meanwhile loads as an empty card.
     for (std::size_t i = 0; i < m_descrizione.campi.size(); ++i)
         if (const char* colonna = m_descrizione.campi[i].colonna)
@@ -174,12 +177,22 @@ void FinestraTabella::SchedaConferma(DatiScheda& aDati, std::int32_t& IDRecord)
                 for (std::size_t i = 0; i < m_descrizione.campi.size(); ++i)
                     if (const char* colonna = m_descrizione.campi[i].colonna)
                         riga.setValue(QString::fromUtf8(colonna), QString() + aDati[i]->Valore().toString());
-            });
+            },
+            &m_caricata);
     } catch (const std::exception& errore) {
         qoExplorerBar1->ConfermaFallita = true;
         qoSistema::Messaggio(QStringLiteral("Impossibile salvare i dati:") + kACapo + QString::fromUtf8(errore.what()), 16,
             windowTitle());
     }
+}
+
+QStringList FinestraTabella::Colonne() const
+{
+    QStringList colonne;
+    for (const CampoTabella& campo : m_descrizione.campi)
+        if (campo.colonna)
+            colonne << QString::fromUtf8(campo.colonna);
+    return colonne;
 }
 
 QString FinestraTabella::TestoRigaCorrente() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/tabelle.h"
 #include "framework/qoexplorerbar.h"
 #include "lookups/stampaelenco.h"
 
@@ -100,8 +101,12 @@ private:
     QWidget* Controllo(const CampoTabella& campo) const;
     QString TestoRigaCorrente() const;
     int Utilizzi(std::int32_t IDRecord) const;
+    // The columns that the card loads and saves.
+    QStringList Colonne() const;
 
     QWidget* m_scheda = nullptr;
+    // The row on the card as it was loaded, or as this card last saved it.
+    qoGestioneTabelle::RigaCaricata m_caricata;
 };
 
 } // namespace lookups

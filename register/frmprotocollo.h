@@ -2,6 +2,7 @@
 
 #include "framework/qoexplorerbar.h"
 #include "register/filearchiviato.h"
+#include "register/salvataggio.h"
 
 #include <QHash>
 #include <QPointer>
@@ -148,6 +149,8 @@ private:
     // A grid of links (search keys, recipients): the linked row's ID, its description, the link's Id.
     int CaricaCollegamenti(GrigliaCelle* griglia, const QString& sql, const QString& alias, const QString& cDescrizione,
                            const QString& cLink);
+    // The links of a key or recipient grid: column 1 the linked id, column 3 the link row's id.
+    static std::vector<salvataggioProtocollo::Collegamento> Collegamenti(const GrigliaCelle* griglia);
     void CaricaChiavi(std::int32_t IDRecord);
     void CaricaNominativi(std::int32_t IDRecord);
     void CaricaAllegati(std::int32_t IDRecord);
@@ -225,6 +228,7 @@ private:
     bool lDocumentoPresente = false;
     QString cFileArchiviato, cEstensioneArchiviata;
     QByteArray m_identitaArchiviata; // of the file of the loaded entry's main document
+    salvataggioProtocollo::Caricata m_caricata; // the stored entry as the card loaded it, or last saved it
     QString cFileDocumento, cEstensioneDocumento;
     bool lDocumentoScansito = false;
     QString cFileAllegato, cEstensioneAllegato;

@@ -283,10 +283,12 @@ void frmProtocollo::VisualizzaAllegato()
     if (nRiga < 1 || grdInput3->CellText(nRiga, 5).toInt() <= 0)
         return;
     const QString cartella = qoSistema::Percorso(10);
-    const QString cNome = QOFileSystem::RisolviFile(cartella, RadiceNomeFile() + QStringLiteral("-") +
-                                                                   grdInput3->CellText(nRiga, 1));
-    if (cNome.isEmpty())
+    const QString cFile = RadiceNomeFile() + QStringLiteral("-") + grdInput3->CellText(nRiga, 1);
+    QString cNome = QOFileSystem::RisolviFile(cartella, cFile);
+    if (cNome.isEmpty()) {
         AzzeraAllegati();
+        cNome = QOFileSystem::RisolviFile(cartella, cFile); // back from where a deletion set it aside
+    }
     ApriCopia(cNome.isEmpty() ? QString() : cartella + cNome, QStringLiteral("QOTemp"), grdInput3->CellText(nRiga, 3),
               Controllo<QLabel>("etcLabel", 13));
 }

@@ -24,15 +24,6 @@ QDate Data(const QVariant& testo)
     return QDate::fromString(testo.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
 }
 
-// The links of a key or recipient grid: column 1 the linked id, column 3 the link row's id.
-std::vector<salvataggioProtocollo::Collegamento> Collegamenti(const GrigliaCelle* griglia)
-{
-    std::vector<salvataggioProtocollo::Collegamento> collegamenti;
-    for (int r = 1; r <= griglia->Rows(); ++r)
-        collegamenti.push_back({griglia->CellText(r, 1).toLongLong(), griglia->CellText(r, 3).toLongLong()});
-    return collegamenti;
-}
-
 // The new link ids back into column 3 of the grid.
 void ScriviCollegamenti(GrigliaCelle* griglia, const std::vector<salvataggioProtocollo::Collegamento>& collegamenti)
 {
@@ -44,6 +35,14 @@ void ScriviCollegamenti(GrigliaCelle* griglia, const std::vector<salvataggioProt
 }
 
 } // namespace
+
+std::vector<salvataggioProtocollo::Collegamento> frmProtocollo::Collegamenti(const GrigliaCelle* griglia)
+{
+    std::vector<salvataggioProtocollo::Collegamento> collegamenti;
+    for (int r = 1; r <= griglia->Rows(); ++r)
+        collegamenti.push_back({griglia->CellText(r, 1).toLongLong(), griglia->CellText(r, 3).toLongLong()});
+    return collegamenti;
+}
 
 void frmProtocollo::SchedaConferma(DatiScheda& aDati, std::int32_t& IDRecord)
 {
@@ -61,6 +60,7 @@ void frmProtocollo::SchedaConferma(DatiScheda& aDati, std::int32_t& IDRecord)
     voce.riservato = chkRiservato->isChecked();
     voce.chiavi = Collegamenti(grdInput1);
     voce.nominativi = Collegamenti(grdInput2);
+    voce.caricata = m_caricata;
     if (lNuovoProtocollo)
         for (int r = 1; r <= grdInput3->Rows(); ++r)
             voce.allegati.push_back({grdInput3->CellText(r, 1).toInt(), grdInput3->CellText(r, 2),
@@ -73,6 +73,7 @@ void frmProtocollo::SchedaConferma(DatiScheda& aDati, std::int32_t& IDRecord)
         return;
     }
     IDRecord = voce.id;
+    m_caricata = voce.caricata;
     aDati.at(0)->setValore(static_cast<qlonglong>(voce.numero));
     aDati.at(1)->setValore(voce.duplicato);
     ScriviCollegamenti(grdInput1, voce.chiavi);

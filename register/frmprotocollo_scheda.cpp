@@ -124,6 +124,9 @@ void frmProtocollo::SchedaValidate(DatiScheda& aDati, bool& Annulla, std::uint8_
         return;
     const QString cDuplicato = aDati.at(1)->Valore().toString();
     const long nNumero = aDati.at(0)->Valore().toString().trimmed().toLong();
+    // The proposal left as it was may have been taken meanwhile by another workstation: the save
+    // then takes the next free number and says so. A number or mark the user chose must be free.
+    const bool lProposta = nNumero == nProssimoNumero && cDuplicato.isEmpty();
     QString cMessaggio;
     QLineEdit* campo = txtDuplicato;
     if (nNumero < 1) {
@@ -131,7 +134,7 @@ void frmProtocollo::SchedaValidate(DatiScheda& aDati, bool& Annulla, std::uint8_
         campo = txtNumero;
     } else if (!numeroProtocollo::SiglaValida(cDuplicato)) {
         cMessaggio = QString::fromUtf8(numeroProtocollo::kSiglaNonValida);
-    } else if (EsisteNumero(nNumero, cDuplicato)) {
+    } else if (!lProposta && EsisteNumero(nNumero, cDuplicato)) {
         cMessaggio = QStringLiteral("Numero di protocollo duplicato. Impossibile continuare!");
     }
     if (cMessaggio.isEmpty())
@@ -213,6 +216,7 @@ void frmProtocollo::SchedaCarica(DatiScheda& aDati, std::int32_t& IDRecord, QStr
     chkUscita->setEnabled(true);
     etcProtocollo->show();
     nIDProtocollo = 0;
+    m_caricata = {}; // an entry that does not load is never saved over
 
     {
         qoGestioneTabelle::GuardiaTabella tabella(QStringLiteral("TabProtocollo"));
@@ -225,6 +229,7 @@ void frmProtocollo::SchedaCarica(DatiScheda& aDati, std::int32_t& IDRecord, QStr
             qoSistema::Messaggio(kVoceAssente, 48, Titolo());
             return;
         }
+        m_caricata.riga = salvataggioProtocollo::LeggiRiga(riga);
         const qlonglong nNumero = riga.value(QStringLiteral("Numero")).toLongLong();
         const QString cDuplicato = riga.value(QStringLiteral("Duplicato")).toString();
         aDati.at(0)->setValore(nNumero);
@@ -259,6 +264,8 @@ void frmProtocollo::SchedaCarica(DatiScheda& aDati, std::int32_t& IDRecord, QStr
 
     CaricaChiavi(IDRecord);
     CaricaNominativi(IDRecord);
+    m_caricata.chiavi = Collegamenti(grdInput1);
+    m_caricata.nominativi = Collegamenti(grdInput2);
     CaricaAllegati(IDRecord);
     for (QWidget* controllo : {static_cast<QWidget*>(txtNumero), static_cast<QWidget*>(etcNumero),
                                static_cast<QWidget*>(txtDuplicato), static_cast<QWidget*>(etcDuplicato)})
@@ -273,18 +280,24 @@ void frmProtocollo::CaricaDocumento(const QString& cRadice, const QString& cEste
     m_identitaArchiviata.clear();
     // An entry without a document is shown as it is: nothing is written while a card loads.
     if (!cEstensione.isEmpty()) {
-        const QString cNome = QOFileSystem::RisolviFile(cCartella, cRadice);
+        QString cNome = QOFileSystem::RisolviFile(cCartella, cRadice);
+        // The folder is there and the file is not: the entry has lost its document, unless it comes
+        // back from where a deletion that never finished set it aside. A folder out of reach (a
+        // share that is down) leaves the entry as stored.
+        if (cNome.isEmpty() && QOFileSystem::EsisteCartella(cCartella)) {
+            if (AzzeraDocumento()) {
+                qoExplorerBar1->RileggeDatabase();
+                cEstensioneArchiviata.clear();
+                qoSistema::Messaggio(
+                    QStringLiteral("Il documento del protocollo non è stato trovato nella cartella degli allegati."), 48,
+                    Titolo());
+            } else {
+                cNome = QOFileSystem::RisolviFile(cCartella, cRadice);
+            }
+        }
         if (!cNome.isEmpty()) {
             cFileArchiviato = cCartella + cNome;
             m_identitaArchiviata = salvataggioProtocollo::IdentitaFile(cFileArchiviato);
-        } else if (QOFileSystem::EsisteCartella(cCartella) && AzzeraDocumento()) {
-            // The folder is there and the file is not: the entry has lost its document. A folder
-            // out of reach (a share that is down) leaves the entry as stored.
-            qoExplorerBar1->RileggeDatabase();
-            cEstensioneArchiviata.clear();
-            qoSistema::Messaggio(
-                QStringLiteral("Il documento del protocollo non è stato trovato nella cartella degli allegati."), 48,
-                Titolo());
         }
     }
     MostraDocumento(!cEstensioneArchiviata.isEmpty());

@@ -369,9 +369,13 @@ bool frmProtocollo::SalvaAllegato(int nRiga, const QString& cDescrizione)
     QString causa;
     if (nRiga > 0) {
         try {
+            // The description as the grid shows it is the one the save may write over.
             if (nIDAllegato > 0)
                 qoGestioneTabelle::ScriviRecord(kDb, QStringLiteral("ProtocolloDettagli"), static_cast<int>(nIDAllegato),
                                                 QStringLiteral("TabAllegati"), [&](db::Recordset& riga) {
+                                                    if (riga.value(QStringLiteral("Descrizione")).toString() !=
+                                                        grdInput3->CellText(nRiga, 2))
+                                                        throw qoGestioneTabelle::RigaCambiata();
                                                     riga.setValue(QStringLiteral("Descrizione"), cDescrizione);
                                                 });
         } catch (const std::exception& errore) {

@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -109,6 +110,65 @@ std::int32_t ReclamaNumero(db::Connection& connessione, Voce& voce, long& numero
     }
 }
 
+const QStringList& ColonneScritte()
+{
+    static const QStringList colonne{QStringLiteral("Numero"),        QStringLiteral("Duplicato"),
+                                     QStringLiteral("Data"),          QStringLiteral("IDIndirizzo"),
+                                     QStringLiteral("Entrata"),       QStringLiteral("Riservato"),
+                                     QStringLiteral("Oggetto"),       QStringLiteral("DataDocumento"),
+                                     QStringLiteral("IDClassificazione"), QStringLiteral("Note")};
+    return colonne;
+}
+
+// The links of entry nId in `cTabella` as the card's grid loads them: the linked row's id through
+// the join (0 when that row is gone) and the link's id, in the order of the links.
+std::vector<Collegamento> LeggiCollegamenti(db::Connection& connessione, const QString& cTabella, const QString& cCollegata,
+                                            const QString& cColonna, std::int32_t nId)
+{
+    std::vector<Collegamento> collegamenti;
+    for (db::Recordset righe = db::Recordset::open(
+             connessione,
+             QStringLiteral("SELECT %2.ID, %1.ID FROM %1 LEFT JOIN %2 ON %2.ID=%1.%3 WHERE %1.IDProtocollo=? ORDER BY %1.ID")
+                 .arg(cTabella, cCollegata, cColonna),
+             {nId});
+         !righe.isEOF(); righe.moveNext())
+        collegamenti.push_back({righe.value(0).toLongLong(), righe.value(1).toLongLong()});
+    return collegamenti;
+}
+
+std::vector<Collegamento> InOrdine(std::vector<Collegamento> collegamenti)
+{
+    std::sort(collegamenti.begin(), collegamenti.end());
+    return collegamenti;
+}
+
+// Entry nId as a card loads it; nullopt when the row is gone.
+std::optional<Caricata> LeggiCaricata(db::Connection& connessione, std::int32_t nId)
+{
+    db::Recordset riga = db::Recordset::open(
+        connessione, QStringLiteral("SELECT %1 FROM Protocollo WHERE ID=?").arg(ColonneScritte().join(QLatin1Char(','))),
+        {nId});
+    if (riga.isEOF())
+        return std::nullopt;
+    return Caricata{LeggiRiga(riga),
+                    LeggiCollegamenti(connessione, QStringLiteral("ChiaviLink"), QStringLiteral("Chiavi"),
+                                      QStringLiteral("IDChiave"), nId),
+                    LeggiCollegamenti(connessione, QStringLiteral("NominativiLink"), QStringLiteral("Nominativi"),
+                                      QStringLiteral("IDNominativo"), nId)};
+}
+
+// Refuses to write over a stored entry that is gone, or that another workstation changed after
+// the card loaded it: its columns or its links are no longer as loaded.
+void VerificaCaricata(db::Connection& connessione, const Voce& voce)
+{
+    const std::optional<Caricata> archiviata = LeggiCaricata(connessione, voce.id);
+    if (!archiviata)
+        Rifiuta(kEliminatoAltrove);
+    if (archiviata->riga != voce.caricata.riga || InOrdine(archiviata->chiavi) != InOrdine(voce.caricata.chiavi) ||
+        InOrdine(archiviata->nominativi) != InOrdine(voce.caricata.nominativi))
+        Rifiuta(QString::fromUtf8(qoGestioneTabelle::kRigaCambiata));
+}
+
 void ScriviCampi(db::Connection& connessione, const Voce& voce)
 {
     QString sql = QStringLiteral("UPDATE Protocollo SET Numero=?, Duplicato=?, Data=?, Entrata=?, Riservato=?, Oggetto=?, "
@@ -199,43 +259,68 @@ void VerificaNomeLibero(db::Connection& connessione, const QString& nome, std::i
     }
 }
 
-// A file that a transaction takes from its name is first set aside under a private name,
-// "~pelvora-XXXXXX-<entry>-<name>.del": the id of the entry whose file it is (0: a file of no
-// entry) and the name it had. After a crash PulisciCartella reads them back and, from the archive
-// as committed, puts each back or deletes it.
-const QString kPrefissoAccantonato = QStringLiteral("~pelvora-");
+// The private names of the attachments folder, "~pelvora-XXXXXX-<entry>-<name><suffix>": the id of
+// an entry (0: of none) and one of its file names. A file that a transaction takes from its name is
+// first set aside under such a name with ".del"; a copy that takes its final name before the
+// commit leaves a mark with ".new", holding the copy's identity (IdentitaFile), until the commit is
+// through. After a crash PulisciCartella reads them back and settles them from the archive as
+// committed.
+const QString kPrefissoPrivato = QStringLiteral("~pelvora-");
 const QString kSuffissoAccantonato = QStringLiteral(".del");
+const QString kSuffissoSegno = QStringLiteral(".new");
 constexpr qsizetype kCifreCasuali = 6;
 constexpr auto kFileDellaCartella = QDir::Files | QDir::Hidden | QDir::System;
 
-QString NomeAccantonato(std::int32_t nVoce, const QString& nome)
+QString NomePrivato(std::int32_t nVoce, const QString& nome, const QString& suffisso)
 {
     static const QLatin1StringView kCaratteri("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
     QString casuale;
     for (qsizetype i = 0; i < kCifreCasuali; ++i)
         casuale += kCaratteri.at(QRandomGenerator::global()->bounded(static_cast<int>(kCaratteri.size())));
-    return kPrefissoAccantonato + casuale + QStringLiteral("-%1-").arg(nVoce) + nome + kSuffissoAccantonato;
+    return kPrefissoPrivato + casuale + QStringLiteral("-%1-").arg(nVoce) + nome + suffisso;
 }
 
-struct Accantonato
+// A file name of an entry (0: of none).
+struct FileDiVoce
 {
     std::int32_t voce = 0;
     QString nome;
 };
 
-std::optional<Accantonato> LeggiAccantonato(const QString& privato)
+std::optional<FileDiVoce> LeggiPrivato(const QString& privato, const QString& suffisso)
 {
-    const qsizetype inizio = kPrefissoAccantonato.size() + kCifreCasuali;
-    if (!privato.startsWith(kPrefissoAccantonato) || !privato.endsWith(kSuffissoAccantonato) ||
-        privato.size() <= inizio || privato.at(inizio) != QLatin1Char('-'))
+    const qsizetype inizio = kPrefissoPrivato.size() + kCifreCasuali;
+    if (!privato.startsWith(kPrefissoPrivato) || !privato.endsWith(suffisso) || privato.size() <= inizio ||
+        privato.at(inizio) != QLatin1Char('-'))
         return std::nullopt;
-    const QString resto = privato.mid(inizio + 1).chopped(kSuffissoAccantonato.size());
+    const QString resto = privato.mid(inizio + 1).chopped(suffisso.size());
     const qsizetype trattino = resto.indexOf(QLatin1Char('-'));
     bool valido = false;
     const int voce = trattino > 0 ? resto.left(trattino).toInt(&valido) : 0;
     if (!valido || trattino + 1 >= resto.size())
         return std::nullopt;
-    return Accantonato{voce, resto.mid(trattino + 1)};
+    return FileDiVoce{voce, resto.mid(trattino + 1)};
+}
+
+// A private name of the folder read back: a file set aside, or the mark of a copy.
+struct Privato
+{
+    QString nome;
+    FileDiVoce file;
+    bool segno = false;
+};
+
+std::vector<Privato> Privati(const QString& cartella)
+{
+    std::vector<Privato> privati;
+    const QStringList filtro{kPrefissoPrivato + QLatin1Char('*') + kSuffissoAccantonato,
+                             kPrefissoPrivato + QLatin1Char('*') + kSuffissoSegno};
+    for (const QString& nome : QDir(cartella).entryList(filtro, kFileDellaCartella)) {
+        const bool segno = nome.endsWith(kSuffissoSegno);
+        if (const std::optional<FileDiVoce> file = LeggiPrivato(nome, segno ? kSuffissoSegno : kSuffissoAccantonato))
+            privati.push_back({nome, *file, segno});
+    }
+    return privati;
 }
 
 // `nome` is a file that entry nVoce records, as the archive stands: its main document while it
@@ -258,17 +343,37 @@ bool NomeRegistrato(db::Connection& connessione, std::int32_t nVoce, const QStri
                 .isNull();
 }
 
+// Draws private names of `nome` of entry nVoce until `prendi` takes one: the name, or the empty
+// text when none was taken.
+template <typename Prendi>
+QString PrendiPrivato(std::int32_t nVoce, const QString& nome, const QString& suffisso, Prendi&& prendi)
+{
+    for (int tentativo = 0; tentativo < 4; ++tentativo) // a private name already taken is drawn again
+        if (const QString privato = NomePrivato(nVoce, nome, suffisso); prendi(privato))
+            return privato;
+    return {};
+}
+
+// Under the write lock no transaction is halfway: a file set aside then was set aside by one that
+// never committed (one that did no longer records it). It belongs back under its name while its
+// entry records it and the name is free.
+bool DaRiportare(db::Connection& connessione, const QString& cartella, const FileDiVoce& file)
+{
+    return file.voce != 0 && NomeRegistrato(connessione, file.voce, file.nome) &&
+           QOFileSystem::RisolviFile(cartella, file.nome).isEmpty();
+}
+
 // What a transaction does to the attachments folder, done while it holds the write lock: copies
 // given their final names and files set aside, so that no name changes hands outside the lock.
 // Declared after the transaction, it undoes all of it before the rollback unless Concludi ran after
-// the commit; Concludi deletes the files set aside.
+// the commit; Concludi deletes the files set aside and the marks of the copies.
 class CambiCartella
 {
 public:
     explicit CambiCartella(const QString& cartella) : m_cartella(cartella) {}
     ~CambiCartella()
     {
-        for (const QString& nome : m_finali)
+        for (const QString& nome : m_finali + m_segni)
             QFile::remove(m_cartella + nome);
         for (auto file = m_accantonati.crbegin(); file != m_accantonati.crend(); ++file)
             QOFileSystem::RinominaSenzaSostituire(m_cartella + file->second, m_cartella + file->first);
@@ -276,12 +381,25 @@ public:
     CambiCartella(const CambiCartella&) = delete;
     CambiCartella& operator=(const CambiCartella&) = delete;
 
-    // Gives `copia` the name `nome` of entry nId. A file already under that name belongs to no
-    // entry (a crash left it before its commit): it is set aside.
+    // Gives `copia` the name `nome` of entry nId, marked as not committed. A file already under
+    // that name belongs to no entry (a crash left it before its commit): it is set aside.
     void Assegna(db::Connection& connessione, FileArchiviato& copia, const QString& nome, std::int32_t nId)
     {
         VerificaNomeLibero(connessione, nome, nId);
         Accantona(nome, 0);
+        const QByteArray identita = IdentitaFile(copia.Temporaneo());
+        const QString segno = PrendiPrivato(nId, nome, kSuffissoSegno, [&](const QString& privato) {
+            QFile file(m_cartella + privato);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return false;
+            if (file.write(identita) == identita.size() && file.flush())
+                return true;
+            file.remove();
+            return false;
+        });
+        if (segno.isEmpty())
+            Rifiuta(QStringLiteral("impossibile scrivere nella cartella degli allegati %1").arg(m_cartella));
+        m_segni << segno;
         copia.Rinomina(nome);
         m_finali << nome;
     }
@@ -293,20 +411,19 @@ public:
         const QString trovato = QOFileSystem::RisolviFile(m_cartella, nome);
         if (trovato.isEmpty())
             return;
-        // A private name already taken is drawn again.
-        for (int tentativo = 0; tentativo < 4; ++tentativo) {
-            const QString privato = NomeAccantonato(nVoce, trovato);
-            if (QOFileSystem::RinominaSenzaSostituire(m_cartella + trovato, m_cartella + privato)) {
-                m_accantonati.emplace_back(trovato, privato);
-                return;
-            }
-        }
-        Rifiuta(QStringLiteral("impossibile spostare il file %1 della cartella degli allegati").arg(trovato));
+        const QString privato = PrendiPrivato(nVoce, trovato, kSuffissoAccantonato, [&](const QString& candidato) {
+            return QOFileSystem::RinominaSenzaSostituire(m_cartella + trovato, m_cartella + candidato);
+        });
+        if (privato.isEmpty())
+            Rifiuta(QStringLiteral("impossibile spostare il file %1 della cartella degli allegati").arg(trovato));
+        m_accantonati.emplace_back(trovato, privato);
     }
 
     void Concludi()
     {
         m_finali.clear();
+        for (const QString& segno : std::exchange(m_segni, {}))
+            QFile::remove(m_cartella + segno);
         for (const auto& file : m_accantonati)
             QFile::remove(m_cartella + file.second);
         m_accantonati.clear();
@@ -314,7 +431,7 @@ public:
 
 private:
     QString m_cartella;
-    QStringList m_finali;
+    QStringList m_finali, m_segni;
     std::vector<std::pair<QString, QString>> m_accantonati; // name, private name
 };
 
@@ -383,18 +500,26 @@ std::optional<FileAllegato> LeggiFileAllegato(db::Connection& connessione, std::
     return file;
 }
 
-// Empties the recorded extension of `tabella`'s row nId, in a transaction, when the file `nome`
-// gives for it (the empty text: the row is gone) is missing from the folder as it stands under
-// the write lock.
-template <typename Nome>
+// Empties the recorded extension of `tabella`'s row nId, in a transaction, when the file that
+// `trova` gives for it (nullopt: the row is gone) is missing from the folder as it stands under the
+// write lock. A file that a transaction which never committed set aside is not missing: it goes
+// back first.
+template <typename Trova>
 bool AzzeraSeMancante(db::Connection& connessione, const QString& tabella, std::int32_t nId, const QString& cartella,
-                      Nome&& nome)
+                      Trova&& trova)
 {
     bool lAzzerata = false;
     const QString causa = Esegui([&] {
         db::Transaction transazione(connessione);
-        const QString file = nome();
-        if (file.isEmpty() || !QOFileSystem::RisolviFile(cartella, file).isEmpty())
+        const std::optional<FileDiVoce> file = trova();
+        if (!file)
+            return;
+        for (const Privato& privato : Privati(cartella))
+            if (!privato.segno && privato.file.voce == file->voce &&
+                privato.file.nome.compare(file->nome, Qt::CaseInsensitive) == 0 &&
+                DaRiportare(connessione, cartella, privato.file))
+                QOFileSystem::RinominaSenzaSostituire(cartella + privato.nome, cartella + privato.file.nome);
+        if (!QOFileSystem::RisolviFile(cartella, file->nome).isEmpty())
             return;
         lAzzerata = connessione.execute(QStringLiteral("UPDATE %1 SET Estensione='' WHERE ID=?").arg(tabella), {nId}) == 1;
         transazione.commit();
@@ -403,6 +528,11 @@ bool AzzeraSeMancante(db::Connection& connessione, const QString& tabella, std::
 }
 
 } // namespace
+
+qoGestioneTabelle::RigaCaricata LeggiRiga(const db::Recordset& riga)
+{
+    return qoGestioneTabelle::RigaCaricata(riga, ColonneScritte());
+}
 
 QString RadiceNomeFile(long nNumero, const QString& cDuplicato)
 {
@@ -428,6 +558,8 @@ Esito Salva(db::Connection& connessione, Voce& voce, const QString& cartella)
         db::Transaction transazione(connessione);
         if (lNuova)
             scritta.id = ReclamaNumero(connessione, scritta, esito.numeroRichiesto);
+        else
+            VerificaCaricata(connessione, scritta);
         ScriviCampi(connessione, scritta);
         ScriviCollegamenti(connessione, QStringLiteral("ChiaviLink"), QStringLiteral("IDChiave"), scritta.id, scritta.chiavi);
         ScriviCollegamenti(connessione, QStringLiteral("NominativiLink"), QStringLiteral("IDNominativo"), scritta.id,
@@ -444,6 +576,7 @@ Esito Salva(db::Connection& connessione, Voce& voce, const QString& cartella)
                 cambi.Assegna(connessione, *copie[i], radice + QStringLiteral("-%1").arg(allegato.sequenza), scritta.id);
             }
         }
+        scritta.caricata = *LeggiCaricata(connessione, scritta.id);
         transazione.commit();
         cambi.Concludi();
     });
@@ -569,36 +702,51 @@ Rimozione EliminaAllegato(db::Connection& connessione, std::int32_t nIdAllegato,
 
 bool AzzeraDocumentoMancante(db::Connection& connessione, std::int32_t nId, const QString& cartella)
 {
-    return AzzeraSeMancante(connessione, QStringLiteral("Protocollo"), nId, cartella,
-                            [&] { return LeggiFileVoce(connessione, nId).radice; });
+    return AzzeraSeMancante(connessione, QStringLiteral("Protocollo"), nId, cartella, [&]() -> std::optional<FileDiVoce> {
+        const FileVoce file = LeggiFileVoce(connessione, nId);
+        if (!file.trovata)
+            return std::nullopt;
+        return FileDiVoce{nId, file.radice};
+    });
 }
 
 bool AzzeraAllegatoMancante(db::Connection& connessione, std::int32_t nIdAllegato, const QString& cartella)
 {
-    return AzzeraSeMancante(connessione, QStringLiteral("ProtocolloDettagli"), nIdAllegato, cartella, [&] {
-        const std::optional<FileAllegato> file = LeggiFileAllegato(connessione, nIdAllegato);
-        return file ? file->nome : QString();
-    });
+    return AzzeraSeMancante(connessione, QStringLiteral("ProtocolloDettagli"), nIdAllegato, cartella,
+                            [&]() -> std::optional<FileDiVoce> {
+                                const std::optional<FileAllegato> file = LeggiFileAllegato(connessione, nIdAllegato);
+                                if (!file)
+                                    return std::nullopt;
+                                return FileDiVoce{file->voce, file->nome};
+                            });
 }
 
 void PulisciCartella(db::Connection& connessione, const QString& cartella)
 {
     FileArchiviato::PulisciTemporanei(cartella);
-    const QStringList filtro{kPrefissoAccantonato + QLatin1Char('*') + kSuffissoAccantonato};
-    if (QDir(cartella).entryList(filtro, kFileDellaCartella).isEmpty())
+    if (Privati(cartella).empty())
         return;
-    // Under the write lock no save is halfway: every file set aside left by one is final.
+    // Under the write lock no save is halfway: every private name left by one is final.
     Esegui([&] {
         db::Transaction transazione(connessione);
-        for (const QString& privato : QDir(cartella).entryList(filtro, kFileDellaCartella)) {
-            const std::optional<Accantonato> file = LeggiAccantonato(privato);
-            if (!file)
+        for (const Privato& privato : Privati(cartella)) {
+            const FileDiVoce& file = privato.file;
+            if (!privato.segno) {
+                if (DaRiportare(connessione, cartella, file))
+                    QOFileSystem::RinominaSenzaSostituire(cartella + privato.nome, cartella + file.nome);
+                else
+                    QFile::remove(cartella + privato.nome);
                 continue;
-            if (file->voce == 0 || !NomeRegistrato(connessione, file->voce, file->nome) ||
-                !QOFileSystem::RisolviFile(cartella, file->nome).isEmpty())
-                QFile::remove(cartella + privato);
-            else
-                QOFileSystem::RinominaSenzaSostituire(cartella + privato, cartella + file->nome);
+            }
+            // A copy named before a commit that never came goes, while it is the one marked.
+            if (!NomeRegistrato(connessione, file.voce, file.nome)) {
+                QFile segno(cartella + privato.nome);
+                const QString trovato = QOFileSystem::RisolviFile(cartella, file.nome);
+                if (!trovato.isEmpty() && segno.open(QIODevice::ReadOnly) &&
+                    segno.readAll() == IdentitaFile(cartella + trovato))
+                    QFile::remove(cartella + trovato);
+            }
+            QFile::remove(cartella + privato.nome);
         }
         transazione.commit();
     });

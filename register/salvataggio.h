@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/tabelle.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -9,6 +11,7 @@
 
 namespace db {
 class Connection;
+class Recordset;
 }
 
 // The writes of a register entry, free of any window: the save of an entry with its links and the
@@ -29,7 +32,20 @@ struct Collegamento
 {
     std::int64_t id = 0;
     std::int64_t idLink = 0;
+    auto operator<=>(const Collegamento&) const = default;
 };
+
+// A stored entry as a card loaded it: the stored values of the columns that the save writes, and
+// its search-key and recipient links, in any order.
+struct Caricata
+{
+    qoGestioneTabelle::RigaCaricata riga;
+    std::vector<Collegamento> chiavi, nominativi;
+};
+
+// What Caricata::riga holds: the columns that the save writes, read from the current row of `riga`
+// (a recordset on the entry's row that reads them).
+qoGestioneTabelle::RigaCaricata LeggiRiga(const db::Recordset& riga);
 
 // An attachment collected on a new entry: its sequence, description, extension with its dot and the
 // full path of its source file.
@@ -58,6 +74,9 @@ struct Voce
     bool riservato = false;
     std::vector<Collegamento> chiavi, nominativi;
     std::vector<Allegato> allegati; // only a new entry stores them
+    // A stored entry as the card loaded it, which the save writes over only while the archive still
+    // holds the entry so; after a save, the entry as stored by it.
+    Caricata caricata;
 };
 
 // The outcome of Salva. On success `voce` holds the stored id, number and mark and the ids of its new
@@ -71,9 +90,10 @@ struct Esito
 
 // Saves the entry; `cartella` is the attachments folder (ending with "/"). A new entry must have a
 // number of at least 1 and a mark that numeroProtocollo::SiglaValida accepts, and none of its file
-// names may belong to another entry. The attachments' files take their final names before the
-// commit and lose them when it fails. A failure leaves the archive, the folder and `voce` as they
-// were.
+// names may belong to another entry. A stored entry that another workstation changed after the
+// card loaded it (`voce.caricata`) is not written: the cause is qoGestioneTabelle::kRigaCambiata.
+// The attachments' files take their final names before the commit and lose them when it fails. A
+// failure leaves the archive, the folder and `voce` as they were.
 Esito Salva(db::Connection& connessione, Voce& voce, const QString& cartella);
 
 // Why a document was left as another workstation made it meanwhile.

@@ -341,6 +341,63 @@ TEST_F(FinestreTabelle, ASaveThatFailsSaysSoAndKeepsTheCard)
     EXPECT_EQ(Righe("SELECT Count(*) FROM Classificazioni"), "0");
 }
 
+// Two workstations on one row: the card saves over the row only while it holds what the card loaded.
+TEST_F(FinestreTabelle, ASaveOverARowAnotherWorkstationChangedWritesNothingAndSaysSo)
+{
+    for (const Caso& caso : Casi()) {
+        const QString tabella = QString::fromLatin1(caso.tabella);
+        // The last field of each card is one that a stored row lets everybody edit.
+        const auto campo = std::uint8_t(caso.campi.size() - 1);
+        const QString colonna = QString::fromLatin1(caso.campi.back().first);
+        int id = 0;
+        const auto valore = [&] { return Righe(QStringLiteral("SELECT %1 FROM %2 WHERE ID=%3").arg(colonna, tabella).arg(id)); };
+        for (const bool cambiata : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << caso.finestra << (cambiata ? ", changed" : ", written again unchanged"));
+            QStringList colonne;
+            QVariantList valori;
+            for (const auto& [nome, testo] : caso.campi) {
+                colonne << QString::fromLatin1(nome);
+                valori << QString::fromUtf8(testo);
+            }
+            valori.back() = QStringLiteral("caricato");
+            id = Inserisci(tabella, colonne, valori);
+            lookups::FinestraTabella* finestra = Crea(caso.finestra);
+            qoExplorerBar& barra = *finestra->qoExplorerBar1;
+            barra.ModificaScheda(id);
+            ASSERT_EQ(barra.aDati(campo)->Valore().toString(), "caricato");
+            {
+                db::Connection altra =
+                    db::Connection::open(Archivio().path(), qoGestioneTabelle::PasswordDatabase(), db::OpenMode::Existing);
+                altra.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(tabella, colonna),
+                    {cambiata ? "altrui" : "caricato", id});
+            }
+            barra.aDati(campo)->setValore(QStringLiteral("nostro"));
+            qoSistema::RisposteMessaggio messaggi;
+            barra.ButtonOK()->click();
+            if (!cambiata) {
+                EXPECT_TRUE(messaggi.mostrati().isEmpty());
+                EXPECT_EQ(valore(), "nostro");
+            } else {
+                ASSERT_EQ(messaggi.mostrati().size(), 1);
+                EXPECT_EQ(messaggi.mostrati()[0].testo,
+                    QStringLiteral("Impossibile salvare i dati:\r\n") + QString::fromUtf8(qoGestioneTabelle::kRigaCambiata));
+                EXPECT_EQ(messaggi.mostrati()[0].codice, 16);
+                EXPECT_EQ(barra.Visualizza(), 2);
+                EXPECT_EQ(barra.aDati(campo)->Valore().toString(), "nostro");
+                EXPECT_EQ(valore(), "altrui");
+                // Opened again, the card shows the other's value, which a save may then replace.
+                qoSistema::RisposteMessaggio no({qoSistema::kNO});
+                barra.ModificaScheda(id, 2);
+                EXPECT_EQ(barra.aDati(campo)->Valore().toString(), "altrui");
+                barra.aDati(campo)->setValore(QStringLiteral("nostro"));
+                barra.ButtonOK()->click();
+                EXPECT_EQ(valore(), "nostro");
+            }
+            finestra->close();
+        }
+    }
+}
+
 TEST_F(FinestreTabelle, TheLaunchersByNameFillTheCodeAndItsLabel)
 {
     const int indirizzo = Inserisci("Indirizzi", {"DescrizioneUtente"}, {"Rossi"});

@@ -4,8 +4,10 @@
 
 #include "core/diritti.h"
 #include "platform/desktop/opener.h"
+#include "register/salvataggio.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
@@ -155,6 +157,71 @@ TEST_F(ProtocolloDocumenti, F12DeletesTheStoredMainDocumentOnlyOnASavedEntrysCar
                       "l'eliminazione?");
             EXPECT_EQ(f.qoExplorerBar1->Visualizza(), 3);
         }
+        Termina();
+    }
+}
+
+// Another workstation deleting a document or an attachment is killed in its commit, which waits
+// behind a third one's read: the file stands only under the name it was set aside under, while the
+// entry, rolled back, still records it. This workstation, showing the entry or viewing the
+// attachment, finds it there again and forgets nothing; the cleanup keeps it.
+TEST_F(ProtocolloDocumenti, AFileThatAKilledDeletionSetAsideIsNotMissingAndStaysRecorded)
+{
+    struct Caso
+    {
+        const char* nome;
+        const char* file;
+        const char* estensione;  // SQL of the recorded extension
+        std::function<void(frmProtocollo&)> guarda;
+    };
+    const Caso casi[] = {
+        {"the main document", "7", "SELECT Estensione FROM Protocollo",
+         [](frmProtocollo& f) { EXPECT_TRUE(ProvaProtocollo::DocumentoPresente(f)); }},
+        {"an attachment", "7-1", "SELECT Estensione FROM ProtocolloDettagli",
+         [this](frmProtocollo& f) {
+             f.Controllo<GrigliaCelle>("grdInput", 3)->setSelectedRow(1);
+             f.VisualizzaAllegato();
+             ASSERT_EQ(aperti.size(), 1);
+             EXPECT_EQ(Leggi(aperti.at(0)), "contenuto");
+         }},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        aperti.clear();
+        db().execute(QStringLiteral("DELETE * FROM Protocollo"));
+        const bool lAllegato = QByteArray(caso.file).contains('-');
+        const int nId = Inserisci({7, QString(), true, false, lAllegato ? QString() : QStringLiteral(".pdf")});
+        if (lAllegato)
+            db().execute(QStringLiteral("INSERT INTO ProtocolloDettagli (IDProtocollo, Sequenza, Estensione) "
+                                        "VALUES (?, 1, '.txt')"),
+                         {nId});
+        frmProtocollo& f = Apri(); // its cleanup has run: the register was open before the kill
+        Scrivi(Allegati() + caso.file, "contenuto");
+        {
+            db::Connection lettore =
+                db::Connection::open(db().path(), qoGestioneTabelle::PasswordDatabase(), db::OpenMode::Existing);
+            lettore.execute(QStringLiteral("BEGIN"));
+            lettore.execute(QStringLiteral("SELECT Count(*) FROM Protocollo"));
+            QProcess eliminazioni;
+            eliminazioni.start(QStringLiteral(ELIMINAZIONI_PROVA),
+                               {db().path(), qoGestioneTabelle::PasswordDatabase(), Allegati()});
+            ASSERT_TRUE(eliminazioni.waitForReadyRead());
+            ASSERT_TRUE(Attendi([&] { return !QFile::exists(Allegati() + caso.file); }));
+            eliminazioni.kill();
+            ASSERT_TRUE(eliminazioni.waitForFinished());
+            lettore.execute(QStringLiteral("ROLLBACK"));
+        }
+        ASSERT_EQ(Valore(QString::fromUtf8(caso.estensione)), lAllegato ? ".txt" : ".pdf");
+
+        qoSistema::RisposteMessaggio mostrati;
+        ASSERT_TRUE(ApriScheda(f, nId));
+        caso.guarda(f);
+        EXPECT_TRUE(mostrati.mostrati().isEmpty());
+        EXPECT_EQ(Valore(QString::fromUtf8(caso.estensione)), lAllegato ? ".txt" : ".pdf");
+        EXPECT_EQ(Leggi(Allegati() + caso.file), "contenuto");
+        salvataggioProtocollo::PulisciCartella(db(), Allegati());
+        EXPECT_EQ(FileAllegati(), QStringList{QString::fromLatin1(caso.file)});
+        QFile::remove(Allegati() + caso.file);
         Termina();
     }
 }

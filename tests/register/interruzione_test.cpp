@@ -106,10 +106,12 @@ TEST_F(SalvataggioInterrotto, AfterKillsAtRandomPointsEveryRecordedFileHoldsItsS
         ASSERT_TRUE(postazione.waitForFinished());
     }
 
-    // Opening the register's archive removes the copies of the saves that never finished.
+    // Opening the register's archive removes the copies of the saves that never finished, those
+    // that had taken their final names included.
     Apri();
     EXPECT_EQ(Temporanei(), QStringList());
     VerificaArchivio();
+    EXPECT_EQ(QDir(m_allegati).entryList(QDir::Files | QDir::Hidden, QDir::Name), NomiRegistrati());
 
     // Files under the next number that a crash left before its commit belong to no entry: the next
     // save of that number replaces them.
@@ -149,9 +151,40 @@ TEST_F(SalvataggioInterrotto, AfterKillsAtRandomPointsOfDeletionsEveryRecordedFi
             ASSERT_EQ(eliminazioni.exitCode(), 0) << eliminazioni.readAllStandardOutput().toStdString();
         }
 
+        // Another workstation showing the entries and viewing their attachments finds every file
+        // the archive records: one that the killed deletion had set aside comes back.
+        for (db::Recordset righe = db::Recordset::open(db(), QStringLiteral("SELECT ID FROM Protocollo WHERE Estensione<>''"));
+             !righe.isEOF(); righe.moveNext())
+            EXPECT_FALSE(salvataggioProtocollo::AzzeraDocumentoMancante(db(), righe.value(0).toInt(), m_allegati));
+        for (db::Recordset righe = db::Recordset::open(db(), QStringLiteral("SELECT ID FROM ProtocolloDettagli"));
+             !righe.isEOF(); righe.moveNext())
+            EXPECT_FALSE(salvataggioProtocollo::AzzeraAllegatoMancante(db(), righe.value(0).toInt(), m_allegati));
         // What the killed deletion had set aside goes back to its entry, or goes.
         salvataggioProtocollo::PulisciCartella(db(), m_allegati);
         VerificaArchivio();
         EXPECT_EQ(QDir(m_allegati).entryList(QDir::Files | QDir::Hidden, QDir::Name), NomiRegistrati());
     }
+}
+
+// A save killed in its commit, which waits behind another workstation's read, after the copies of
+// its attachments took their final names: the entry is not there, and the cleanup as the register
+// opens leaves none of its files.
+TEST_F(SalvataggioInterrotto, FilesOfASaveKilledBeforeItsCommitGoAtTheCleanup)
+{
+    Inserisci({1});
+    {
+        db::Connection lettore =
+            db::Connection::open(db().path(), qoGestioneTabelle::PasswordDatabase(), db::OpenMode::Existing);
+        lettore.execute(QStringLiteral("BEGIN"));
+        lettore.execute(QStringLiteral("SELECT Count(*) FROM Protocollo"));
+        QProcess postazione;
+        Avvia(postazione, 1);
+        ASSERT_TRUE(Attendi([&] { return QFile::exists(m_allegati + "2-2"); }));
+        postazione.kill();
+        ASSERT_TRUE(postazione.waitForFinished());
+        lettore.execute(QStringLiteral("ROLLBACK"));
+    }
+    EXPECT_EQ(Conta(QStringLiteral("Protocollo")), 1);
+    Apri();
+    EXPECT_EQ(QDir(m_allegati).entryList(QDir::Files | QDir::Hidden), QStringList());
 }

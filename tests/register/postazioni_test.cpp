@@ -1,8 +1,9 @@
-// Two workstations on one archive: saving new entries at the same time, and one's register list while
-// the other saves.
+// Two workstations on one archive: saving new entries at the same time, one's register list while
+// the other saves, one's card of an entry that the other changes or whose number it takes.
 #include "prova_documenti.h"
 
 #include "framework/datielenco.h"
+#include "register/salvataggio.h"
 
 #include <QProcess>
 #include <QSet>
@@ -94,4 +95,138 @@ TEST_F(ProtocolloPostazioni, TheRegisterListLosesNoEntryWhileAnotherWorkstationS
         m_finestra->close();
         delete m_finestra;
     }
+}
+
+// A and B opened entry 3; A changed it and saved, then B saves its card: B writes nothing, is told,
+// keeps what it typed, and sees A's change once it opens the entry again.
+TEST_F(ProtocolloPostazioni, ASaveOverAnEntryAnotherWorkstationChangedWritesNothingAndSaysSo)
+{
+    db().execute(QStringLiteral("INSERT INTO Chiavi (Descrizione) VALUES ('Fatture'), ('Contratti')"));
+    struct Caso
+    {
+        const char* nome;
+        const char* sql; // A's change of entry ? after B loaded it
+        QVariantList valori;
+        bool rifiutato;
+    };
+    const Caso casi[] = {
+        {"the subject", "UPDATE Protocollo SET Oggetto = ? WHERE ID=?", {"Convocazione [mod A]"}, true},
+        {"the document's date", "UPDATE Protocollo SET DataDocumento = ? WHERE ID=?", {QDate(2026, 1, 5)}, true},
+        {"the correspondent", "UPDATE Protocollo SET IDIndirizzo = 2 WHERE ID=?", {}, true},
+        {"a search key added", "INSERT INTO ChiaviLink (IDChiave, IDProtocollo, FlagElimina) VALUES (2, ?, False)", {}, true},
+        {"a recipient changed", "UPDATE NominativiLink SET IDNominativo = 2 WHERE IDProtocollo=?", {}, true},
+        {"a recipient removed", "DELETE * FROM NominativiLink WHERE IDProtocollo=?", {}, true},
+        {"the same values written again in other forms",
+         "UPDATE Protocollo SET Entrata = 1, Riservato = 0, Oggetto = ?, Data = ?, DataDocumento = ? WHERE ID=?",
+         {"Convocazione", QDateTime(QDate(2026, 3, 2), QTime(0, 0)), QDate(2026, 2, 27)}, false},
+    };
+    // The values of a query's first column, joined.
+    const auto colonna = [&](const char* sql) {
+        QStringList valori;
+        for (db::Recordset righe = db::Recordset::open(db(), QString::fromUtf8(sql)); !righe.isEOF(); righe.moveNext())
+            valori << righe.value(0).toString();
+        return valori.join(u';');
+    };
+    const char* kChiavi = "SELECT IDChiave FROM ChiaviLink ORDER BY ID";
+    const char* kNominativi = "SELECT IDNominativo FROM NominativiLink ORDER BY ID";
+    db().execute(QStringLiteral("INSERT INTO Indirizzi (DescrizioneUtente) VALUES ('Provincia di Prova')"));
+    frmProtocollo& f = Apri();
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        db().execute(QStringLiteral("DELETE * FROM Protocollo"));
+        const int nId = Inserisci({3, QString(), true, false, {}, 1, 1, QStringLiteral("Convocazione")});
+        db().execute(QStringLiteral("UPDATE Protocollo SET DataDocumento = ? WHERE ID=?"), {QDate(2026, 2, 27), nId});
+        db().execute(QStringLiteral("INSERT INTO ChiaviLink (IDChiave, IDProtocollo, FlagElimina) VALUES (1, ?, False)"), {nId});
+        db().execute(QStringLiteral("INSERT INTO NominativiLink (IDNominativo, IDProtocollo, FlagElimina) VALUES (1, ?, False)"),
+                     {nId});
+        ASSERT_TRUE(ApriScheda(f, nId));
+        const auto oggettoInArchivio = [&] { return Valore(QStringLiteral("SELECT Oggetto FROM Protocollo WHERE ID=?"), {nId}); };
+        {
+            db::Connection a = db::Connection::open(db().path(), qoGestioneTabelle::PasswordDatabase(), db::OpenMode::Existing);
+            a.execute(QString::fromUtf8(caso.sql), QVariantList(caso.valori) << nId);
+        }
+        const QVariant oggettoDiA = oggettoInArchivio();
+        const QString chiaviDiA = colonna(kChiavi);
+        const QString nominativiDiA = colonna(kNominativi);
+        auto* txtNote = f.Controllo<QPlainTextEdit>("txtNote");
+        txtNote->setPlainText(QStringLiteral("Nota di B"));
+        {
+            qoSistema::RisposteMessaggio mostrati;
+            Conferma(f);
+            if (!caso.rifiutato) {
+                EXPECT_TRUE(mostrati.mostrati().isEmpty());
+                EXPECT_EQ(Valore(QStringLiteral("SELECT Note FROM Protocollo WHERE ID=?"), {nId}), "Nota di B");
+                continue;
+            }
+            ASSERT_EQ(mostrati.mostrati().size(), 1);
+            EXPECT_EQ(mostrati.mostrati().at(0).testo, QStringLiteral("Il protocollo non è stato salvato:\r\n") +
+                                                           QString::fromUtf8(qoGestioneTabelle::kRigaCambiata));
+            EXPECT_EQ(mostrati.mostrati().at(0).codice, 16);
+        }
+        // Nothing of B's card was written; the card keeps what B typed.
+        EXPECT_EQ(f.qoExplorerBar1->Visualizza(), 2);
+        EXPECT_EQ(txtNote->toPlainText(), "Nota di B");
+        EXPECT_TRUE(Valore(QStringLiteral("SELECT Note FROM Protocollo WHERE ID=?"), {nId}).isNull());
+        EXPECT_EQ(oggettoInArchivio(), oggettoDiA);
+        EXPECT_EQ(colonna(kChiavi), chiaviDiA);
+        EXPECT_EQ(colonna(kNominativi), nominativiDiA);
+
+        // Opened again, the card shows A's change, and B's save keeps it.
+        Chiudi(f);
+        ASSERT_TRUE(ApriScheda(f, nId));
+        EXPECT_EQ(f.Controllo<QPlainTextEdit>("txtOggetto")->toPlainText(), oggettoDiA.toString());
+        txtNote->setPlainText(QStringLiteral("Nota di B"));
+        qoSistema::RisposteMessaggio mostrati;
+        Conferma(f);
+        EXPECT_TRUE(mostrati.mostrati().isEmpty());
+        EXPECT_EQ(Valore(QStringLiteral("SELECT Note FROM Protocollo WHERE ID=?"), {nId}), "Nota di B");
+        EXPECT_EQ(oggettoInArchivio(), oggettoDiA);
+        EXPECT_EQ(colonna(kChiavi), chiaviDiA);
+        EXPECT_EQ(colonna(kNominativi), nominativiDiA);
+    }
+}
+
+// A new card proposes the next number; another workstation saves that number first. The proposal
+// gives way to the next free number and the user is told which; a number the user typed that is
+// taken is refused.
+TEST_F(ProtocolloPostazioni, AProposedNumberTakenMeanwhileGivesWayToTheNextAndATypedOneTakenIsRefused)
+{
+    for (int numero = 1; numero <= 5; ++numero)
+        Inserisci({numero});
+    frmProtocollo& f = Apri();
+    f.qoExplorerBar1->AggiungiScheda();
+    ASSERT_EQ(Testo(f, "txtNumero"), "6");
+    f.Controllo<QLineEdit>("txtMittente")->setText(QStringLiteral("1"));
+    f.Controllo<QLineEdit>("txtClassificazione")->setText(QStringLiteral("1"));
+    f.Controllo<QPlainTextEdit>("txtOggetto")->setPlainText(QStringLiteral("Richiesta di B"));
+
+    QProcess altra;
+    altra.start(QStringLiteral(POSTAZIONE_PROVA), {db().path(), qoGestioneTabelle::PasswordDatabase(), QStringLiteral("1"), Allegati()});
+    ASSERT_TRUE(altra.waitForFinished(60000));
+    ASSERT_EQ(altra.exitCode(), 0) << altra.readAllStandardOutput().toStdString();
+    ASSERT_EQ(Valore(QStringLiteral("SELECT Oggetto FROM Protocollo WHERE Numero=6")), "Voce 0");
+    {
+        qoSistema::RisposteMessaggio mostrati;
+        Conferma(f);
+        ASSERT_EQ(mostrati.mostrati().size(), 2);
+        EXPECT_EQ(mostrati.mostrati().at(0).testo,
+                  "Numero di protocollo duplicato !\r\n\r\nIl numero di protocollo 6 verrà modificato in 7");
+        EXPECT_EQ(mostrati.mostrati().at(0).codice, 64);
+        EXPECT_EQ(mostrati.mostrati().at(1).testo, "Non sono stati acquisiti documenti!");
+    }
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Oggetto FROM Protocollo WHERE Numero=7")), "Richiesta di B");
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Oggetto FROM Protocollo WHERE Numero=6")), "Voce 0");
+
+    // The blank card that follows proposes 8; the user types 6, which is taken.
+    ASSERT_EQ(Testo(f, "txtNumero"), "8");
+    f.Controllo<QLineEdit>("txtNumero")->setText(QStringLiteral("6"));
+    f.Controllo<QLineEdit>("txtMittente")->setText(QStringLiteral("1"));
+    f.Controllo<QLineEdit>("txtClassificazione")->setText(QStringLiteral("1"));
+    f.Controllo<QPlainTextEdit>("txtOggetto")->setPlainText(QStringLiteral("Scritto a mano"));
+    qoSistema::RisposteMessaggio mostrati;
+    Conferma(f);
+    ASSERT_EQ(mostrati.mostrati().size(), 1);
+    EXPECT_EQ(mostrati.mostrati().at(0).testo, "Numero di protocollo duplicato. Impossibile continuare!");
+    EXPECT_EQ(f.qoExplorerBar1->Visualizza(), 2);
+    EXPECT_EQ(Conta(QStringLiteral("Protocollo")), 7);
 }

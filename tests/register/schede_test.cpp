@@ -359,6 +359,27 @@ TEST_F(ProtocolloSchedeInterne, AnAttachmentThatCannotBeStoredIsReportedAndLeave
     EXPECT_TRUE(QFile::exists(origine));
 }
 
+TEST_F(ProtocolloSchedeInterne, ADescriptionAnotherWorkstationChangedAfterTheCardLoadedIsNotWrittenOver)
+{
+    const int nId = VoceConAllegati();
+    frmProtocollo& f = Apri();
+    ASSERT_TRUE(ApriScheda(f, nId));
+    {
+        db::Connection altra = db::Connection::open(db().path(), qoGestioneTabelle::PasswordDatabase(), db::OpenMode::Existing);
+        altra.execute(QStringLiteral("UPDATE ProtocolloDettagli SET Descrizione='Altrui' WHERE Sequenza=1"));
+    }
+    EXPECT_FALSE(Riga(f, 3, true, 1, QStringLiteral("Nostra")));
+    ASSERT_EQ(risposte.mostrati().size(), 1);
+    EXPECT_EQ(risposte.mostrati().at(0).testo,
+              QStringLiteral("L'allegato non è stato salvato:\r\n") + QString::fromUtf8(qoGestioneTabelle::kRigaCambiata));
+    EXPECT_EQ(Archiviati(nId), (QStringList{"1 Altrui .txt", "2 Seconda .pdf"}));
+    EXPECT_EQ(Colonna(f, 3, 2), (QStringList{"Prima", "Seconda"}));
+    // A row nobody else changed takes its new description, and takes it again.
+    EXPECT_TRUE(Riga(f, 3, true, 2, QStringLiteral("Nuova")));
+    EXPECT_TRUE(Riga(f, 3, true, 2, QStringLiteral("Ultima")));
+    EXPECT_EQ(Archiviati(nId), (QStringList{"1 Altrui .txt", "2 Ultima .pdf"}));
+}
+
 TEST_F(ProtocolloSchedeInterne, ACardWhoseEntryVanishedBeforeItsLoadTakesNoAttachmentAndSaysSo)
 {
     const int nId = VoceConAllegati();
