@@ -225,8 +225,14 @@ bool frmFinestraMessaggio::premiTasto(QKeyEvent* evento)
 
 void frmFinestraMessaggio::keyPressEvent(QKeyEvent* evento)
 {
-    // The box has no cancel key: it closes through its buttons, so Esc does nothing.
-    if (evento->key() == Qt::Key_Escape || premiTasto(evento))
+    // Esc closes a box that only tells something, as its OK does; a box that asks is answered
+    // through its buttons.
+    if (evento->key() == Qt::Key_Escape) {
+        if (QPushButton* ok = pulsante(1); ok && m_pulsanti.size() == 1)
+            ok->click();
+        return;
+    }
+    if (premiTasto(evento))
         return;
     QDialog::keyPressEvent(evento);
 }

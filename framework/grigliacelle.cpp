@@ -31,7 +31,6 @@ GrigliaCelle::GrigliaCelle(QWidget* parent)
 {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setTabKeyNavigation(false);
     setWordWrap(true);
     setTextElideMode(Qt::ElideRight);
     connect(this, &QTableWidget::currentCellChanged, this, [this](int riga, int colonna) {

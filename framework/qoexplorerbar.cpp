@@ -29,6 +29,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -114,9 +115,6 @@ qoExplorerBar::~qoExplorerBar()
 
 void qoExplorerBar::OsservaTasti(QWidget* widget)
 {
-    // The task panel keeps its keys: it is neither watched nor entered.
-    if (widget == m_picHelp)
-        return;
     if (widget != this)
         widget->installEventFilter(this);
     for (QObject* figlio : widget->children())
@@ -467,8 +465,10 @@ void qoExplorerBar::Apertura()
     if (lRicerca && m_pagina) {
         if (platform::page::Element* ricerca = m_pagina->elementById(QStringLiteral("txtRicerca")))
             ricerca->setValue(cValoreRicerca);
-        if (platform::page::Element* opzione = m_pagina->elementById(QStringLiteral("opz%1").arg(nOrdineRicerca)))
+        if (platform::page::Element* opzione = m_pagina->elementById(QStringLiteral("opz%1").arg(nOrdineRicerca))) {
+            lOrdineRicerca = true;
             opzione->click();
+        }
     }
 
     const std::int32_t record = finestre::nRipristinoRecord;
@@ -810,14 +810,17 @@ bool qoExplorerBar::AnteprimaTasto(QWidget* widget, QKeyEvent* tasto)
 {
     // Key preview: the key of the focused control of the host's window, or of the host itself when
     // nothing in it has the focus, reaches the keyboard model once (a key its control leaves goes
-    // on to the parents, which are watched too). The task panel's keys are its own.
+    // on to the parents, which are watched too). In the task panel too, but for the keys its
+    // controls work with: Enter runs a link or the search, Delete edits the search box.
     if (!widget || widget->window() != m_objForm->window())
         return false;
     QWidget* fuoco = QApplication::focusWidget();
     const bool fuocoNellaFinestra = fuoco && fuoco->window() == m_objForm->window();
     if (fuocoNellaFinestra ? widget != fuoco : widget != m_objForm)
         return false;
-    if (m_picHelp->isAncestorOf(widget))
+    if (m_picHelp->isAncestorOf(widget) &&
+        (tasto->key() == Qt::Key_Return || tasto->key() == Qt::Key_Enter ||
+         (tasto->key() == Qt::Key_Delete && qobject_cast<QLineEdit*>(widget))))
         return false;
     if (tasto->type() == QEvent::KeyRelease)
         return !tasto->isAutoRepeat() && KeyUp(tasto->key(), tasto->modifiers());

@@ -429,6 +429,7 @@ private:
     QString m_testoPannelloAccesso;
     bool lRicerca = false;
     std::int32_t nOrdineRicerca = 0;
+    bool lOrdineRicerca = false; // the pick-list's order asked for at its opening is yet to run
     QString cValoreRicerca;
     QPointer<QWidget> m_objForm;
     QPointer<AreaSchede> m_areaSchede; // only for a window smaller than its cards

@@ -18,6 +18,8 @@
 #include <QTableView>
 #include <QTextBrowser> // the help viewer keeps one
 
+#include <utility>
+
 void qoExplorerBar::TitoloCambiato(const QString& titolo)
 {
     if (titolo.isEmpty() || titolo == cUltimoTitolo)
@@ -132,6 +134,10 @@ bool qoExplorerBar::EseguiParola(const QString& cComando, std::uint8_t nScheda)
         m_eventi.CampoRicercaFocus();
         if (vivo)
             CambiaOrdine(nScheda);
+        // The pick-list opens with the keyboard in its list, where a row is chosen; an order the
+        // user chooses leaves it in the search box.
+        if (vivo && std::exchange(lOrdineRicerca, false) && objGrid && objGrid->isVisible())
+            objGrid->setFocus();
     } else if (cComando == QLatin1String("Ricerca")) {
         CercaInElenco();
     } else if (cComando == QLatin1String("Filtro")) {

@@ -65,6 +65,7 @@ public:
     void SchedaInternaConferma(DatiScheda& aDati, std::uint8_t& nScheda, std::int32_t& nOperazione,
                                bool& Annulla) override;
     void SchedaInternaElimina(DatiScheda& aDati, std::uint8_t& nScheda, bool& Annulla) override;
+    void SchedaInternaAnnulla(DatiScheda& aDati, std::uint8_t& nScheda, bool& Annulla) override;
     // The eight filter words of the task page ("Nominativo", "Classificazione", "Chiave",
     // "Oggetto", "Entrata", "Uscita", "Riservati", "Tutti"); other commands go on to the task panel.
     void MenuComando(std::int32_t& nTipo, QString& cComando, std::uint8_t& nScheda, bool& AnnullaComando) override;
@@ -243,8 +244,9 @@ private:
     long nIDChiaveLink = 0, nIDNominativoLink = 0, nIDAllegato = 0, nSequenzaAllegato = 0;
     bool lModificaAllegato = false; // the attachments card shows a row already in the grid
     bool lPuntatoreDocumento = false; // the pointer over the document column of the attachments
-    // Enter in a key or recipient confirmed its row: the next key reaching the grid, if Enter (the
-    // one a user gives OK out of habit), belongs to that confirm and does not reopen the row.
+    // Enter in a key or recipient confirmed its row: the next key reaching the grid the confirm gave
+    // the focus to, if Enter (the one a user gives OK out of habit), belongs to that confirm and does
+    // not reopen the row. A row left without a confirm, or the focus gone elsewhere, ends it.
     bool lInvioRiga = false;
     std::unique_ptr<QOScanner> objScanner;
     bool lDirittoElimina = true;

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +145,13 @@ bool frmProtocollo::TastoGriglia(int nScheda, QObject* oggetto, QEvent* evento)
             return true;
     } else if (oggetto == griglia->viewport() && evento->type() == QEvent::MouseButtonPress) {
         lInvioRiga = false;
+    } else if (oggetto == griglia && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut)) {
+        // The confirm gives the grid the focus by code; the user's own way in or out of it (a message
+        // over the window aside) ends the confirm's Enter.
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason &&
+            (evento->type() == QEvent::FocusOut || motivo != Qt::OtherFocusReason))
+            lInvioRiga = false;
     } else if (oggetto == griglia->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
         lApri = true;
     }
@@ -249,6 +257,11 @@ void frmProtocollo::VisualizzaSchedaAllegato(bool lModifica)
     cFileAllegato = grdInput3->CellText(r, 6);
     nRigheAllegati = r;
     lNuovaRigaInterna = false;
+}
+
+void frmProtocollo::SchedaInternaAnnulla(DatiScheda& /*aDati*/, std::uint8_t& /*nScheda*/, bool& /*Annulla*/)
+{
+    lInvioRiga = false; // an Enter refused in the row's box confirmed nothing
 }
 
 // --- Confirming the row ----------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include "platform/dialogs/regoletastiera.h"
 
 #include "platform/dialogs/fuoco.h"
+#include "platform/dialogs/griglie.h"
+#include "platform/dialogs/invio.h"
 #include "platform/dialogs/multiriga.h"
 
 #include <QCoreApplication>
@@ -16,6 +18,8 @@ void ImpostaRegoleTastiera(QCoreApplication& applicazione)
     regole->setObjectName(QLatin1String(kNome));
     applicazione.installEventFilter(NuovoRitornoFuoco(regole));
     applicazione.installEventFilter(NuovoTabMultiriga(regole));
+    applicazione.installEventFilter(NuovoTabGriglie(regole));
+    applicazione.installEventFilter(NuovoInvioPulsanti(regole));
 }
 
 } // namespace dialoghi

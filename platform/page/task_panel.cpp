@@ -408,27 +408,32 @@ bool TaskPanel::eventFilter(QObject* watched, QEvent* event)
         return QScrollArea::eventFilter(watched, event);
     const bool isTextBox = qobject_cast<QLineEdit*>(watched) != nullptr;
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        // Enter works links and headings as a click does.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (!isTextBox && qobject_cast<QPushButton*>(watched) && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            element->click();
-            return true;
+    case QEvent::KeyPress:
+        if (isTextBox) {
+            if (keysBox_ != watched) {
+                keysBox_ = watched;
+                keysDown_.clear();
+            }
+            keysDown_.insert(static_cast<QKeyEvent*>(event)->key());
         }
         break;
-    }
-    case QEvent::KeyRelease:
-        if (isTextBox && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    case QEvent::KeyRelease: {
+        // A key released in the box once it was pressed there: the Tab that brought the focus
+        // in is released here too, and is no key of the box's.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (isTextBox && !key->isAutoRepeat() && keysBox_ == watched && keysDown_.remove(key->key())) {
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
             document_->dispatch(*element, enter ? UserEvent::Enter : UserEvent::KeyUp);
         }
         break;
+    }
     case QEvent::MouseButtonRelease:
         if (isTextBox)
             element->click();
         break;
     case QEvent::FocusOut: {
+        if (keysBox_ == watched)
+            keysDown_.clear();
         // Leaving the window or opening a menu is no blur of the page's field.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (isTextBox && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)

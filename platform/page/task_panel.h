@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSet>
 
 #include <vector>
 
@@ -60,6 +61,8 @@ private:
     QWidget* content_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
     QHash<QString, QButtonGroup*> optionGroups_;
+    QPointer<QObject> keysBox_; // the text box the keys in keysDown_ were pressed in
+    QSet<int> keysDown_;
     bool rebuildPending_ = false;
 };
 

@@ -2,9 +2,9 @@
 // screen with its frame, no text cut off or struck by a box's line, no control outside its
 // container, hidden under another or over its frame's title, labels showing data as typed,
 // passwords masked, Enter confirming where the last field hands the focus to OK, Tab going through
-// an input card's controls in reading order before the panel's commands, and no maximise button on
-// a window of fixed size. The check runs on each screen size the build registers it for (a large
-// one and 800 x 600).
+// an input card's controls in reading order before the panel's commands, Tab leaving every list and
+// grid, and no maximise button on a window of fixed size. The check runs on each screen size the
+// build registers it for (a large one and 800 x 600).
 #include "tools/aspetto/giro.h"
 
 #include "framework/qoexplorerbar.h"
@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -53,6 +54,7 @@ const QString kInvio = QStringLiteral("Invio non conferma");
 const QString kSchermo = QStringLiteral("fuori dallo schermo");
 const QString kTab = QStringLiteral("ordine di Tab");
 const QString kMarcatori = QStringLiteral("testo non mostrato come scritto");
+const QString kGriglia = QStringLiteral("Tab non esce dalla griglia");
 
 // Within this many pixels two rectangles only touch: twips rounded to pixels.
 constexpr int kTolleranza = 1;
@@ -453,14 +455,10 @@ void OrdineTab(const aspetto::Vista& vista, aspetto::ProgrammaDiProva& programma
     const auto premi = [&](QWidget* da, bool avanti) -> QWidget* {
         if (seguiCatena)
             return Vicino(da, avanti);
-        const auto* elenco = qobject_cast<const QAbstractItemView*>(da);
-        // A list that Tab walks cell by cell is left after its last cell.
-        for (int volte = 0; volte < (elenco && elenco->tabKeyNavigation() ? 500 : 1); ++volte) {
-            QTest::keyClick(da, avanti ? Qt::Key_Tab : Qt::Key_Backtab, avanti ? Qt::NoModifier : Qt::ShiftModifier);
-            QCoreApplication::processEvents();
-            if (QApplication::focusWidget() != da)
-                return QApplication::focusWidget();
-        }
+        QTest::keyClick(da, avanti ? Qt::Key_Tab : Qt::Key_Backtab, avanti ? Qt::NoModifier : Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        if (QApplication::focusWidget() != da)
+            return QApplication::focusWidget();
         if (programma.Messaggi().isEmpty())
             return da;
         seguiCatena = true;
@@ -498,6 +496,36 @@ void OrdineTab(const aspetto::Vista& vista, aspetto::ProgrammaDiProva& programma
                             QStringLiteral("saltato: Tab lascia la scheda per ") + (w ? NomeControllo(w) : QString())});
 }
 
+// Tab and Shift+Tab leave every list and grid of the view for the control beside it, its current
+// cell kept: inside it the arrows move.
+void TabEsceDalleGriglie(const aspetto::Vista& vista, QList<Difetto>& difetti)
+{
+    QList<QPointer<QAbstractItemView>> griglie;
+    for (QAbstractItemView* griglia : vista.radice->findChildren<QAbstractItemView*>())
+        if (griglia->isVisible() && griglia->isEnabled() && (griglia->focusPolicy() & Qt::TabFocus)
+            && !griglia->focusProxy())
+            griglie << griglia;
+    if (griglie.isEmpty())
+        return;
+    QApplication::setActiveWindow(vista.radice);
+    for (const QPointer<QAbstractItemView>& griglia : std::as_const(griglie)) {
+        for (const bool avanti : {true, false}) {
+            if (!griglia || !griglia->isVisible())
+                break;
+            griglia->setFocus(Qt::OtherFocusReason);
+            if (QApplication::focusWidget() != griglia) {
+                difetti.append({NomeControllo(griglia), kGriglia, QStringLiteral("non prende il fuoco")});
+                break;
+            }
+            const QModelIndex cella = griglia->currentIndex();
+            QTest::keyClick(griglia, avanti ? Qt::Key_Tab : Qt::Key_Backtab, avanti ? Qt::NoModifier : Qt::ShiftModifier);
+            QCoreApplication::processEvents();
+            if (griglia && (QApplication::focusWidget() == griglia || griglia->currentIndex() != cella))
+                difetti.append({NomeControllo(griglia), kGriglia, avanti ? QStringLiteral("Tab") : QStringLiteral("Maiusc+Tab")});
+        }
+    }
+}
+
 class AspettoFinestre : public ::testing::TestWithParam<QString>
 {
 protected:
@@ -531,6 +559,7 @@ TEST_P(AspettoFinestre, OgniSchedaMostraTestiInteriControlliVisibiliPasswordMasc
         Massimizza(vista.radice, difetti);
         Controlla(vista.radice, difetti);
         OrdineTab(vista, *s_programma, difetti);
+        TabEsceDalleGriglie(vista, difetti);
         Segnala(vista, difetti);
         if (auto* barra = vista.radice->findChild<qoExplorerBar*>(QString(), Qt::FindDirectChildrenOnly))
             for (const auto& dato : barra->aDatis())

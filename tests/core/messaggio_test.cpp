@@ -213,6 +213,26 @@ TEST_F(FinestraMessaggio, EnterPressesTheDefaultAndClosingAnswersCancel)
         qoSistema::kAnnulla);
 }
 
+TEST_F(FinestraMessaggio, EscClosesABoxThatOnlyTellsAsItsOKDoesAndLeavesOneThatAsks)
+{
+    for (const long codice : {0L, 16L, 48L, 64L}) {
+        SCOPED_TRACE(codice);
+        EXPECT_EQ(mostra(QStringLiteral("Indirizzo non impostato o non valido."), codice, {},
+                         [](frmFinestraMessaggio& finestra) {
+                             QTest::keyClick(finestra.focusWidget(), Qt::Key_Escape);
+                             if (finestra.isVisible())
+                                 finestra.close(); // which answers Annulla
+                         }),
+                  qoSistema::kOK);
+    }
+    EXPECT_EQ(mostra(QStringLiteral("Continuare?"), 33, {}, [](frmFinestraMessaggio& finestra) {
+                  QTest::keyClick(finestra.focusWidget(), Qt::Key_Escape);
+                  EXPECT_TRUE(finestra.isVisible());
+                  QTest::keyClick(finestra.focusWidget(), Qt::Key_A);
+              }),
+              qoSistema::kAnnulla);
+}
+
 TEST(RisposteMessaggio, ScriptedAnswersInOrderThenCancel)
 {
     qoSistema::RisposteMessaggio risposte({qoSistema::kNO, qoSistema::kSI});

@@ -340,7 +340,7 @@ TEST_F(ExplorerBar, EscInAGridCellEndsTheRowWithoutClosingTheWindow)
     EXPECT_EQ(chiudi.count(), 1);
 }
 
-TEST_F(ExplorerBar, KeysTypedInTheTaskPanelStayInIt)
+TEST_F(ExplorerBar, TheWindowsKeysWorkInTheTaskPanelButForThoseItsControlsWorkWith)
 {
     qoSistema::RisposteMessaggio risposte;
     HostTasti* host = ApriAttiva();
@@ -358,8 +358,9 @@ TEST_F(ExplorerBar, KeysTypedInTheTaskPanelStayInIt)
         std::int32_t visualizza;
     };
     const Caso casi[] = {
-        {ricerca, Qt::Key_Delete, {}, 3},
-        {ricerca, Qt::Key_Insert, {}, 3},
+        {ricerca, Qt::Key_Delete, {}, 3},                   // the box's: it deletes a character
+        {ricerca, Qt::Key_Insert, {"SchedaAggiungi"}, 2},   // the window's: a new record
+        {aggiungi, Qt::Key_Insert, {"SchedaAggiungi"}, 2},
         // The page's Seleziona opens the current row (the empty search put the list on its first
         // row); nothing is saved.
         {ricerca, Qt::Key_Return, {"SchedaCarica:1"}, 2},
@@ -374,12 +375,27 @@ TEST_F(ExplorerBar, KeysTypedInTheTaskPanelStayInIt)
         Attendi([&] { return !host->eventi.isEmpty(); });
         EXPECT_EQ(host->eventi, caso.eventi);
         EXPECT_EQ(barra.Visualizza(), caso.visualizza);
-        if (barra.Visualizza() == 2)
-            barra.ButtonANNULLA()->click();
+        if (ProvaExplorerBar::OperazioneInterna(barra) != 0)
+            barra.ButtonANNULLA()->click(); // Insert on a card with rows opens a new row too
+        if (barra.Visualizza() == 2) {
+            // Esc from the panel leaves the card, as Annulla does.
+            QWidget* voce = nullptr;
+            for (QWidget* w : host->findChild<QWidget*>("barHelp")->findChildren<QWidget*>())
+                if (!voce && w->isVisible() && (w->focusPolicy() & Qt::TabFocus))
+                    voce = w;
+            ASSERT_NE(voce, nullptr);
+            voce->setFocus();
+            QTest::keyClick(voce, Qt::Key_Escape);
+        }
         EXPECT_EQ(barra.Visualizza(), 3);
         host->eventi.clear();
     }
     EXPECT_TRUE(risposte.mostrati().isEmpty());
+
+    // And closes the window from the list.
+    ricerca->setFocus();
+    QTest::keyClick(ricerca, Qt::Key_Escape);
+    EXPECT_FALSE(host->isVisible());
 }
 
 TEST_F(ExplorerBar, WithoutTheModifyRightEnterAndDoubleClickOpenTheCardReadOnly)

@@ -430,6 +430,44 @@ TEST_F(FinestreTabelle, TheLaunchersByNameFillTheCodeAndItsLabel)
     }
 }
 
+TEST_F(FinestreTabelle, APickListOpensWithTheKeyboardInItsListWhereEscClosesItAndInsertAddsARow)
+{
+    Inserisci("Indirizzi", {"DescrizioneUtente"}, {"Rossi"});
+    Inserisci("Classificazioni", {"Descrizione"}, {"Fatture"});
+    for (const shell::ElencoPrincipale& elenco : shell::ElenchiPrincipali())
+        shell::RegistraElenco(elenco.cLanciatore, shell::LanciatorePrincipale(elenco));
+    const std::pair<const char*, const char*> elenchi[] = {{"ElencoIndirizzi", "frmIndirizzi"},
+                                                           {"ElencoClassificazioni", "frmClassificazioni"}};
+    for (const auto& [lanciatore, nome] : elenchi) {
+        for (const bool nuovo : {false, true}) {
+            SCOPED_TRACE(std::string(lanciatore) + (nuovo ? " Insert, Esc, Esc" : " Esc"));
+            QWidget chiamante;
+            auto* codice = new QLineEdit(QStringLiteral("77"), &chiamante);
+            auto* etichetta = new QLabel(&chiamante);
+            QString fuoco;
+            std::vector<std::int32_t> viste;
+            AllApertura(QString::fromLatin1(nome), [&](QWidget& finestra, qoExplorerBar& barra) {
+                const auto premi = [&](Qt::Key tasto) {
+                    QWidget* destinatario = finestra.focusWidget() ? finestra.focusWidget() : &finestra;
+                    QTest::keyClick(destinatario, tasto);
+                    viste.push_back(finestra.isVisible() ? barra.Visualizza() : 0);
+                };
+                fuoco = finestra.focusWidget() ? finestra.focusWidget()->objectName() : QString();
+                if (nuovo) {
+                    premi(Qt::Key_Insert); // a new row on the card
+                    premi(Qt::Key_Escape); // back to the list
+                }
+                premi(Qt::Key_Escape); // nothing chosen
+            });
+            EXPECT_TRUE(shell::ApriElenco(QString::fromLatin1(lanciatore), codice, etichetta));
+            EXPECT_EQ(fuoco, "dbgElenco");
+            const std::vector<std::int32_t> attese = nuovo ? std::vector<std::int32_t>{2, 3, 0} : std::vector<std::int32_t>{0};
+            EXPECT_EQ(viste, attese);
+            EXPECT_EQ(codice->text(), "77");
+        }
+    }
+}
+
 TEST_F(FinestreTabelle, WithoutTheArchiveADeleteAndAPrintSayWhyAndKeepTheRow)
 {
     const int id = Inserisci("Classificazioni", {"Descrizione"}, {"Fatture"});

@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class ProvaTabelle : public StruttureTest
@@ -81,26 +83,33 @@ protected:
             QCoreApplication::processEvents();
     }
 
-    // Chooses the current row of the pick-list `finestra` once it shows its list, while its
-    // launcher waits in it (polled from the event loop, so that the set-up is never held up). The
-    // wait ends with the test.
-    static void ScegliAllApertura(const QString& finestra)
+    // Runs `passo` on the pick-list `finestra` once it shows its list and what its opening queued
+    // has run, while its launcher waits in it (polled from the event loop, so that the set-up is
+    // never held up). The wait ends with the test.
+    static void AllApertura(const QString& finestra, const std::function<void(QWidget&, qoExplorerBar&)>& passo)
     {
         auto* attesa = new QTimer(&OggettiDelTest());
         attesa->setInterval(10);
-        QObject::connect(attesa, &QTimer::timeout, [attesa, finestra] {
+        auto giri = std::make_shared<int>(0);
+        QObject::connect(attesa, &QTimer::timeout, [attesa, finestra, passo, giri] {
             for (QWidget* aperta : QApplication::topLevelWidgets()) {
                 auto* barra = aperta->findChild<qoExplorerBar*>(QStringLiteral("qoExplorerBar1"));
                 if (!barra || aperta->objectName() != finestra || !aperta->isVisible()
-                    || !ProvaExplorerBar::SetupConcluso(*barra))
+                    || !ProvaExplorerBar::SetupConcluso(*barra) || ++*giri < 3)
                     continue;
                 attesa->stop();
                 attesa->deleteLater();
-                barra->ButtonOK()->click();
+                passo(*aperta, *barra);
                 return;
             }
         });
         attesa->start();
+    }
+
+    // Chooses the current row of the pick-list `finestra` once it shows its list.
+    static void ScegliAllApertura(const QString& finestra)
+    {
+        AllApertura(finestra, [](QWidget&, qoExplorerBar& barra) { barra.ButtonOK()->click(); });
     }
 
     static db::Connection& Archivio() { return qoGestioneTabelle::colDatabase(QStringLiteral("dbProtocollo")); }

@@ -133,6 +133,17 @@ TEST_F(ServizioAssistenzaTest, OpensCentredAndTabGoesThroughTheRequestCardAsItRe
     EXPECT_EQ(f.etcDescrizione->text(), "ARCHIVIO DI PROVA");
 }
 
+TEST_F(ServizioAssistenzaTest, EnterOnNuovaRichiestaInTheHistoryOpensTheRequestCard)
+{
+    frmServizioAssistenza& f = Apri();
+    f.qoExplorerBar1->setSchedaInput(0);
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.cmdButton[2]->setFocus();
+    QTest::keyClick(f.cmdButton[2], Qt::Key_Return);
+    EXPECT_EQ(f.qoExplorerBar1->SchedaInput(), 1);
+}
+
 TEST_F(ServizioAssistenzaTest, UntickingTheArchiveCopyKeepsTheCodeForLater)
 {
     m_codiceInLinea = QStringLiteral("ABC");

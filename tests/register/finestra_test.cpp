@@ -6,10 +6,12 @@
 #include "register/registra.h"
 #include "shell/mainmodulo.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSet>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -276,4 +278,44 @@ TEST_F(ProtocolloFinestra, F12ActsOnlyOnCard0OfASavedEntryWithItsDocument)
     Chiudi(f);
     f.qoExplorerBar1->AggiungiScheda(); // right after an entry with a document
     EXPECT_FALSE(f.F12Attivo());
+}
+
+TEST_F(ProtocolloFinestra, TabLeavesTheListForTheSearchTheOrdersTheFiltersAndChiudiWhileTheArrowsMoveInIt)
+{
+    for (long numero = 1; numero <= 5; ++numero)
+        Inserisci({numero});
+    frmProtocollo& f = Apri();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto* elenco = f.Controllo<QTableView>("dbgElenco");
+    elenco->setFocus();
+    const int riga = elenco->currentIndex().row();
+    ASSERT_GE(riga, 1);
+    QTest::keyClick(elenco, Qt::Key_Up);
+    EXPECT_EQ(elenco->currentIndex().row(), riga - 1);
+
+    // Tab goes round the window and back to the list, the list's row left where it was; the order
+    // options take one stop, the chosen one, as option buttons do.
+    QStringList raggiunti;
+    for (int volte = 0; volte < 60; ++volte) {
+        // Released where the press took the focus, as on a keyboard.
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (QApplication::focusWidget() == elenco)
+            break;
+        raggiunti << Nome(QApplication::focusWidget());
+    }
+    EXPECT_EQ(QApplication::focusWidget(), elenco) << raggiunti.join(u' ').toStdString();
+    EXPECT_EQ(elenco->currentIndex().row(), riga - 1);
+    for (const char* atteso : {"txtRicerca", "chkFiltro", "opz1", "mnuFiltroOggetto", "mnuFiltroRiservati", "mnuFiltroTutti",
+                               "cmdButton(1)"})
+        EXPECT_TRUE(raggiunti.contains(QLatin1String(atteso))) << atteso << " in " << raggiunti.join(u' ').toStdString();
+
+    // Shift+Tab leaves it the other way.
+    QTest::keyClick(elenco, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), elenco);
+    EXPECT_EQ(elenco->currentIndex().row(), riga - 1);
 }

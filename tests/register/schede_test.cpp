@@ -696,6 +696,51 @@ TEST_F(ProtocolloSchedeInterne, OneEnterTakesTheKeyOrTheRecipientAndASecondOneDo
     }
 }
 
+TEST_F(ProtocolloSchedeInterne, EnterOnTheGridOpensTheRowAfterARefusedEnterOrOnceTheCardWasLeft)
+{
+    frmProtocollo& f = SchedaAttiva();
+    qoExplorerBar& barra = *f.qoExplorerBar1;
+    const auto apreConInvio = [&] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        const bool aperta = ProvaExplorerBar::OperazioneInterna(barra) == 2;
+        if (aperta)
+            barra.ButtonANNULLA()->click();
+        return aperta;
+    };
+    for (const int scheda : {1, 2}) {
+        SCOPED_TRACE(scheda);
+        // A row confirmed by Enter; the entry then left with Esc, unsaved, and opened again.
+        QLineEdit* campo = NuovaRiga(f, scheda);
+        QTest::keyClicks(campo, QStringLiteral("2"));
+        QTest::keyClick(campo, Qt::Key_Return);
+        ASSERT_TRUE(Attendi([&] { return ProvaExplorerBar::OperazioneInterna(barra) == 0; }));
+        ASSERT_EQ(QApplication::focusWidget(), Griglia(f, scheda));
+        {
+            qoSistema::RisposteMessaggio nonSalvare({qoSistema::kNO});
+            QTest::keyClick(Griglia(f, scheda), Qt::Key_Escape);
+        }
+        ASSERT_EQ(barra.Visualizza(), 3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(barra.Visualizza(), 2);
+        barra.setSchedaInput(static_cast<std::uint8_t>(scheda));
+        ASSERT_EQ(QApplication::focusWidget(), Griglia(f, scheda));
+        EXPECT_TRUE(apreConInvio()) << "after the card was left";
+
+        // A code that does not exist, refused by Enter; the row dropped with Esc.
+        campo = NuovaRiga(f, scheda);
+        QTest::keyClicks(campo, QStringLiteral("99"));
+        QTest::keyClick(campo, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ProvaExplorerBar::OperazioneInterna(barra), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_EQ(ProvaExplorerBar::OperazioneInterna(barra), 0);
+        ASSERT_EQ(QApplication::focusWidget(), Griglia(f, scheda));
+        EXPECT_TRUE(apreConInvio()) << "after a refused Enter";
+        EXPECT_TRUE(Colonna(f, scheda, 1).isEmpty()) << "the refused code is not taken";
+    }
+}
+
 TEST_F(ProtocolloSchedeInterne, EnterAfterAPickFromTheListTakesTheKeyOrTheRecipient)
 {
     // The pick-lists as the real ones end: the chosen code in the box, its name in the label, a

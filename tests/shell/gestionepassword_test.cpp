@@ -7,9 +7,12 @@
 #include "platform/db/recordset.h"
 #include "shell/frmgestionepassword.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -67,6 +70,18 @@ TEST_F(GestionePassword, CardOpensLockedWithTheDeleteBoxOnlyWhenAReservedPasswor
     m_finestra = new frmGestionePassword;
     Apri(*m_finestra);
     EXPECT_FALSE(m_finestra->chkEliminaPassword->isVisible());
+}
+
+TEST_F(GestionePassword, EscWithAHeadingOfTheTaskPanelFocusedClosesTheWindow)
+{
+    m_finestra->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_finestra));
+    auto* intestazione = m_finestra->findChild<QPushButton*>(QStringLiteral("titleAttivita"));
+    ASSERT_NE(intestazione, nullptr);
+    intestazione->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), intestazione);
+    QTest::keyClick(intestazione, Qt::Key_Escape);
+    EXPECT_TRUE(!m_finestra || !m_finestra->isVisible());
 }
 
 struct Accesso

@@ -320,6 +320,25 @@ TEST_F(LocalizzazioneArchivi, EnterConfirmsThePlaceShownWithoutOpeningTheFolderP
     }
 }
 
+TEST_F(LocalizzazioneArchivi, EnterOnSfogliaOpensTheFolderPickerAndShowsTheFolderChosen)
+{
+    const QString dati = m_radice + "dati/ARCHIVI.QO/Pelvora/";
+    DatiEsistenti(dati);
+    const QString scelta = m_radice + "altrove";
+    qoSistema::RisposteMessaggio risposte(QList<std::uint8_t>{});
+    dialoghi::RisposteProgrammate selettore(QList<QString>{scelta});
+    QPointer<frmLocalizzazioneArchivi> dialogo = &Dialogo(dati);
+    QApplication::setActiveWindow(dialogo);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialogo));
+    dialogo->cmdSfoglia->setFocus();
+    QTest::keyClick(dialogo->cmdSfoglia, Qt::Key_Return);
+    EXPECT_EQ(selettore.richieste().size(), 1);
+    EXPECT_EQ(dialogo->txtTarget->text(), scelta + "/");
+    EXPECT_TRUE(risposte.mostrati().isEmpty()) << "nothing confirmed";
+    dialogo->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(LocalizzazioneArchivi, RemoteAssistanceEndsTheRunningProgramAndStartsTheConfiguredOne)
 {
     QStringList avviati;

@@ -4,6 +4,7 @@
 #include "platform/accounts/dialogo_gestione.h"
 #include "platform/desktop/schermo.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +129,40 @@ TEST_F(AccountsTest, ManagementDialogSwitchesAccountsOnAndSetsRightsPerMenuItem)
     ASSERT_TRUE(conti.Accedi("Rossi", "password-1"));
     const QByteArray atteso = QByteArray("\xff\x7f\xff\xff\xff\xff\xbf", 7) + QByteArray(247, '\xff');
     EXPECT_EQ(conti.Diritti(), atteso);
+}
+
+TEST_F(AccountsTest, TheRightsGridIsWorkedByTheArrowsAndSpaceAndTabLeavesItForSalvaWhichEnterPresses)
+{
+    accediComeAmministratore();
+    utenti::DialogoGestione gestione(conti, nullptr);
+    gestione.show();
+    gestione.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&gestione));
+    premi(gestione, "cmdNuovo");
+    scrivi(gestione, "txtNome", "Rossi");
+    scrivi(gestione, "txtPassword", "password-1");
+    scrivi(gestione, "txtConfermaPassword", "password-1");
+
+    auto* diritti = controllo<QTableWidget>(gestione, "grdDiritti");
+    diritti->setFocus();
+    diritti->setCurrentCell(1, 3); // Indirizzi, "Accesso"
+    QTest::keyClick(diritti, Qt::Key_Right);
+    QTest::keyClick(diritti, Qt::Key_Space); // Indirizzi: no "Aggiungi"
+    EXPECT_EQ(diritti->item(1, 4)->checkState(), Qt::Unchecked);
+    QTest::keyClick(diritti, Qt::Key_Tab);
+    auto* salva = controllo<QPushButton>(gestione, "cmdSalva");
+    ASSERT_EQ(QApplication::focusWidget(), salva);
+    EXPECT_EQ(diritti->currentRow(), 1);
+    EXPECT_EQ(diritti->currentColumn(), 4);
+    QTest::keyClick(salva, Qt::Key_Return);
+    EXPECT_FALSE(controllo<QLabel>(gestione, "lblMessaggio")->isVisibleTo(&gestione));
+    ASSERT_TRUE(conti.Accedi("Rossi", "password-1"));
+    EXPECT_EQ(static_cast<unsigned char>(conti.Diritti().at(6)), 0xbf);
+
+    // Shift+Tab leaves the grid the other way.
+    diritti->setFocus();
+    QTest::keyClick(diritti, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), controllo<QCheckBox>(gestione, "chkAmministratore"));
 }
 
 TEST_F(AccountsTest, ChangePasswordDialogWantsTheNewPasswordTwice)

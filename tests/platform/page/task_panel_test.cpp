@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -74,6 +76,27 @@ TEST_F(TaskPanelTest, MouseAndKeyboardWorkTheEntries)
     print->setFocus();
     QTest::keyClick(print, Qt::Key_Return);
     EXPECT_EQ(page->title(), "#CMD:Stampa1");
+}
+
+TEST_F(TaskPanelTest, OnlyAKeyPressedInTheSearchBoxSearchesWhenReleasedThereNotTheTabThatBroughtTheFocusIn)
+{
+    auto* searchBox = panel->findChild<QLineEdit*>("txtRicerca");
+    searchBox->setFocus();
+    QSignalSpy titles(page.get(), &Document::titleChanged);
+    const auto searches = [&] {
+        return std::count_if(titles.begin(), titles.end(),
+                             [](const QList<QVariant>& title) { return title.at(0).toString() == "#CMD:Ricerca"; });
+    };
+    QTest::keyRelease(searchBox, Qt::Key_Tab); // pressed in the control before
+    QTest::keyRelease(searchBox, Qt::Key_Backtab, Qt::ShiftModifier);
+    // A Tab pressed here takes the focus away; the next one brings it back.
+    QTest::keyPress(searchBox, Qt::Key_Tab);
+    ASSERT_FALSE(searchBox->hasFocus());
+    searchBox->setFocus();
+    QTest::keyRelease(searchBox, Qt::Key_Tab);
+    EXPECT_EQ(searches(), 0);
+    QTest::keyClick(searchBox, Qt::Key_A);
+    EXPECT_EQ(searches(), 1);
 }
 
 TEST_F(TaskPanelTest, SearchBoxTypingReachesTheDomAndSendsItsCommands)
