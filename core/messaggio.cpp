@@ -271,6 +271,12 @@ RisposteMessaggio::RisposteMessaggio(QList<std::uint8_t> risposte)
     risposteInUso() = this;
 }
 
+RisposteMessaggio::RisposteMessaggio(std::function<std::uint8_t(const Mostrato&)> risposta)
+    : RisposteMessaggio()
+{
+    m_risposta = std::move(risposta);
+}
+
 RisposteMessaggio::~RisposteMessaggio()
 {
     risposteInUso() = m_precedente;
@@ -279,6 +285,8 @@ RisposteMessaggio::~RisposteMessaggio()
 std::uint8_t RisposteMessaggio::rispondi(Mostrato messaggio)
 {
     m_mostrati.append(std::move(messaggio));
+    if (m_risposta)
+        return m_risposta(m_mostrati.last());
     return m_risposte.isEmpty() ? kAnnulla : m_risposte.takeFirst();
 }
 

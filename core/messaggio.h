@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -41,6 +42,8 @@ public:
     };
 
     explicit RisposteMessaggio(QList<std::uint8_t> risposte = {});
+    // Each message answered by what `risposta` gives for it.
+    explicit RisposteMessaggio(std::function<std::uint8_t(const Mostrato&)> risposta);
     ~RisposteMessaggio();
     RisposteMessaggio(const RisposteMessaggio&) = delete;
     RisposteMessaggio& operator=(const RisposteMessaggio&) = delete;
@@ -52,6 +55,7 @@ public:
 
 private:
     QList<std::uint8_t> m_risposte;
+    std::function<std::uint8_t(const Mostrato&)> m_risposta;
     QList<Mostrato> m_mostrati;
     RisposteMessaggio* m_precedente;
 };

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -15,7 +16,10 @@ namespace sostituzioneArchivio {
 namespace {
 
 const QString kSegno = QStringLiteral(".ripristino");
+// Beside the mark, in a rebuilt folder whose swap sets the archive aside as not valid.
+const QString kSegnoScarto = QStringLiteral(".nonvalido");
 const QString kBlocco = QStringLiteral(".ripristino.uso");
+const QString kArchivioInUso = QStringLiteral("Archivio in uso su un'altra postazione");
 // More steps than any swap takes: a step that reports success without changing anything cannot
 // keep the loop going.
 constexpr int kPassiMassimi = 12;
@@ -36,10 +40,13 @@ struct Nomi
           ricostruzione(archivi + QStringLiteral("__") + codice),
           nuovo(archivi + u'.' + codice + QStringLiteral(".NUOVO")),
           vecchio(archivi + u'.' + codice + QStringLiteral(".VECCHIO")),
-          elimina(archivi + u'.' + codice + QStringLiteral(".ELIMINA"))
+          elimina(archivi + u'.' + codice + QStringLiteral(".ELIMINA")),
+          nonValido(archivio + QStringLiteral(".NONVALIDO")),
+          bloccoRipristino(u'.' + codice + kBlocco)
     {
     }
-    QString archivi, archivio, copia, ricostruzione, nuovo, vecchio, elimina;
+    QString archivi, archivio, copia, ricostruzione, nuovo, vecchio, elimina, nonValido;
+    QString bloccoRipristino; // file name in the archives folder
 };
 
 // Names are looked at without following links: a link is never taken for a folder.
@@ -58,6 +65,11 @@ bool Cartella(const QString& percorso)
 bool Segnata(const QString& cartella)
 {
     return Esiste(cartella + u'/' + kSegno);
+}
+
+bool Scartante(const QString& cartella)
+{
+    return Esiste(cartella + u'/' + kSegnoScarto);
 }
 
 bool Rinomina(const QString& da, const QString& a)
@@ -86,6 +98,7 @@ enum class Passo
     Bloccato,       // names in a state no swap leaves: nothing is touched
     AccantonaCopia, // "<code>.BAK" -> ".<code>.VECCHIO"
     Scambia,        // "<code>" <-> ".<code>.NUOVO"; without an exchange, "<code>" -> "<code>.BAK"
+    Scarta,         // "<code>" -> "<code>.NONVALIDO", for a rebuilt folder that keeps the copy
     Insedia,        // ".<code>.NUOVO" -> "<code>"
     ConservaCopia,  // ".<code>.NUOVO", the replaced archive, -> "<code>.BAK"
     RiprendiCopia,  // ".<code>.VECCHIO" -> "<code>.BAK", with no archive and no copy left
@@ -106,6 +119,8 @@ Passo Prossimo(const Nomi& nomi)
         // A mark left in the archive by an earlier swap would follow it into ".<code>.NUOVO".
         if (Segnata(nomi.archivio))
             return Passo::TogliSegno;
+        if (Scartante(nomi.nuovo))
+            return Passo::Scarta;
         // No swap leaves a copy beside ".<code>.VECCHIO" while the rebuilt folder waits: which of
         // the two is older cannot be told, so neither is touched.
         if (Esiste(nomi.copia))
@@ -125,6 +140,18 @@ struct Ritorno
     std::vector<std::pair<QString, QString>> rinominati; // (from, to), in order
     bool insediato = false;
 };
+
+// An older "<code>.NONVALIDO" goes the way of an older kept copy before the archive takes its name.
+bool Scarta(const Nomi& nomi, const std::function<bool(const QString&, const QString&)>& rinomina)
+{
+    Rimuovi(nomi.elimina);
+    if (Esiste(nomi.nonValido)) {
+        if (!Rinomina(nomi.nonValido, nomi.elimina))
+            return false;
+        Rimuovi(nomi.elimina);
+    }
+    return rinomina(nomi.archivio, nomi.nonValido);
+}
 
 // Makes one step. False when it could not be made.
 bool Esegui(Passo passo, const Nomi& nomi, Ritorno& ritorno)
@@ -147,6 +174,8 @@ bool Esegui(Passo passo, const Nomi& nomi, Ritorno& ritorno)
             return true;
         }
         return rinomina(nomi.archivio, nomi.copia);
+    case Passo::Scarta:
+        return Scarta(nomi, rinomina);
     case Passo::Insedia:
         if (!Rinomina(nomi.nuovo, nomi.archivio))
             return false;
@@ -159,20 +188,28 @@ bool Esegui(Passo passo, const Nomi& nomi, Ritorno& ritorno)
     case Passo::EliminaVecchio:
         return EliminaVecchio(nomi);
     case Passo::TogliSegno:
+        // The mark goes last: while it stays, the step is made again.
+        QFile::remove(nomi.archivio + u'/' + kSegnoScarto);
         return QFile::remove(nomi.archivio + u'/' + kSegno);
     }
     return false;
 }
 
-// Steps until nothing is half done. False at the first step that fails or is blocked.
-bool Avanza(const Nomi& nomi, Ritorno& ritorno)
+// Steps until nothing is half done. False at the first step that fails or is blocked. No step is
+// made while another workstation has the archive folder in line: `uso` is the caller's exclusive
+// use of it, when it holds it; otherwise the steps take it for themselves.
+bool Avanza(const Nomi& nomi, Ritorno& ritorno, const BloccoUso* uso = nullptr)
 {
+    BloccoUso proprio;
     for (int n = 0; n < kPassiMassimi; ++n) {
         const Passo passo = Prossimo(nomi);
         if (passo == Passo::Nessuno) {
             Rimuovi(nomi.elimina);
             return true;
         }
+        if (Cartella(nomi.archivio) && !(uso && uso->Preso()) && !proprio.Preso()
+            && !proprio.Prendi(nomi.archivio + u'/', BloccoUso::Modo::Esclusivo))
+            return false;
         if (!Esegui(passo, nomi, ritorno))
             return false;
     }
@@ -183,6 +220,15 @@ bool Blocca(BloccoUso& blocco, const Nomi& nomi)
 {
     return !nomi.archivi.isEmpty() && blocco.Prendi(nomi.archivi, BloccoUso::Modo::Esclusivo, kBlocco);
 }
+
+// Why the lock file `nome` of `cartella` (as the user knows that folder) could not be opened.
+QString FileNonCreato(const QString& nome, const QString& cartella, const BloccoUso& blocco)
+{
+    return QStringLiteral("il file \"") + nome + QStringLiteral("\" non può essere creato nella ") + cartella
+           + QStringLiteral(" (") + blocco.Motivo() + u')';
+}
+
+const QString kCartellaArchivi = QStringLiteral("cartella degli archivi");
 
 } // namespace
 
@@ -199,27 +245,72 @@ bool Completa(const QString& cCodice)
     return Blocca(blocco, nomi) && Avanza(nomi, ritorno);
 }
 
-bool Sostituisci(const QString& cCodice)
+QString Possesso::Prendi(const QString& cCodice)
 {
+    Rilascia();
     const Nomi nomi(cCodice);
+    const auto rifiuto = [this](const QString& causa) {
+        Rilascia();
+        return causa;
+    };
+    if (!m_ripristino.Prendi(nomi.archivi, BloccoUso::Modo::Esclusivo, nomi.bloccoRipristino))
+        return rifiuto(m_ripristino.Motivo().isEmpty()
+                           ? QStringLiteral("ripristino o copia di sicurezza dell'archivio in corso su un'altra postazione")
+                           : FileNonCreato(nomi.bloccoRipristino, kCartellaArchivi, m_ripristino));
+    if (!Completa(cCodice))
+        return rifiuto(QStringLiteral("la sostituzione dell'archivio lasciata a metà da un ripristino precedente non "
+                                      "può essere completata"));
+    if (Cartella(nomi.archivio) && !m_uso.Prendi(nomi.archivio + u'/', BloccoUso::Modo::Esclusivo))
+        return rifiuto(m_uso.Motivo().isEmpty()
+                           ? kArchivioInUso
+                           : FileNonCreato(BloccoUso::kNomeFile, QStringLiteral("cartella dell'archivio"), m_uso));
+    m_codice = cCodice;
+    return {};
+}
+
+void Possesso::Rilascia()
+{
+    m_uso.Rilascia();
+    m_ripristino.Rilascia();
+    m_codice.clear();
+}
+
+bool Possesso::Sostituisci(Sostituito sostituito)
+{
+    const Nomi nomi(m_codice);
     BloccoUso blocco;
     Ritorno precedente;
-    if (!Blocca(blocco, nomi) || !Avanza(nomi, precedente) || !Cartella(nomi.ricostruzione))
+    if (m_codice.isEmpty() || !Blocca(blocco, nomi) || !Avanza(nomi, precedente, &m_uso) || !Cartella(nomi.ricostruzione))
         return false;
-    {
-        QFile segno(nomi.ricostruzione + u'/' + kSegno);
-        if (!segno.open(QIODevice::WriteOnly))
-            return false;
-    }
+    const auto segna = [&](const QString& nome) {
+        QFile segno(nomi.ricostruzione + u'/' + nome);
+        return segno.open(QIODevice::WriteOnly);
+    };
+    // The mark of the swap's kind goes first (a failed swap of the other kind may have left one):
+    // the rebuilt folder counts as ready only once marked.
+    const QString scarto = nomi.ricostruzione + u'/' + kSegnoScarto;
+    if (sostituito == Sostituito::Scartato ? !segna(kSegnoScarto) : Esiste(scarto) && !QFile::remove(scarto))
+        return false;
+    if (!segna(kSegno))
+        return false;
     if (!Rinomina(nomi.ricostruzione, nomi.nuovo))
         return false;
     Ritorno ritorno;
-    if (Avanza(nomi, ritorno) || ritorno.insediato)
+    if (Avanza(nomi, ritorno, &m_uso) || ritorno.insediato)
         return true; // once the archive's place is taken, what is left is finished by the next Completa
     for (auto passo = ritorno.rinominati.crbegin(); passo != ritorno.rinominati.crend(); ++passo)
         Rinomina(passo->second, passo->first);
     Rinomina(nomi.nuovo, nomi.ricostruzione);
     return false;
+}
+
+QString PrendiPerCopia(BloccoUso& blocco, const QString& cCodice)
+{
+    const Nomi nomi(cCodice);
+    if (blocco.Prendi(nomi.archivi, BloccoUso::Modo::Condiviso, nomi.bloccoRipristino))
+        return {};
+    return blocco.Motivo().isEmpty() ? QStringLiteral("ripristino dell'archivio in corso su un'altra postazione")
+                                     : FileNonCreato(nomi.bloccoRipristino, kCartellaArchivi, blocco);
 }
 
 void ImpostaScambio(Scambio scambio)

@@ -16,6 +16,7 @@
 #include "platform/db/compaction.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/files/bloccouso.h"
 #include "platform/files/filesystem.h"
 #include "platform/text/ansi.h"
 
@@ -25,6 +26,7 @@
 #include <QSaveFile>
 
 #include <exception>
+#include <functional>
 
 namespace mBackupRestore {
 namespace {
@@ -41,6 +43,20 @@ const QString kDatabaseArchivio = QStringLiteral("Protocollo.mdb");
 
 // A failure that ends the backup or the restore with its message.
 struct Interruzione {};
+
+std::function<void(const QString&)> g_puntoDiProva;
+
+void PuntoDiProva(const QString& punto)
+{
+    if (g_puntoDiProva)
+        g_puntoDiProva(punto);
+}
+
+// " (<cause>)" after the archive code of a question; nothing without a cause.
+QString Causa(const QString& causa)
+{
+    return causa.isEmpty() ? QString() : QStringLiteral(" (") + causa + u')';
+}
 
 // "{ARCHIVIO}{<key>}".
 QString Prefisso(const QString& chiave)
@@ -140,10 +156,10 @@ bool CopiaFile(const QString& origine, const QString& destinazione)
     return QFile::copy(origine, destinazione);
 }
 
-QString DomandaCopia(const QString& cTipo, const QString& cCodice)
+QString DomandaCopia(const QString& cTipo, const QString& cCodice, const QString& causa = {})
 {
     if (cTipo == u"Archivio")
-        return QStringLiteral("Errore durante il backup dell'archivio ") + cCodice
+        return QStringLiteral("Errore durante il backup dell'archivio ") + cCodice + Causa(causa)
                + QStringLiteral(": se si lavora in ambiente di rete verificare che nessun altro utente utilizzi lo "
                                 "studio specificato.\r\n\r\nSe si desidera ritentare il backup selezionare RIPROVA, "
                                 "per ignorare il backup dello studio ")
@@ -178,11 +194,36 @@ int Chiedi(const QString& domanda)
     return 0;
 }
 
+// Tries `prova` until it gives no cause of failure, asking `domanda` about each cause: 0 once it
+// succeeded, or kInterrompi or kIgnora as answered.
+int FinoARiuscita(const std::function<QString()>& prova, const std::function<QString(const QString&)>& domanda)
+{
+    for (;;) {
+        const QString causa = prova();
+        if (causa.isEmpty())
+            return 0;
+        if (const int risposta = Chiedi(domanda(causa)))
+            return risposta;
+    }
+}
+
 // Stages one archive. Returns false when its database was left out (Ignora or no database at all);
 // adds what was left out to `omessi`. Throws Interruzione on Interrompi.
 bool StagingArchivio(const ArchivioDaCopiare& archivio, const QString& prefisso, QStringList& omessi)
 {
     const QString cartella = CartellaArchivi() + archivio.Codice + u'/';
+    // A restore that swapped the archive while it is staged would mix two states of it.
+    BloccoUso senzaRipristino;
+    const int libero = FinoARiuscita([&] { return sostituzioneArchivio::PrendiPerCopia(senzaRipristino, archivio.Codice); },
+                                     [&](const QString& causa) {
+                                         return DomandaCopia(QStringLiteral("Archivio"), archivio.Codice, causa);
+                                     });
+    if (libero == kInterrompi)
+        throw Interruzione{};
+    if (libero == kIgnora) {
+        omessi << QStringLiteral("archivio ") + archivio.Codice;
+        return false;
+    }
     ScriviDescrizione(prefisso + kDescrizione, archivio.Descrizione);
 
     bool staged = false;
@@ -199,6 +240,7 @@ bool StagingArchivio(const ArchivioDaCopiare& archivio, const QString& prefisso,
     }
     if (!staged)
         return false;
+    PuntoDiProva(QStringLiteral("copia ") + archivio.Codice);
 
     const QString allegati = Sottocartella(cartella, QStringLiteral("Allegati"));
     const QStringList documenti = allegati.isEmpty() ? QStringList() : QDir(allegati).entryList(QDir::Files, QDir::Name);
@@ -262,9 +304,9 @@ QString RicostruisciArchivio(const QString& staging, const QString& chiave)
     return descrizione;
 }
 
-QString DomandaRipristino(const QString& cCodice)
+QString DomandaRipristino(const QString& cCodice, const QString& causa = {})
 {
-    return QStringLiteral("Errore durante il ripristino dell'Archivio ") + cCodice
+    return QStringLiteral("Errore durante il ripristino dell'Archivio ") + cCodice + Causa(causa)
            + QStringLiteral(": se si lavora in ambiente di rete verificare che nessun altro utente utilizzi lo studio "
                             "specificato.\r\n\r\nSe si desidera ritentare il ripristino selezionare RIPROVA, per "
                             "ignorare il ripristino dello studio ")
@@ -320,23 +362,15 @@ QString ArchivioRifiutato(const QString& chiave, const Esame& esame)
 }
 
 // The swap of the rebuilt archive into place. A kept copy that is a sound archive is not given up
-// for a current archive that is not: that one goes aside as "<code>.NONVALIDO" (replacing an older
-// one), the kept copy stays, and the rebuilt archive takes the free place.
-bool SostituisciArchivio(const QString& cCodice)
+// for a current archive that is not: that one goes aside as "<code>.NONVALIDO", the kept copy
+// stays, and the rebuilt archive takes the free place.
+bool SostituisciArchivio(const QString& cCodice, sostituzioneArchivio::Possesso& possesso)
 {
     const QString cartella = CartellaArchivi() + cCodice;
-    const QString nonValido = cartella + QStringLiteral(".NONVALIDO");
-    const bool scarta = sostituzioneArchivio::Completa(cCodice) && QOFileSystem::EsisteCartella(cartella)
-                        && !ArchivioValido(cartella) && ArchivioValido(cartella + QStringLiteral(".BAK"));
-    if (!scarta)
-        return sostituzioneArchivio::Sostituisci(cCodice);
-    QDir(nonValido).removeRecursively();
-    if (!QDir().rename(cartella, nonValido))
-        return false;
-    if (sostituzioneArchivio::Sostituisci(cCodice))
-        return true;
-    QDir().rename(nonValido, cartella);
-    return false;
+    const bool scarta = QOFileSystem::EsisteCartella(cartella) && !ArchivioValido(cartella)
+                        && ArchivioValido(cartella + QStringLiteral(".BAK"));
+    return possesso.Sostituisci(scarta ? sostituzioneArchivio::Sostituito::Scartato
+                                       : sostituzioneArchivio::Sostituito::Conservato);
 }
 
 void ScriviCatalogo(const QString& cCodice, const QString& cDescrizione)
@@ -464,7 +498,21 @@ void EseguiRipristino()
 
         const QString cartella = staging + u'/';
         int validi = 0;
+        bool lasciati = false;
         for (const QString& chiave : ChiaviRipristinate(cartella)) {
+            // From here until its swap is complete the archive is this restore's alone.
+            sostituzioneArchivio::Possesso possesso;
+            const int libero = FinoARiuscita([&] { return possesso.Prendi(chiave); },
+                                             [&](const QString& causa) { return DomandaRipristino(chiave, causa); });
+            if (libero == kInterrompi) {
+                interrotto = true;
+                break;
+            }
+            if (libero == kIgnora) {
+                lasciati = true;
+                continue;
+            }
+            PuntoDiProva(QStringLiteral("ripristino ") + chiave);
             const QString descrizioneArchivio = RicostruisciArchivio(cartella, chiave);
             const QString ricostruzione = CartellaArchivi() + QStringLiteral("__") + chiave;
             // An archive that does not open here, or is not an archive, never takes the place of one.
@@ -474,12 +522,12 @@ void EseguiRipristino()
                 continue;
             }
             ++validi;
-            if (!InstallaArchivioRipristinato(chiave, descrizioneArchivio)) {
+            if (!InstallaArchivioRipristinato(chiave, descrizioneArchivio, possesso)) {
                 interrotto = true;
                 break;
             }
         }
-        if (validi == 0 && !interrotto && scelto)
+        if (validi == 0 && !interrotto && !lasciati && scelto)
             qoSistema::Messaggio(QStringLiteral("La copia scelta non contiene nessun archivio valido: non è stato "
                                                 "ripristinato nulla."),
                 48, kTitoloFine);
@@ -494,15 +542,21 @@ void EseguiRipristino()
         manutenzione::ArchivioInLinea::Riapri(codice, descrizione);
 }
 
-bool InstallaArchivioRipristinato(const QString& cCodice, const QString& cDescrizione)
+bool InstallaArchivioRipristinato(const QString& cCodice, const QString& cDescrizione,
+    sostituzioneArchivio::Possesso& possesso)
 {
-    while (!SostituisciArchivio(cCodice)) {
+    while (!SostituisciArchivio(cCodice, possesso)) {
         const int risposta = Chiedi(DomandaRipristino(cCodice));
         if (risposta != 0)
             return risposta == kIgnora;
     }
     ScriviCatalogo(cCodice, cDescrizione);
     return true;
+}
+
+void ImpostaPuntoDiProva(std::function<void(const QString& punto)> punto)
+{
+    g_puntoDiProva = std::move(punto);
 }
 
 } // namespace mBackupRestore

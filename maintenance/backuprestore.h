@@ -3,7 +3,13 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
+
+namespace sostituzioneArchivio {
+class Possesso;
+}
 
 // Backup of archives into a package of the packing engine (QOBackup) and restore from one. Every
 // file of an archive is staged flat under "{ARCHIVIO}{<key>}..." in a temporary folder, where
@@ -28,7 +34,9 @@ inline constexpr int kCopiato = 1, kInterrompi = 3, kIgnora = 5;
 // left something out says so after it is written. When no archive is left to copy, no package is
 // written and a message says so. True when the package was written; false otherwise, after
 // "Copia di sicurezza interrotta!" on Interrompi, on any error and for a code that is not a key. A
-// previous package is replaced only by a whole new one.
+// previous package is replaced only by a whole new one. An archive is staged only while no restore
+// owns it (see core/sostituzionearchivio.h); while one does, the same question is asked with that
+// cause.
 // `proprietario` (may be nullptr) owns the engine's dialogs. The caller closes the archive in line
 // first when it is among the archives.
 bool EseguiCopiaSicurezza(const QString& cTitolo, const QString& cDestinazione, const QString& cCommento,
@@ -44,13 +52,22 @@ int CompattaOCopiaFile(const QString& cTipo, const QString& cCodice, const QStri
 // every archive found in it and swaps it into place, then opens the archive in line again. A
 // rebuilt archive is refused, with a message, unless its archive database is there and every
 // database of it opens whole with this installation's key and has the structure the program
-// declares for it.
+// declares for it. Each archive is rebuilt, checked and swapped while the restore owns it; while
+// another workstation has it in line, restores or backs it up, the restore asks (Interrompi /
+// Riprova / Ignora) with that cause, and Ignora leaves the archive as it is.
 // Stops with "Ripristino copie interrotto!" on an error or Interrompi.
 void EseguiRipristino();
 
 // Swaps the rebuilt folder "__<cCodice>" of the archives folder into place (the old folder kept
-// as "<cCodice>.BAK", see core/sostituzionearchivio.h) and writes the archive's catalogue row. True
-// when done or when the user chose Ignora after a failed swap; false on Interrompi.
-bool InstallaArchivioRipristinato(const QString& cCodice, const QString& cDescrizione);
+// as "<cCodice>.BAK", see core/sostituzionearchivio.h) and writes the archive's catalogue row, under
+// `possesso`, the hold the restore took on the archive before its rebuild. True when done or when
+// the user chose Ignora after a failed swap; false on Interrompi.
+bool InstallaArchivioRipristinato(const QString& cCodice, const QString& cDescrizione,
+    sostituzioneArchivio::Possesso& possesso);
+
+// For tests only: `punto` is called with "copia <code>" once a backup has staged the database of an
+// archive and not yet its attachments, and with "ripristino <code>" once a restore owns an archive,
+// before its rebuild. Nothing is called unless set; an empty function takes it away.
+void ImpostaPuntoDiProva(std::function<void(const QString& punto)> punto);
 
 } // namespace mBackupRestore

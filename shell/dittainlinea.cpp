@@ -130,8 +130,15 @@ bool VerificaArchivio(bool bMessaggio)
 {
     if (Codice.isEmpty())
         return false;
-    // A restore stopped in the middle of its swap is finished before the archive is looked for.
-    sostituzioneArchivio::Completa(Codice);
+    // A restore stopped in the middle of its swap is finished before the archive is looked for;
+    // until it can be, the names do not tell where the archive is.
+    if (!sostituzioneArchivio::Completa(Codice)) {
+        if (bMessaggio)
+            ErroreApertura(QStringLiteral("la sostituzione con l'archivio ripristinato non è completa (ripristino in "
+                                          "corso su un'altra postazione, o cartelle dell'archivio da verificare)."));
+        NessunArchivio();
+        return false;
+    }
     if (!fileArchivio::Risolvi(qoSistema::Percorso(5), QStringLiteral("PROTOCOLLO.MDB")).isEmpty())
         return mStruttureMDB::StrutturaProtocollo(Codice, true);
     ArchivioMancante(bMessaggio, Codice);

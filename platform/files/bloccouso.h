@@ -7,7 +7,9 @@
 // deletion of the archive takes the exclusive one, which no other open of the file can share.
 // Locks end with the object (its descriptor is closed). A file system without lock support
 // counts as free: the lock is then "taken" without being held. The same locks on another file
-// guard other work on shared folders (the swap of a restored archive).
+// guard other work on shared folders (the swap of a restored archive). A lock that Prendi gives is
+// on the file that stands under the name asked for when it returns, even when a folder of the path
+// was renamed meanwhile.
 class BloccoUso
 {
 public:

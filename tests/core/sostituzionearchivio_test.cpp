@@ -1,5 +1,6 @@
 #include "core/percorsi.h"
 #include "core/sostituzionearchivio.h"
+#include "platform/files/bloccouso.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <iterator>
 #include <ostream>
+#include <utility>
 
 inline void PrintTo(const QString& testo, std::ostream* uscita)
 {
@@ -25,11 +28,16 @@ QStringList Ordinate(QStringList voci)
     return voci;
 }
 
-// Folders of archive A as "name=content", a "+" for the mark of a rebuilt folder; each folder
-// holds its content in the file "versione".
+// Folders of archive A as "name=content", a "+" for the mark of a rebuilt folder and a "!" for the
+// mark of one that sets the archive aside as not valid; each folder holds its content in the file
+// "versione".
 class SostituzioneArchivio : public ::testing::Test
 {
 protected:
+    // In the order of their letters from the end of a content.
+    static inline const std::pair<QChar, QString> kSegni[] = {{u'!', QStringLiteral("/.nonvalido")},
+                                                              {u'+', QStringLiteral("/.ripristino")}};
+
     void SetUp() override { qoSistema::Percorso(4, m_archivi.path() + u'/'); }
     void TearDown() override
     {
@@ -44,10 +52,11 @@ protected:
             QString contenuto = voce.section(u'=', 1);
             const QString cartella = m_archivi.filePath(nome);
             ASSERT_TRUE(QDir().mkpath(cartella));
-            if (contenuto.endsWith(u'+')) {
-                contenuto.chop(1);
-                QFile(cartella + QStringLiteral("/.ripristino")).open(QIODevice::WriteOnly);
-            }
+            for (const auto& [segno, file] : kSegni)
+                if (contenuto.endsWith(segno)) {
+                    contenuto.chop(1);
+                    QFile(cartella + file).open(QIODevice::WriteOnly);
+                }
             QFile file(cartella + QStringLiteral("/versione"));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(contenuto.toUtf8());
@@ -61,10 +70,20 @@ protected:
         for (const QString& nome : archivi.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
             QFile file(archivi.filePath(nome + QStringLiteral("/versione")));
             const QString contenuto = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-            const bool segnata = QFile::exists(archivi.filePath(nome + QStringLiteral("/.ripristino")));
-            voci << nome + u'=' + contenuto + (segnata ? QStringLiteral("+") : QString());
+            QString segni;
+            for (auto segno = std::crbegin(kSegni); segno != std::crend(kSegni); ++segno)
+                if (QFile::exists(archivi.filePath(nome + segno->second)))
+                    segni += segno->first;
+            voci << nome + u'=' + contenuto + segni;
         }
         return Ordinate(voci);
+    }
+
+    // The swap as a restore makes it, with the restore's hold on A.
+    static bool Sostituisci(sostituzioneArchivio::Sostituito sostituito = sostituzioneArchivio::Sostituito::Conservato)
+    {
+        sostituzioneArchivio::Possesso possesso;
+        return possesso.Prendi(QStringLiteral("A")).isEmpty() && possesso.Sostituisci(sostituito);
     }
 
     QTemporaryDir m_archivi;
@@ -100,6 +119,17 @@ TEST_F(SostituzioneArchivio, AHalfDoneSwapIsFinishedFromWhereverItStopped)
          false},
         {"nor are two copies beside a rebuilt folder", {"A=x", "A.BAK=w", ".A.VECCHIO=v", ".A.NUOVO=y+"},
          {"A=x", "A.BAK=w", ".A.VECCHIO=v", ".A.NUOVO=y+"}, false},
+        // The archive set aside as not valid, the copy kept: no state leaves A missing.
+        {"rebuilt folder ready to replace an archive not valid", {"A=x", "A.BAK=w", ".A.NUOVO=y+!"},
+         {"A=y", "A.BAK=w", "A.NONVALIDO=x"}, true},
+        {"an older archive not valid goes", {"A=x", "A.BAK=w", "A.NONVALIDO=v", ".A.NUOVO=y+!"},
+         {"A=y", "A.BAK=w", "A.NONVALIDO=x"}, true},
+        {"older archive not valid deleted halfway", {"A=x", "A.BAK=w", ".A.ELIMINA=v", ".A.NUOVO=y+!"},
+         {"A=y", "A.BAK=w", "A.NONVALIDO=x"}, true},
+        {"archive not valid set aside", {"A.NONVALIDO=x", "A.BAK=w", ".A.NUOVO=y+!"},
+         {"A=y", "A.BAK=w", "A.NONVALIDO=x"}, true},
+        {"rebuilt archive in place, marks left", {"A=y+!", "A.BAK=w", "A.NONVALIDO=x"},
+         {"A=y", "A.BAK=w", "A.NONVALIDO=x"}, true},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.caso);
@@ -120,6 +150,7 @@ TEST_F(SostituzioneArchivio, TheRebuiltFolderTakesThePlaceAndTheArchiveBecomesTh
         const char* caso;
         QStringList prima;
         QStringList dopo;
+        sostituzioneArchivio::Sostituito sostituito = sostituzioneArchivio::Sostituito::Conservato;
     } casi[] = {
         {"archive and older copy", {"A=x", "A.BAK=w", "__A=y"}, {"A=y", "A.BAK=x"}},
         {"archive only", {"A=x", "__A=y"}, {"A=y", "A.BAK=x"}},
@@ -127,6 +158,10 @@ TEST_F(SostituzioneArchivio, TheRebuiltFolderTakesThePlaceAndTheArchiveBecomesTh
         {"no archive, an old copy stays", {"A.BAK=w", "__A=y"}, {"A=y", "A.BAK=w"}},
         {"a swap left half done goes first", {"A=x", ".A.VECCHIO=w", ".A.NUOVO=y+", "__A=z"},
          {"A=z", "A.BAK=y"}},
+        {"archive set aside as not valid", {"A=x", "A.BAK=w", "A.NONVALIDO=v", "__A=y"},
+         {"A=y", "A.BAK=w", "A.NONVALIDO=x"}, sostituzioneArchivio::Sostituito::Scartato},
+        {"a mark of an earlier swap that set the archive aside is not followed", {"A=x", "__A=y!"},
+         {"A=y", "A.BAK=x"}},
     };
     for (const sostituzioneArchivio::Scambio scambio : {sostituzioneArchivio::Scambio{}, &SenzaScambio}) {
         sostituzioneArchivio::ImpostaScambio(scambio);
@@ -134,7 +169,7 @@ TEST_F(SostituzioneArchivio, TheRebuiltFolderTakesThePlaceAndTheArchiveBecomesTh
             SCOPED_TRACE(::testing::Message() << caso.caso << (scambio ? ", without exchange" : ""));
             QDir(m_archivi.path()).removeRecursively();
             Prepara(caso.prima);
-            EXPECT_TRUE(sostituzioneArchivio::Sostituisci(QStringLiteral("A")));
+            EXPECT_TRUE(Sostituisci(caso.sostituito));
             EXPECT_EQ(Stato(), Ordinate(caso.dopo));
         }
     }
@@ -147,21 +182,68 @@ TEST_F(SostituzioneArchivio, ASwapThatCannotBeMadeLeavesEveryFolderAsItWas)
     QFile file(m_archivi.filePath(QStringLiteral("A")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_FALSE(sostituzioneArchivio::Sostituisci(QStringLiteral("A")));
+    EXPECT_FALSE(Sostituisci());
     EXPECT_EQ(Stato(), Ordinate({"A.BAK=w", "__A=y+"}));
     EXPECT_TRUE(QFileInfo(m_archivi.filePath(QStringLiteral("A"))).isFile());
 
     // Another process swapping holds the lock.
     QFile::remove(m_archivi.filePath(QStringLiteral("A")));
     Prepara({"A=x", ".A.NUOVO=z+"});
-    QFile blocco(m_archivi.filePath(QStringLiteral(".ripristino.uso")));
-    ASSERT_TRUE(blocco.open(QIODevice::ReadWrite));
-    struct flock esclusivo {};
-    esclusivo.l_type = F_WRLCK;
-    ASSERT_EQ(::fcntl(blocco.handle(), F_OFD_SETLK, &esclusivo), 0);
-    EXPECT_FALSE(sostituzioneArchivio::Completa(QStringLiteral("A")));
-    EXPECT_FALSE(sostituzioneArchivio::Sostituisci(QStringLiteral("A")));
-    EXPECT_EQ(Stato(), Ordinate({".A.NUOVO=z+", "A=x", "A.BAK=w", "__A=y+"}));
+    struct
+    {
+        const char* caso;
+        QString cartella;
+        QString file;
+        short tipo;
+        QString causa;
+    } const altri[] = {
+        {"swapping", m_archivi.path(), QStringLiteral(".ripristino.uso"), F_WRLCK,
+         QStringLiteral("la sostituzione dell'archivio lasciata a metà da un ripristino precedente non può essere "
+                        "completata")},
+        {"with A in line", m_archivi.filePath(QStringLiteral("A")), QStringLiteral("Protocollo.uso"), F_RDLCK,
+         QStringLiteral("la sostituzione dell'archivio lasciata a metà da un ripristino precedente non può essere "
+                        "completata")},
+        {"restoring A", m_archivi.path(), QStringLiteral(".A.ripristino.uso"), F_WRLCK,
+         QStringLiteral("ripristino o copia di sicurezza dell'archivio in corso su un'altra postazione")},
+        {"backing A up", m_archivi.path(), QStringLiteral(".A.ripristino.uso"), F_RDLCK,
+         QStringLiteral("ripristino o copia di sicurezza dell'archivio in corso su un'altra postazione")},
+    };
+    for (const auto& altro : altri) {
+        SCOPED_TRACE(altro.caso);
+        QFile blocco(altro.cartella + u'/' + altro.file);
+        ASSERT_TRUE(blocco.open(QIODevice::ReadWrite));
+        struct flock preso {};
+        preso.l_type = altro.tipo;
+        ASSERT_EQ(::fcntl(blocco.handle(), F_OFD_SETLK, &preso), 0);
+        if (altro.file != u".A.ripristino.uso") {
+            EXPECT_FALSE(sostituzioneArchivio::Completa(QStringLiteral("A")));
+        }
+        sostituzioneArchivio::Possesso possesso;
+        EXPECT_EQ(possesso.Prendi(QStringLiteral("A")), altro.causa);
+        EXPECT_FALSE(possesso.Sostituisci());
+        EXPECT_EQ(Stato(), Ordinate({".A.NUOVO=z+", "A=x", "A.BAK=w", "__A=y+"}));
+    }
+}
+
+// Once the rebuilt folder waits with A in line elsewhere, the swap is left for later.
+TEST_F(SostituzioneArchivio, ARestoreHoldingTheArchiveKeepsOthersFromItUntilItLetsGo)
+{
+    Prepara({"A=x", "__A=y"});
+    sostituzioneArchivio::Possesso possesso;
+    ASSERT_EQ(possesso.Prendi(QStringLiteral("A")), QString());
+    BloccoUso inLinea;
+    EXPECT_FALSE(inLinea.Prendi(m_archivi.filePath(QStringLiteral("A/")), BloccoUso::Modo::Condiviso));
+    BloccoUso copia;
+    EXPECT_EQ(sostituzioneArchivio::PrendiPerCopia(copia, QStringLiteral("A")),
+              QStringLiteral("ripristino dell'archivio in corso su un'altra postazione"));
+    EXPECT_TRUE(possesso.Sostituisci());
+    // The use of the archive now in place is free; the hold still keeps backups away.
+    EXPECT_TRUE(inLinea.Prendi(m_archivi.filePath(QStringLiteral("A/")), BloccoUso::Modo::Condiviso));
+    inLinea.Rilascia();
+    EXPECT_FALSE(sostituzioneArchivio::PrendiPerCopia(copia, QStringLiteral("A")).isEmpty());
+    possesso.Rilascia();
+    EXPECT_EQ(sostituzioneArchivio::PrendiPerCopia(copia, QStringLiteral("A")), QString());
+    EXPECT_EQ(Stato(), Ordinate({"A=y", "A.BAK=x"}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/dichiarazioni.h"
 #include "core/diritti.h"
 #include "core/sistema.h"
+#include "core/sostituzionearchivio.h"
 #include "maintenance/backuprestore.h"
 #include "platform/backup/qobackup.h"
 #include "platform/db/compaction.h"
@@ -238,7 +239,10 @@ TEST_F(BackupRestoreTest, ARestoreSwapsEachArchiveInKeepsTheOldFolderAndRecordsT
     Ripristina(Pacchetto());
 
     EXPECT_TRUE(risposte.mostrati().isEmpty());
-    EXPECT_EQ(m_stadioVisto, (QStringList{"{ARCHIVIO}{A}", "{ARCHIVIO}{__A}"})) << "no marker for a kept copy";
+    // The restore locks that the backup left are entries of the archives folder too.
+    EXPECT_EQ(m_stadioVisto, (QStringList{"{ARCHIVIO}{.A.ripristino.uso}", "{ARCHIVIO}{.B.ripristino.uso}",
+                                          "{ARCHIVIO}{A}", "{ARCHIVIO}{__A}"}))
+        << "no marker for a kept copy";
     EXPECT_TRUE(QDir(qoSistema::Percorso(7)).entryList({QStringLiteral("{ARCHIVIO}{A}")}, QDir::Files).isEmpty());
     EXPECT_EQ(m_azioni, (QStringList{QStringLiteral("chiudi"), QStringLiteral("riapri A Cambiata")}));
     const QString a = archivi() + QStringLiteral("A/");
@@ -292,7 +296,10 @@ TEST_F(BackupRestoreTest, AFailedSwapWithInterrompiPutsTheArchiveFolderBackAndSt
     DueArchivi();
     // No rebuilt folder "__A": the second rename fails after the first one moved "A" aside.
     qoSistema::RisposteMessaggio risposte({qoSistema::kRiprova, qoSistema::kInterrompi});
-    EXPECT_FALSE(mBackupRestore::InstallaArchivioRipristinato(QStringLiteral("A"), QStringLiteral("Alfa")));
+    sostituzioneArchivio::Possesso possesso;
+    ASSERT_EQ(possesso.Prendi(QStringLiteral("A")), QString());
+    EXPECT_FALSE(mBackupRestore::InstallaArchivioRipristinato(QStringLiteral("A"), QStringLiteral("Alfa"), possesso));
+    possesso.Rilascia();
     EXPECT_EQ(risposte.mostrati().size(), 2);
     EXPECT_TRUE(QFile::exists(archivi() + QStringLiteral("A/Protocollo.mdb")));
     EXPECT_FALSE(QFileInfo::exists(archivi() + QStringLiteral("A.BAK")));

@@ -3,11 +3,11 @@
 // The archives of a private data folder with the catalogue open, a private temporary folder, and
 // the archive in line replaced by a recorder of what the maintenance windows do with it; the
 // restore's answers.
+#include "tests/maintenance/scelta_pacchetto.h"
 #include "tests/shell/archivi_fixture.h"
 
 #include "core/percorsi.h"
 #include "maintenance/archivioinlinea.h"
-#include "platform/backup/package_chooser.h"
 #include "platform/zip/qozip.h"
 
 #include <QDir>
@@ -72,32 +72,4 @@ protected:
     QString m_codice;
     QString m_descrizione;
     QStringList m_azioni;
-};
-
-// The restore's questions answered: this package (empty: cancel) and every entry of it.
-class SceltaPacchetto : public platform::PackageChooser
-{
-public:
-    explicit SceltaPacchetto(QString pacchetto, QStringList* visti = nullptr)
-        : m_pacchetto(std::move(pacchetto)), m_visti(visti)
-    {
-    }
-    QString choosePackage(QWidget*, const QString&) override
-    {
-        // What the engine finds in the restore folder when it asks.
-        if (m_visti)
-            *m_visti = QDir(qoSistema::Percorso(7)).entryList(QDir::Files, QDir::Name);
-        return m_pacchetto;
-    }
-    QStringList chooseEntries(QWidget*, const platform::PackageContents& contenuto) override
-    {
-        QStringList nomi;
-        for (const auto& voce : contenuto.entries)
-            nomi << voce.name;
-        return nomi;
-    }
-
-private:
-    QString m_pacchetto;
-    QStringList* m_visti;
 };

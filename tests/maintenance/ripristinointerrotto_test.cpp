@@ -101,8 +101,8 @@ protected:
         return QString::fromUtf8(Leggi(cartella + QStringLiteral("/Allegati/versione")));
     }
 
-    // Another process rebuilding "__A" from X and Y in turn and swapping it in, until killed after
-    // `attesaMs`.
+    // Another process rebuilding "__A" from X and Y in turn and swapping it in, every third time
+    // setting the archive aside as not valid, until killed after `attesaMs`.
     void SostituzioniInterrotte(int attesaMs)
     {
         const pid_t figlio = ::fork();
@@ -110,11 +110,15 @@ protected:
         if (figlio == 0) {
             const fs::path ricostruzione = Percorso(archivi() + QStringLiteral("__A"));
             for (unsigned n = 0;; ++n) {
+                sostituzioneArchivio::Possesso possesso;
+                const bool preso = possesso.Prendi(QStringLiteral("A")).isEmpty();
                 std::error_code ignorato;
                 fs::remove_all(ricostruzione, ignorato);
                 fs::copy(Percorso(Modello(n % 2 ? QStringLiteral("X") : QStringLiteral("Y"))), ricostruzione,
                          fs::copy_options::recursive, ignorato);
-                ++(sostituzioneArchivio::Sostituisci(QStringLiteral("A")) ? m_contatori->fatte : m_contatori->fallite);
+                const auto sostituito = n % 3 == 2 ? sostituzioneArchivio::Sostituito::Scartato
+                                                   : sostituzioneArchivio::Sostituito::Conservato;
+                ++(preso && possesso.Sostituisci(sostituito) ? m_contatori->fatte : m_contatori->fallite);
             }
         }
         QThread::msleep(static_cast<unsigned long>(attesaMs));
@@ -123,6 +127,8 @@ protected:
         ASSERT_EQ(::waitpid(figlio, &stato, 0), figlio);
         ASSERT_TRUE(WIFSIGNALED(stato));
     }
+
+    QString NonValido() const { return archivi() + QStringLiteral("A.NONVALIDO"); }
 
     // The folders of the archives folder that belong to archive A, "__A" aside.
     QStringList CartelleDiA() const
@@ -159,11 +165,12 @@ TEST_F(RipristinoInterrotto, AfterKillsAtRandomPointsTheArchiveIsWholeAndTheNext
         EXPECT_TRUE(!conArchivio || !archivio.isEmpty()) << "a broken archive";
         EXPECT_TRUE(!conCopia || !copia.isEmpty()) << "a broken kept copy";
         const QString corrente = conArchivio ? archivio : copia;
+        EXPECT_TRUE(!QFileInfo::exists(NonValido()) || !VersioneIntera(NonValido()).isEmpty()) << "a broken archive set aside";
 
         if (giro % 2 == 0) {
             // The next open finishes the swap; the archive of the kill is still there.
             mDittaInLinea::ImpostaDittaInLinea(QStringLiteral("A"));
-            EXPECT_TRUE(mDittaInLinea::VerificaArchivio(false));
+            EXPECT_TRUE(mDittaInLinea::VerificaArchivio(false)) << "the archive is missing";
             mDittaInLinea::ImpostaDittaInLinea({});
             EXPECT_FALSE(QFileInfo::exists(Archivio() + QStringLiteral("/.ripristino")));
         } else {
@@ -173,12 +180,16 @@ TEST_F(RipristinoInterrotto, AfterKillsAtRandomPointsTheArchiveIsWholeAndTheNext
             mBackupRestore::EseguiRipristino();
             EXPECT_TRUE(risposte.mostrati().isEmpty());
         }
-        EXPECT_EQ(CartelleDiA(), (QStringList{QStringLiteral("A"), QStringLiteral("A.BAK")}));
+        QStringList attese{QStringLiteral("A"), QStringLiteral("A.BAK")};
+        if (QFileInfo::exists(NonValido()))
+            attese << QStringLiteral("A.NONVALIDO");
+        EXPECT_EQ(CartelleDiA(), attese);
         const QString dopo = VersioneIntera(Archivio());
         const QString copiaDopo = VersioneIntera(Copia());
         EXPECT_FALSE(copiaDopo.isEmpty());
         if (giro % 2 == 0)
-            EXPECT_TRUE(dopo == corrente || copiaDopo == corrente) << "the archive of the kill is lost";
+            EXPECT_TRUE(dopo == corrente || copiaDopo == corrente || VersioneIntera(NonValido()) == corrente)
+                << "the archive of the kill is lost";
         else
             EXPECT_EQ(dopo, QStringLiteral("Z"));
     }
