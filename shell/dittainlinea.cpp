@@ -151,16 +151,24 @@ void ApriArchivio(bool bMessaggio, bool bAttesa, bool bMainAbilitato)
         ImpostaDittaInLinea({});
         return;
     }
-    // Another workstation is deleting this archive: for this one it is missing. A marker that
-    // cannot be created at all is told as it is.
+    // Another workstation is deleting this archive: for this one it is missing; one that restores
+    // it is named. A marker that cannot be created at all is told as it is.
     if (!g_bloccoUso.Prendi(qoSistema::Percorso(5), BloccoUso::Modo::Condiviso)) {
-        if (g_bloccoUso.Motivo().isEmpty()) {
-            ArchivioMancante(bMessaggio, Codice);
-        } else {
+        BloccoUso ripristino;
+        const QString ripristinato = g_bloccoUso.Motivo().isEmpty()
+                                         ? sostituzioneArchivio::PrendiPerCopia(ripristino, Codice)
+                                         : QString();
+        if (!g_bloccoUso.Motivo().isEmpty()) {
             ErroreApertura(QStringLiteral("il file \"") + BloccoUso::kNomeFile +
                            QStringLiteral("\" non può essere creato nella cartella dell'archivio (") +
                            g_bloccoUso.Motivo() + QStringLiteral(")."));
             NessunArchivio();
+        } else if (!ripristinato.isEmpty()) {
+            if (bMessaggio)
+                ErroreApertura(ripristinato + u'.');
+            NessunArchivio();
+        } else {
+            ArchivioMancante(bMessaggio, Codice);
         }
         return;
     }

@@ -207,7 +207,8 @@ TEST_F(PostazioniArchivio, ARestoreTouchesNoArchiveThatAnotherWorkstationHasInLi
 }
 
 // Two workstations restore A from two packages at once: the second waits for the first, is told
-// why, and Riprova puts its package in place; each state is whole, none mixed.
+// why, and Riprova puts its package in place; each state is whole, none mixed. An open of A
+// meanwhile is refused with the same cause.
 TEST_F(PostazioniArchivio, TwoWorkstationsRestoringOneArchiveTakeTurnsAndTheSecondIsToldWhy)
 {
     const QString primo = Pacchetto(QStringLiteral("primo"), 40);
@@ -216,6 +217,17 @@ TEST_F(PostazioniArchivio, TwoWorkstationsRestoringOneArchiveTakeTurnsAndTheSeco
 
     Postazione uno({QStringLiteral("ripristina"), dati(), primo, QStringLiteral("ripristino A")});
     ASSERT_EQ(uno.Attendi({QStringLiteral("punto")}), QStringLiteral("punto ripristino A")) << uno.Righe().toStdString();
+    {
+        // Meanwhile this workstation cannot open A, and is told why.
+        qoSistema::RisposteMessaggio risposte;
+        mDittaInLinea::ImpostaDittaInLinea(QStringLiteral("A"));
+        mDittaInLinea::ApriArchivio(true, false, false);
+        ASSERT_EQ(risposte.mostrati().size(), 1);
+        EXPECT_EQ(risposte.mostrati().at(0).testo, QStringLiteral("Impossibile aprire l'archivio con codice 'A': "
+                                                                  "ripristino dell'archivio in corso su un'altra "
+                                                                  "postazione."));
+        EXPECT_EQ(mDittaInLinea::Codice, QString());
+    }
     Postazione due({QStringLiteral("ripristina"), dati(), secondo});
     const QString domanda = due.Attendi({QStringLiteral("domanda"), QStringLiteral("fine")});
     EXPECT_TRUE(domanda.startsWith(QStringLiteral("domanda Errore durante il ripristino dell'Archivio A ")
