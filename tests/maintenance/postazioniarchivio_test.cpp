@@ -161,6 +161,26 @@ protected:
         return StatoDi(estratti + QStringLiteral("/{ARCHIVIO}{A}Protocollo.mdb"), estratti + QStringLiteral("/Allegati"));
     }
 
+    // Whether the restore of `postazione` asks about A because another restore or a backup has it.
+    static bool AttendeAltroRipristino(Postazione& postazione)
+    {
+        const QString domanda = postazione.Attendi({QStringLiteral("domanda"), QStringLiteral("fine")});
+        EXPECT_TRUE(domanda.startsWith(QStringLiteral("domanda Errore durante il ripristino dell'Archivio A ")
+                                       + kRipristinoInCorso))
+            << postazione.Righe().toStdString();
+        return domanda.startsWith(u"domanda");
+    }
+
+    // The restore of `postazione`, when it `attende`, answered Riprova; it ends.
+    static void RiprovaEFinisce(Postazione& postazione, bool attende)
+    {
+        if (attende) {
+            postazione.Rispondi("riprova");
+            EXPECT_EQ(postazione.Attendi({QStringLiteral("fine")}), QStringLiteral("fine")) << postazione.Righe().toStdString();
+        }
+        EXPECT_TRUE(postazione.Finita());
+    }
+
     QStringList Ripristina(const QString& pacchetto, const std::function<std::uint8_t(const QString&)>& risposta)
     {
         QStringList domande;
@@ -229,20 +249,13 @@ TEST_F(PostazioniArchivio, TwoWorkstationsRestoringOneArchiveTakeTurnsAndTheSeco
         EXPECT_EQ(mDittaInLinea::Codice, QString());
     }
     Postazione due({QStringLiteral("ripristina"), dati(), secondo});
-    const QString domanda = due.Attendi({QStringLiteral("domanda"), QStringLiteral("fine")});
-    EXPECT_TRUE(domanda.startsWith(QStringLiteral("domanda Errore durante il ripristino dell'Archivio A ")
-                                   + kRipristinoInCorso))
-        << due.Righe().toStdString();
+    const bool attende = AttendeAltroRipristino(due);
 
     uno.Rispondi("avanti");
     EXPECT_EQ(uno.Attendi({QStringLiteral("fine")}), QStringLiteral("fine")) << uno.Righe().toStdString();
     EXPECT_TRUE(uno.Finita());
     EXPECT_EQ(StatoCartella(Archivio()), QStringLiteral("primo|primo|40"));
-    if (domanda.startsWith(u"domanda")) {
-        due.Rispondi("riprova");
-        EXPECT_EQ(due.Attendi({QStringLiteral("fine")}), QStringLiteral("fine")) << due.Righe().toStdString();
-    }
-    EXPECT_TRUE(due.Finita());
+    RiprovaEFinisce(due, attende);
     EXPECT_FALSE(due.Righe().contains(QStringLiteral("messaggio"))) << due.Righe().toStdString();
     EXPECT_EQ(StatoCartella(Archivio()), QStringLiteral("secondo|secondo|30"));
     EXPECT_EQ(StatoCartella(Archivio() + QStringLiteral(".BAK")), QStringLiteral("primo|primo|40"));
@@ -260,21 +273,14 @@ TEST_F(PostazioniArchivio, ARestoreWaitsForTheBackupStagingTheArchiveSoThePackag
                       QStringLiteral("copia A")});
     ASSERT_EQ(copia.Attendi({QStringLiteral("punto")}), QStringLiteral("punto copia A")) << copia.Righe().toStdString();
     Postazione ripristino({QStringLiteral("ripristina"), dati(), pacchetto});
-    const QString domanda = ripristino.Attendi({QStringLiteral("domanda"), QStringLiteral("fine")});
-    EXPECT_TRUE(domanda.startsWith(QStringLiteral("domanda Errore durante il ripristino dell'Archivio A ")
-                                   + kRipristinoInCorso))
-        << ripristino.Righe().toStdString();
+    const bool attende = AttendeAltroRipristino(ripristino);
 
     copia.Rispondi("avanti");
     EXPECT_EQ(copia.Attendi({QStringLiteral("fine")}), QStringLiteral("fine copiata")) << copia.Righe().toStdString();
     EXPECT_TRUE(copia.Finita());
     EXPECT_EQ(StatoPacchetto(Copie(QStringLiteral("nuova/Pelvora.QOB"))), QStringLiteral("corrente|corrente|25"));
 
-    if (domanda.startsWith(u"domanda")) {
-        ripristino.Rispondi("riprova");
-        EXPECT_EQ(ripristino.Attendi({QStringLiteral("fine")}), QStringLiteral("fine")) << ripristino.Righe().toStdString();
-    }
-    EXPECT_TRUE(ripristino.Finita());
+    RiprovaEFinisce(ripristino, attende);
     EXPECT_EQ(StatoCartella(Archivio()), QStringLiteral("ripristinato|ripristinato|20"));
 }
 
