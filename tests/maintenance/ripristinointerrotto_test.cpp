@@ -8,6 +8,7 @@
 #include "platform/backup/qobackup.h"
 #include "platform/db/compaction.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <atomic>
@@ -102,14 +103,16 @@ protected:
     }
 
     // Another process rebuilding "__A" from X and Y in turn and swapping it in, every third time
-    // setting the archive aside as not valid, until killed after `attesaMs`.
-    void SostituzioniInterrotte(int attesaMs)
+    // setting the archive aside as not valid (round `primo` first), killed `attesaMs` after its
+    // first swap is made: however slow the machine, the kill falls at any point of a later one.
+    void SostituzioniInterrotte(int attesaMs, unsigned primo)
     {
+        const int fatte = m_contatori->fatte.load();
         const pid_t figlio = ::fork();
         ASSERT_GE(figlio, 0);
         if (figlio == 0) {
             const fs::path ricostruzione = Percorso(archivi() + QStringLiteral("__A"));
-            for (unsigned n = 0;; ++n) {
+            for (unsigned n = primo;; ++n) {
                 sostituzioneArchivio::Possesso possesso;
                 const bool preso = possesso.Prendi(QStringLiteral("A")).isEmpty();
                 std::error_code ignorato;
@@ -121,6 +124,8 @@ protected:
                 ++(preso && possesso.Sostituisci(sostituito) ? m_contatori->fatte : m_contatori->fallite);
             }
         }
+        for (QDeadlineTimer scadenza(240000); m_contatori->fatte.load() == fatte && !scadenza.hasExpired();)
+            QThread::msleep(2);
         QThread::msleep(static_cast<unsigned long>(attesaMs));
         ASSERT_EQ(::kill(figlio, SIGKILL), 0);
         int stato = 0;
@@ -154,7 +159,7 @@ TEST_F(RipristinoInterrotto, AfterKillsAtRandomPointsTheArchiveIsWholeAndTheNext
     for (int giro = 0; giro < 12; ++giro) {
         SCOPED_TRACE(::testing::Message() << "kill " << giro);
         sostituzioneArchivio::ImpostaScambio(giro % 4 >= 2 ? &SenzaScambio : nullptr);
-        SostituzioniInterrotte(attesa(casuale));
+        SostituzioniInterrotte(attesa(casuale), static_cast<unsigned>(giro));
 
         // Whatever is under the archive's name or its copy's is whole; one of them is there.
         const bool conArchivio = QFileInfo(Archivio()).isDir();
