@@ -8,6 +8,7 @@
 #include "platform/backup/qobackup.h"
 #include "platform/db/compaction.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <atomic>
@@ -40,6 +41,7 @@ bool SenzaScambio(const QByteArray&, const QByteArray&)
 // What the killed process managed, seen by both processes.
 struct Contatori
 {
+    std::atomic<int> avviate{0};
     std::atomic<int> fatte{0};
     std::atomic<int> fallite{0};
 };
@@ -101,10 +103,12 @@ protected:
         return QString::fromUtf8(Leggi(cartella + QStringLiteral("/Allegati/versione")));
     }
 
-    // Another process rebuilding "__A" from X and Y in turn and swapping it in, until killed after
-    // `attesaMs`.
-    void SostituzioniInterrotte(int attesaMs)
+    // Another process rebuilding "__A" from X and Y in turn and swapping it in, killed `attesaMs`
+    // after it has started its swap number `swap` (counting from 1; the process may be slow to
+    // start on a busy machine).
+    void SostituzioniInterrotte(int swap, int attesaMs)
     {
+        const int avviate = m_contatori->avviate.load();
         const pid_t figlio = ::fork();
         ASSERT_GE(figlio, 0);
         if (figlio == 0) {
@@ -114,9 +118,12 @@ protected:
                 fs::remove_all(ricostruzione, ignorato);
                 fs::copy(Percorso(Modello(n % 2 ? QStringLiteral("X") : QStringLiteral("Y"))), ricostruzione,
                          fs::copy_options::recursive, ignorato);
+                ++m_contatori->avviate;
                 ++(sostituzioneArchivio::Sostituisci(QStringLiteral("A")) ? m_contatori->fatte : m_contatori->fallite);
             }
         }
+        for (QDeadlineTimer limite(120000); m_contatori->avviate.load() - avviate < swap && !limite.hasExpired();)
+            QThread::msleep(1);
         QThread::msleep(static_cast<unsigned long>(attesaMs));
         ASSERT_EQ(::kill(figlio, SIGKILL), 0);
         int stato = 0;
@@ -143,12 +150,13 @@ TEST_F(RipristinoInterrotto, AfterKillsAtRandomPointsTheArchiveIsWholeAndTheNext
     const unsigned seme = std::random_device()();
     SCOPED_TRACE(::testing::Message() << "seed " << seme);
     std::mt19937 casuale(seme);
-    std::uniform_int_distribution<int> attesa(5, 250);
+    std::uniform_int_distribution<int> swap(1, 3);
+    std::uniform_int_distribution<int> attesa(0, 100);
     // Each way of swapping (with the exchange, without) followed by each way of finishing.
     for (int giro = 0; giro < 12; ++giro) {
         SCOPED_TRACE(::testing::Message() << "kill " << giro);
         sostituzioneArchivio::ImpostaScambio(giro % 4 >= 2 ? &SenzaScambio : nullptr);
-        SostituzioniInterrotte(attesa(casuale));
+        SostituzioniInterrotte(swap(casuale), attesa(casuale));
 
         // Whatever is under the archive's name or its copy's is whole; one of them is there.
         const bool conArchivio = QFileInfo(Archivio()).isDir();
