@@ -52,20 +52,15 @@ protected:
     void SetUp() override
     {
         ProvaBackup::SetUp();
-        // Archive A in three versions, each with its attachments: X and Y to swap in, Z in a package.
+        // Archive A in two versions, each with its attachments, to swap in: X in place, Y kept.
         CreaArchivio(QStringLiteral("A"), QStringLiteral("Alfa"), {});
         for (int n = 0; n < kAllegati; ++n)
             Scrivi(Archivio() + QStringLiteral("/Allegati/%1.txt").arg(n), QByteArray(2048, 'a'));
         QDir().mkpath(Modello({}));
-        for (const QString& versione : {QStringLiteral("X"), QStringLiteral("Y")}) {
+        for (const QString& versione : {QStringLiteral("Y"), QStringLiteral("X")}) {
             Scrivi(Archivio() + QStringLiteral("/Allegati/versione"), versione.toUtf8());
             fs::copy(Percorso(Archivio()), Percorso(Modello(versione)), fs::copy_options::recursive);
         }
-        Scrivi(Archivio() + QStringLiteral("/Allegati/versione"), "Z");
-        QDir().mkpath(Destinazione());
-        ASSERT_TRUE(mBackupRestore::EseguiCopiaSicurezza(QStringLiteral("Backup Archivio Protocollo"), Destinazione(),
-                                                          {}, {{QStringLiteral("A"), QStringLiteral("Alfa")}}, nullptr));
-        Scrivi(Archivio() + QStringLiteral("/Allegati/versione"), "X");
         fs::copy(Percorso(Modello(QStringLiteral("Y"))), Percorso(Copia()), fs::copy_options::recursive);
 
         void* condivisa = ::mmap(nullptr, sizeof(Contatori), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -80,6 +75,16 @@ protected:
         QOBackup::ImpostaScelta(nullptr);
         mDittaInLinea::ImpostaDittaInLinea({});
         ProvaBackup::TearDown();
+    }
+
+    // A package of archive A in a third version, Z.
+    void PacchettoZ()
+    {
+        Scrivi(Archivio() + QStringLiteral("/Allegati/versione"), "Z");
+        QDir().mkpath(Destinazione());
+        ASSERT_TRUE(mBackupRestore::EseguiCopiaSicurezza(QStringLiteral("Backup Archivio Protocollo"), Destinazione(),
+                                                          {}, {{QStringLiteral("A"), QStringLiteral("Alfa")}}, nullptr));
+        Scrivi(Archivio() + QStringLiteral("/Allegati/versione"), "X");
     }
 
     QString Archivio() const { return archivi() + QStringLiteral("A"); }
@@ -142,56 +147,70 @@ protected:
         return cartelle;
     }
 
+    // Kills at random points of swaps, made with the exchange and without in turn. After every kill
+    // the archive is whole under its name or as its kept copy; then the next open, or the next
+    // restore, finishes the swap.
+    void Interruzioni(bool conRipristino)
+    {
+        const unsigned seme = std::random_device()();
+        SCOPED_TRACE(::testing::Message() << "seed " << seme);
+        std::mt19937 casuale(seme);
+        std::uniform_int_distribution<int> swap(1, 3);
+        std::uniform_int_distribution<int> attesa(0, 100);
+        for (int giro = 0; giro < 6; ++giro) {
+            SCOPED_TRACE(::testing::Message() << "kill " << giro);
+            sostituzioneArchivio::ImpostaScambio(giro % 2 ? &SenzaScambio : nullptr);
+            // The first kill comes after a finished swap at least.
+            SostituzioniInterrotte(swap(casuale) + (giro == 0 ? 1 : 0), attesa(casuale));
+
+            // Whatever is under the archive's name or its copy's is whole; one of them is there.
+            const bool conArchivio = QFileInfo(Archivio()).isDir();
+            const bool conCopia = QFileInfo::exists(Copia());
+            const QString archivio = conArchivio ? VersioneIntera(Archivio()) : QString();
+            const QString copia = conCopia ? VersioneIntera(Copia()) : QString();
+            EXPECT_TRUE(conArchivio || conCopia);
+            EXPECT_TRUE(!conArchivio || !archivio.isEmpty()) << "a broken archive";
+            EXPECT_TRUE(!conCopia || !copia.isEmpty()) << "a broken kept copy";
+            const QString corrente = conArchivio ? archivio : copia;
+
+            if (conRipristino) {
+                // The next restore finishes it and puts the package's version in place of its result.
+                QOBackup::ImpostaScelta(std::make_shared<SceltaPacchetto>(Destinazione() + QStringLiteral("/Pelvora.QOB")));
+                qoSistema::RisposteMessaggio risposte;
+                mBackupRestore::EseguiRipristino();
+                EXPECT_TRUE(risposte.mostrati().isEmpty());
+            } else {
+                // The next open finishes the swap; the archive of the kill is still there.
+                mDittaInLinea::ImpostaDittaInLinea(QStringLiteral("A"));
+                EXPECT_TRUE(mDittaInLinea::VerificaArchivio(false));
+                mDittaInLinea::ImpostaDittaInLinea({});
+                EXPECT_FALSE(QFileInfo::exists(Archivio() + QStringLiteral("/.ripristino")));
+            }
+            EXPECT_EQ(CartelleDiA(), (QStringList{QStringLiteral("A"), QStringLiteral("A.BAK")}));
+            const QString dopo = VersioneIntera(Archivio());
+            const QString copiaDopo = VersioneIntera(Copia());
+            EXPECT_FALSE(copiaDopo.isEmpty());
+            if (conRipristino)
+                EXPECT_EQ(dopo, QStringLiteral("Z"));
+            else
+                EXPECT_TRUE(dopo == corrente || copiaDopo == corrente) << "the archive of the kill is lost";
+        }
+        EXPECT_GT(m_contatori->fatte.load(), 0);
+        EXPECT_EQ(m_contatori->fallite.load(), 0);
+    }
+
     Contatori* m_contatori = nullptr;
 };
 
-TEST_F(RipristinoInterrotto, AfterKillsAtRandomPointsTheArchiveIsWholeAndTheNextOpenOrRestoreFinishesTheSwap)
+TEST_F(RipristinoInterrotto, AfterKillsAtRandomPointsTheArchiveIsWholeAndTheNextOpenFinishesTheSwap)
 {
-    const unsigned seme = std::random_device()();
-    SCOPED_TRACE(::testing::Message() << "seed " << seme);
-    std::mt19937 casuale(seme);
-    std::uniform_int_distribution<int> swap(1, 3);
-    std::uniform_int_distribution<int> attesa(0, 100);
-    // Each way of swapping (with the exchange, without) followed by each way of finishing.
-    for (int giro = 0; giro < 12; ++giro) {
-        SCOPED_TRACE(::testing::Message() << "kill " << giro);
-        sostituzioneArchivio::ImpostaScambio(giro % 4 >= 2 ? &SenzaScambio : nullptr);
-        SostituzioniInterrotte(swap(casuale), attesa(casuale));
+    Interruzioni(false);
+}
 
-        // Whatever is under the archive's name or its copy's is whole; one of them is there.
-        const bool conArchivio = QFileInfo(Archivio()).isDir();
-        const bool conCopia = QFileInfo::exists(Copia());
-        const QString archivio = conArchivio ? VersioneIntera(Archivio()) : QString();
-        const QString copia = conCopia ? VersioneIntera(Copia()) : QString();
-        EXPECT_TRUE(conArchivio || conCopia);
-        EXPECT_TRUE(!conArchivio || !archivio.isEmpty()) << "a broken archive";
-        EXPECT_TRUE(!conCopia || !copia.isEmpty()) << "a broken kept copy";
-        const QString corrente = conArchivio ? archivio : copia;
-
-        if (giro % 2 == 0) {
-            // The next open finishes the swap; the archive of the kill is still there.
-            mDittaInLinea::ImpostaDittaInLinea(QStringLiteral("A"));
-            EXPECT_TRUE(mDittaInLinea::VerificaArchivio(false));
-            mDittaInLinea::ImpostaDittaInLinea({});
-            EXPECT_FALSE(QFileInfo::exists(Archivio() + QStringLiteral("/.ripristino")));
-        } else {
-            // The next restore finishes it and puts the package's version in place of its result.
-            QOBackup::ImpostaScelta(std::make_shared<SceltaPacchetto>(Destinazione() + QStringLiteral("/Pelvora.QOB")));
-            qoSistema::RisposteMessaggio risposte;
-            mBackupRestore::EseguiRipristino();
-            EXPECT_TRUE(risposte.mostrati().isEmpty());
-        }
-        EXPECT_EQ(CartelleDiA(), (QStringList{QStringLiteral("A"), QStringLiteral("A.BAK")}));
-        const QString dopo = VersioneIntera(Archivio());
-        const QString copiaDopo = VersioneIntera(Copia());
-        EXPECT_FALSE(copiaDopo.isEmpty());
-        if (giro % 2 == 0)
-            EXPECT_TRUE(dopo == corrente || copiaDopo == corrente) << "the archive of the kill is lost";
-        else
-            EXPECT_EQ(dopo, QStringLiteral("Z"));
-    }
-    EXPECT_GT(m_contatori->fatte.load(), 0);
-    EXPECT_EQ(m_contatori->fallite.load(), 0);
+TEST_F(RipristinoInterrotto, AfterKillsAtRandomPointsTheArchiveIsWholeAndTheNextRestoreFinishesTheSwap)
+{
+    PacchettoZ();
+    Interruzioni(true);
 }
 
 } // namespace
