@@ -139,7 +139,8 @@ public:
                 failPackage(m_package, qt_error_string(error), error);
             }
             // Without locks on the file system the cleanup goes by age.
-            if ((::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) && QOFileSystem::StessoFile(fd, lockPath()))
+            const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+            if (locked && QOFileSystem::StessoFile(fd, lockPath()))
                 m_lock = fd;
             else
                 ::close(fd);
@@ -171,7 +172,8 @@ public:
         }
         m_committed = true;
         // A file system that cannot flush a folder keeps its names its own way.
-        if (const int error = flush(QFileInfo(m_package).absolutePath(), O_RDONLY | O_DIRECTORY); error != 0 && error != EINVAL)
+        const int error = flush(QFileInfo(m_package).absolutePath(), O_RDONLY | O_DIRECTORY);
+        if (error != 0 && error != EINVAL)
             failPackage(m_package, qt_error_string(error), error);
     }
 

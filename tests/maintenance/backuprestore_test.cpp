@@ -89,8 +89,9 @@ protected:
         qoSistema::RisposteMessaggio risposte;
         EXPECT_FALSE(Copia({{QStringLiteral("A"), kDescrizioneA}}));
         ASSERT_EQ(risposte.mostrati().size(), 1);
-        EXPECT_EQ(risposte.mostrati().at(0).testo, QStringLiteral("Copia di sicurezza interrotta!\r\nImpossibile scrivere in ")
-                                                       + Destinazione() + QStringLiteral(": ") + causa + u'.');
+        EXPECT_EQ(risposte.mostrati().at(0).testo,
+                  QStringLiteral("Copia di sicurezza interrotta!\r\nImpossibile scrivere in ") + Destinazione()
+                      + QStringLiteral(": ") + causa + u'.');
         EXPECT_EQ(risposte.mostrati().at(0).codice, 48);
         EXPECT_EQ(Voci(Pacchetto()),
                   (QStringList{QStringLiteral("{ARCHIVIO}{B}Protocollo.mdb"), QStringLiteral("{ARCHIVIO}{B}{DESCRIZIONE}")}));

@@ -212,7 +212,8 @@ TEST_F(Backup, ThePackagesFolderIsFlushedAfterThePackageTakesItsName)
     flushed = nullptr;
 
     ASSERT_GE(paths.size(), 2u);
-    EXPECT_THAT(paths[paths.size() - 2], ::testing::StartsWith(QFile::encodeName(destination + "/Pelvora.QOB.").toStdString()));
+    EXPECT_THAT(paths[paths.size() - 2],
+                ::testing::StartsWith(QFile::encodeName(destination + "/Pelvora.QOB.").toStdString()));
     EXPECT_EQ(paths.back(), QFile::encodeName(QDir(destination).canonicalPath()).toStdString());
 }
 
@@ -304,7 +305,8 @@ protected:
     // The names that backups make beside the package while they run.
     QStringList runNames() const
     {
-        return namesIn(destination).filter(QRegularExpression(QStringLiteral(R"(^Pelvora\.QOB\.[0-9a-z]+\.(uso|tmp|tmp\.[0-9a-z]{6})$)")));
+        static const QRegularExpression names(QStringLiteral(R"(^Pelvora\.QOB\.[0-9a-z]+\.(uso|tmp|tmp\.[0-9a-z]{6})$)"));
+        return namesIn(destination).filter(names);
     }
 
     Runs* runs = nullptr;
