@@ -397,6 +397,7 @@ bool EseguiCopiaSicurezza(const QString& cTitolo, const QString& cDestinazione, 
     const QList<ArchivioDaCopiare>& archivi, QWidget* proprietario)
 {
     QString staging;
+    QString causa; // why the package could not be written, when the user can remedy it
     try {
         QOBackup motore;
         motore.Programma = kProgramma;
@@ -437,11 +438,17 @@ bool EseguiCopiaSicurezza(const QString& cTitolo, const QString& cDestinazione, 
                                  48, kTitoloFine);
         return true;
     } catch (const Interruzione&) {
+    } catch (const QOBackupError& errore) {
+        causa = QOFileSystem::CausaScrittura(errore.ErroreScrittura());
     } catch (const std::exception&) {
     }
     if (!staging.isEmpty())
         EliminaStaging(staging);
-    qoSistema::Messaggio(QStringLiteral("Copia di sicurezza interrotta!"), 48, kTitoloFine);
+    QString messaggio = QStringLiteral("Copia di sicurezza interrotta!");
+    if (!causa.isEmpty())
+        messaggio += QStringLiteral("\r\nImpossibile scrivere in ") + QDir::toNativeSeparators(cDestinazione)
+                     + QStringLiteral(": ") + causa + u'.';
+    qoSistema::Messaggio(messaggio, 48, kTitoloFine);
     return false;
 }
 

@@ -3,7 +3,6 @@
 #include "platform/files/filesystem.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,8 +10,6 @@
 
 #include <memory>
 #include <optional>
-
-#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -54,15 +51,6 @@ std::optional<Impronta> Leggi(QFile& file, QFile* copia = nullptr)
     }
     impronta.sha256 = hash.result();
     return impronta;
-}
-
-// `descrittore` is open on the file that `percorso` names now.
-bool StessoFile(int descrittore, const QString& percorso)
-{
-    struct stat aperto {};
-    struct stat nominato {};
-    return ::fstat(descrittore, &aperto) == 0 && ::stat(QFile::encodeName(percorso).constData(), &nominato) == 0 &&
-           aperto.st_dev == nominato.st_dev && aperto.st_ino == nominato.st_ino;
 }
 
 // The mode of a new file under the user's umask, which the stored files take: on a data folder
@@ -115,7 +103,7 @@ void FileArchiviato::Copia(const QString& sorgente)
         m_blocco = ::open(QFile::encodeName(m_temporaneo).constData(), O_RDONLY | O_CLOEXEC);
         if (m_blocco >= 0) {
             ::flock(m_blocco, LOCK_EX); // without locks on the file system the cleaner goes by age
-            if (StessoFile(m_blocco, m_temporaneo))
+            if (QOFileSystem::StessoFile(m_blocco, m_temporaneo))
                 break;
         }
         m_temporaneo.clear();
@@ -157,22 +145,9 @@ void FileArchiviato::Rinomina(const QString& nome)
 
 void FileArchiviato::PulisciTemporanei(const QString& cartella)
 {
-    const QDateTime adesso = QDateTime::currentDateTimeUtc();
     for (const QFileInfo& file : QDir(cartella).entryInfoList({QStringLiteral("~pelvora-*.tmp")},
-                                                              QDir::Files | QDir::Hidden | QDir::System)) {
-        const QByteArray percorso = QFile::encodeName(file.absoluteFilePath());
-        const int descrittore = ::open(percorso.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (descrittore < 0)
-            continue;
-        bool lAbbandonato = false;
-        if (::flock(descrittore, LOCK_EX | LOCK_NB) == 0)
-            lAbbandonato = StessoFile(descrittore, file.absoluteFilePath()); // not renamed meanwhile
-        else if (errno != EWOULDBLOCK)
-            lAbbandonato = file.lastModified().secsTo(adesso) > kEtaAbbandono;
-        if (lAbbandonato)
-            ::unlink(percorso.constData());
-        ::close(descrittore);
-    }
+                                                              QDir::Files | QDir::Hidden | QDir::System))
+        QOFileSystem::RimuoviSeAbbandonato(file.absoluteFilePath(), kEtaAbbandono);
 }
 
 FileTemporanei::~FileTemporanei()

@@ -14,7 +14,17 @@ class QWidget;
 class QOBackupError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit QOBackupError(const std::string& what, int erroreScrittura = 0)
+        : std::runtime_error(what), m_erroreScrittura(erroreScrittura)
+    {
+    }
+
+    // The system error (errno) of a write in the package's folder that failed; 0 when the failure
+    // was another (a file to add that cannot be read, a package that does not read back whole).
+    int ErroreScrittura() const { return m_erroreScrittura; }
+
+private:
+    int m_erroreScrittura = 0;
 };
 
 // The backup, restore and support-package engine. A package is the zip file
@@ -39,10 +49,13 @@ public:
 
     // Writes the package with every added file. The package is written under a temporary name
     // in its folder, read back (every entry whole), flushed to disk and only then renamed over the
-    // previous package, so a failed run leaves that one untouched and no partial file behind.
+    // previous package, the folder being flushed after the rename; a failed run leaves the previous
+    // package untouched and no partial file behind. While it writes, the run holds a lock on a file
+    // of its own beside the package, so that the temporary files of a run that was killed go at the
+    // next CreaPacchetto into the folder, and those of a run still going on in another process stay.
     // Throws QOBackupError when nothing was added or the patterns match no file, a named file is
     // missing, two different files would share a name in the package, a file cannot be read, or
-    // the package cannot be written or does not read back whole.
+    // the package cannot be written (ErroreScrittura tells why) or does not read back whole.
     void CreaPacchetto();
 
     // Asks for a package and for what to take from it, then writes the chosen entries flat into

@@ -1,5 +1,6 @@
 #include "platform/files/filesystem.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +9,9 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace QOFileSystem {
 
@@ -46,6 +49,46 @@ bool RinominaSenzaSostituire(const QString& da, const QString& a)
     struct stat esistente {};
     return ::lstat(destinazione.constData(), &esistente) != 0 && errno == ENOENT &&
            ::rename(origine.constData(), destinazione.constData()) == 0;
+}
+
+bool StessoFile(int descrittore, const QString& percorso)
+{
+    struct stat aperto {};
+    struct stat nominato {};
+    return ::fstat(descrittore, &aperto) == 0 && ::stat(QFile::encodeName(percorso).constData(), &nominato) == 0 &&
+           aperto.st_dev == nominato.st_dev && aperto.st_ino == nominato.st_ino;
+}
+
+bool RimuoviSeAbbandonato(const QString& percorso, qint64 etaAbbandono)
+{
+    const QByteArray nome = QFile::encodeName(percorso);
+    const int descrittore = ::open(nome.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descrittore < 0)
+        return false;
+    bool abbandonato = false;
+    if (::flock(descrittore, LOCK_EX | LOCK_NB) == 0)
+        abbandonato = StessoFile(descrittore, percorso); // not renamed meanwhile
+    else if (errno != EWOULDBLOCK)
+        abbandonato = QFileInfo(percorso).lastModified().secsTo(QDateTime::currentDateTimeUtc()) > etaAbbandono;
+    const bool rimosso = abbandonato && ::unlink(nome.constData()) == 0;
+    ::close(descrittore);
+    return rimosso;
+}
+
+QString CausaScrittura(int errore)
+{
+    switch (errore) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("spazio esaurito");
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("cartella di sola lettura");
+    default:
+        return {};
+    }
 }
 
 QString TipoUnita(const QString&)

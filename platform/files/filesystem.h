@@ -26,4 +26,19 @@ QString RisolviFile(const QString& cartella, const QString& nome);
 // hold the lock that keeps others from naming files there meanwhile.
 bool RinominaSenzaSostituire(const QString& da, const QString& a);
 
+// True when the open `descrittore` is the file that `percorso` names now (it was not removed or
+// replaced meanwhile).
+bool StessoFile(int descrittore, const QString& percorso);
+
+// Removes the file `percorso` when it is the leftover of a process stopped while it worked: a
+// working process keeps its file locked (flock), so the file goes when nobody holds a lock on it.
+// Where the lock cannot be tested (a file system without locks) the file goes only when it was last
+// changed more than `etaAbbandono` seconds ago. True when the file was removed.
+bool RimuoviSeAbbandonato(const QString& percorso, qint64 etaAbbandono);
+
+// The cause of a failed write that the user can remedy, as the user is told it: "spazio esaurito"
+// (a full disk, a quota or a file size limit reached) or "cartella di sola lettura" (a folder that
+// cannot be written); empty for any other system error `errore` (an errno value).
+QString CausaScrittura(int errore);
+
 } // namespace QOFileSystem

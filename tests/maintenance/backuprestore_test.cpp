@@ -11,6 +11,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/text/ansi.h"
+#include "tests/support/limite_file.h"
 
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -80,6 +81,22 @@ protected:
     {
         QOBackup::ImpostaScelta(std::make_shared<SceltaPacchetto>(pacchetto, &m_stadioVisto));
         mBackupRestore::EseguiRipristino();
+    }
+
+    // A backup of archive A that cannot write its package: refused with `causa`, the previous
+    // package kept, nothing of the attempt left beside it.
+    void CopiaRifiutata(const QString& causa)
+    {
+        qoSistema::RisposteMessaggio risposte;
+        EXPECT_FALSE(Copia({{QStringLiteral("A"), kDescrizioneA}}));
+        ASSERT_EQ(risposte.mostrati().size(), 1);
+        EXPECT_EQ(risposte.mostrati().at(0).testo,
+                  QStringLiteral("Copia di sicurezza interrotta!\r\nImpossibile scrivere in ") + Destinazione()
+                      + QStringLiteral(": ") + causa + u'.');
+        EXPECT_EQ(risposte.mostrati().at(0).codice, 48);
+        EXPECT_EQ(Voci(Pacchetto()),
+                  (QStringList{QStringLiteral("{ARCHIVIO}{B}Protocollo.mdb"), QStringLiteral("{ARCHIVIO}{B}{DESCRIZIONE}")}));
+        EXPECT_EQ(QDir(Destinazione()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Pelvora.QOB")});
     }
 
     static QString Descrizione(const QString& codice)
@@ -418,6 +435,34 @@ TEST_F(BackupRestoreTest, ARestoreWithoutTheRightIsRefusedBeforeTheArchiveIsClos
     EXPECT_EQ(risposte.mostrati().at(0).testo,
               QStringLiteral("Utente non abilitato ad eseguire questa operazione. Contattare l'amministratore !"));
     EXPECT_TRUE(m_azioni.isEmpty());
+}
+
+TEST_F(BackupRestoreTest, ABackupIntoAFullDiskSaysSoAndKeepsThePreviousPackage)
+{
+    DueArchivi();
+    ASSERT_TRUE(Copia({{QStringLiteral("B"), QStringLiteral("Beta")}}));
+    // Each file fits in the space left, the package of them all does not.
+    for (int n = 0; n < 3; ++n) {
+        QByteArray casuali(400 << 10, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(casuali.data()), casuali.size() / 4);
+        Scrivi(archivi() + QStringLiteral("A/Allegati/%1.bin").arg(n), casuali);
+    }
+    LimiteFile spazio(1 << 20);
+    CopiaRifiutata(QStringLiteral("spazio esaurito"));
+}
+
+TEST_F(BackupRestoreTest, ABackupIntoAReadOnlyFolderSaysSoAndKeepsThePreviousPackage)
+{
+    DueArchivi();
+    ASSERT_TRUE(Copia({{QStringLiteral("B"), QStringLiteral("Beta")}}));
+    QFile::setPermissions(Destinazione(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool scrivibile = QFile(Destinazione() + QStringLiteral("/prova")).open(QIODevice::WriteOnly);
+    if (!scrivibile)
+        CopiaRifiutata(QStringLiteral("cartella di sola lettura"));
+    QFile::remove(Destinazione() + QStringLiteral("/prova"));
+    QFile::setPermissions(Destinazione(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (scrivibile)
+        GTEST_SKIP() << "the folder stays writable for root";
 }
 
 } // namespace

@@ -7,44 +7,18 @@
 #include "register/filearchiviato.h"
 #include "register/numeroprotocollo.h"
 #include "register/salvataggio.h"
+#include "tests/support/limite_file.h"
 
 #include <QLabel>
 
 #include <chrono>
-#include <csignal>
 #include <thread>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
 
 using ProtocolloSalvataggio = ProtocolloConDocumenti;
-
-// A limit on the size of the files this process writes, as a full disk sets one; lifted when it goes.
-class LimiteFile
-{
-public:
-    explicit LimiteFile(rlim_t byte)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_prima);
-        m_segnale = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
-        rlimit limite = m_prima;
-        limite.rlim_cur = byte;
-        ::setrlimit(RLIMIT_FSIZE, &limite);
-    }
-    ~LimiteFile()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_prima);
-        std::signal(SIGXFSZ, m_segnale);
-    }
-    LimiteFile(const LimiteFile&) = delete;
-    LimiteFile& operator=(const LimiteFile&) = delete;
-
-private:
-    rlimit m_prima{};
-    void (*m_segnale)(int) = nullptr;
-};
 
 // Another workstation's connection to the archive.
 db::Connection AltraPostazione()
