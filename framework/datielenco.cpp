@@ -417,8 +417,14 @@ int DatiElenco::Cerca(qint64 id, int vicino) const
     const std::vector<qint64>& ids = *m_id;
     if (vicino >= 0 && vicino < m_righe && ids[std::size_t(vicino)] == id)
         return vicino;
-    const auto trovato = std::find(ids.begin(), ids.end(), id);
-    return trovato == ids.end() ? -1 : int(trovato - ids.begin());
+    // From both ends inwards: a record looked for is most often near one of them.
+    for (std::size_t primo = 0, ultimo = ids.size(); primo < ultimo; ++primo) {
+        if (ids[primo] == id)
+            return int(primo);
+        if (ids[--ultimo] == id)
+            return int(ultimo);
+    }
+    return -1;
 }
 
 int DatiElenco::RecordCount()
