@@ -101,61 +101,54 @@ QString Formatta(const QVariant& valore, const QString& formato)
     }
 }
 
-// The counts of lists, by file and query, with the file's stamp when they were taken.
-struct Conteggio
+// The readings of lists in this process, by file and query, with the file's stamp before each.
+struct LetturaTenuta
 {
     QByteArray stampo;
-    int righe = 0;
+    IdElenco id;
 };
 
-QHash<QString, Conteggio>& Conteggi()
+QHash<QString, LetturaTenuta>& LettureTenute()
 {
-    static QHash<QString, Conteggio> conteggi;
-    return conteggi;
+    static QHash<QString, LetturaTenuta> letture;
+    return letture;
 }
 
-QString ChiaveConteggio(const db::Connection& connessione, const QString& base)
+QString ChiaveLettura(const db::Connection& connessione, const QString& sql)
 {
-    return connessione.path() + u'\n' + base;
+    return connessione.path() + u'\n' + sql;
 }
 
-// The file's stamp for a count of `base`, taken before it: a write meanwhile leaves a stamp that
-// no later one equals. Empty (never equal) for a query on the clock or on chance, which counts
+// The file's stamp for a reading of `sql`, taken before it: a write meanwhile leaves a stamp that
+// no later one equals. Empty (never equal) for a query on the clock or on chance, which reads
 // other rows on the same data.
-QByteArray StampoConteggio(const db::Connection& connessione, const QString& base)
+QByteArray StampoLettura(const db::Connection& connessione, const QString& sql)
 {
     static const QRegularExpression kVariabile(QStringLiteral("\\b(Date|Now|Time|Rnd)\\s*\\("),
                                                QRegularExpression::CaseInsensitiveOption);
-    return base.contains(kVariabile) ? QByteArray() : connessione.contentStamp();
+    return sql.contains(kVariabile) ? QByteArray() : connessione.contentStamp();
 }
 
-std::optional<int> ConteggioTenuto(const QString& chiave, const QByteArray& stampo)
+IdElenco LetturaGiaFatta(const QString& chiave, const QByteArray& stampo)
 {
-    const auto tenuto = Conteggi().constFind(chiave);
-    if (stampo.isEmpty() || tenuto == Conteggi().cend() || tenuto->stampo != stampo)
-        return std::nullopt;
-    return tenuto->righe;
+    const auto tenuta = LettureTenute().constFind(chiave);
+    if (stampo.isEmpty() || tenuta == LettureTenute().cend() || tenuta->stampo != stampo)
+        return nullptr;
+    return tenuta->id;
 }
 
-void TieniConteggio(const QString& chiave, const QByteArray& stampo, int righe)
+void TieniLettura(const QString& chiave, const QByteArray& stampo, const IdElenco& id)
 {
-    constexpr qsizetype kConteggiTenuti = 64;
+    // The Ids held for lists no longer shown, at 8 bytes each.
+    constexpr std::size_t kIdTenuti = 4'000'000;
     if (stampo.isEmpty())
         return;
-    if (Conteggi().size() >= kConteggiTenuti)
-        Conteggi().clear();
-    Conteggi().insert(chiave, {stampo, righe});
-}
-
-// The Id of the row at `posizione` (from 1) of `rs`, or nothing when there is no such row.
-std::optional<int> IdAllaPosizione(db::Recordset& rs, int campoId, int posizione)
-{
-    try {
-        rs.setAbsolutePosition(posizione);
-        return rs.value(campoId).toInt();
-    } catch (const db::Error&) {
-        return std::nullopt;
-    }
+    std::size_t tenuti = id->size();
+    for (const LetturaTenuta& lettura : std::as_const(LettureTenute()))
+        tenuti += lettura.id->size();
+    if (tenuti > kIdTenuti)
+        LettureTenute().clear();
+    LettureTenute().insert(chiave, {stampo, id});
 }
 
 } // namespace
@@ -205,82 +198,10 @@ QString DatiElenco::InvertiOrdine(const QString& ordine)
 
 void DatiElenco::Refresh()
 {
-    Riapri(std::nullopt);
-}
-
-bool DatiElenco::Contiene(int id)
-{
-    if (m_campoId < 0 || !m_connessione.isOpen())
-        return false;
-    db::Recordset riga = db::Recordset::open(
-        m_connessione,
-        QStringLiteral("SELECT Count(*) FROM (%1) WHERE [%2] = ?").arg(m_base, m_campi[std::size_t(m_campoId)].name),
-        {id});
-    return riga.value(0).toInt() > 0;
-}
-
-void DatiElenco::RiapriDopo(int id, bool presentePrima)
-{
-    // While counting the count may or may not hold the record: the list is counted afresh.
-    if (m_parziale || m_campoId < 0 || id <= 0 || !m_connessione.isOpen() || m_connessione.path() != m_file) {
-        Refresh();
-        return;
-    }
-    int righe = m_righe - (presentePrima ? 1 : 0);
-    const std::optional<qint64> letti = m_idLetti;
-    try {
-        m_idLetti = IdLetti();
-        if (letti && m_idLetti) {
-            // The record, and the rows other workstations added since the list was read, which join
-            // now: new records take higher Ids, so the rows are those after the list's Ids.
-            const QString base = DividiOrdine(m_recordSource).base;
-            db::Recordset conteggio = db::Recordset::open(
-                m_connessione,
-                QStringLiteral("SELECT Count(*) FROM (%1) WHERE [%2] = ? OR ([%2] > ? AND [%2] <= ?)")
-                    .arg(base, m_campi[std::size_t(m_campoId)].name),
-                {id, *letti, *m_idLetti});
-            righe += conteggio.value(0).toInt();
-        } else {
-            righe += Contiene(id) ? 1 : 0;
-        }
-    } catch (const db::Error&) {
-        Refresh();
-        return;
-    }
-    Riapri(std::max(righe, 0));
-}
-
-std::optional<qint64> DatiElenco::IdLetti()
-{
-    const db::FieldInfo& id = m_campi[std::size_t(m_campoId)];
-    // The table's highest Id is found through its key; an Id the query computes, through the rows.
-    const QString sql = id.originTable.isEmpty()
-                            ? QStringLiteral("SELECT Max([%1]) FROM (%2)").arg(id.name, DividiOrdine(m_recordSource).base)
-                            : QStringLiteral("SELECT Max([%1]) FROM [%2]").arg(id.originColumn, id.originTable);
-    const QVariant massimo = db::Recordset::open(m_connessione, sql).value(0);
-    if (massimo.isNull())
-        return 0; // no rows yet
-    if (massimo.typeId() != QMetaType::Int && massimo.typeId() != QMetaType::LongLong)
-        return std::nullopt;
-    return massimo.toLongLong();
-}
-
-QString DatiElenco::Delimita(const QString& sql) const
-{
-    if (!m_idLetti)
-        return sql;
-    // "+ 0": the bound only filters, so that the order is still read through its index.
-    return QStringLiteral("SELECT * FROM (%1) WHERE [%2] + 0 <= %3")
-        .arg(sql, m_campi[std::size_t(m_campoId)].name)
-        .arg(*m_idLetti);
-}
-
-void DatiElenco::Riapri(std::optional<int> righe)
-{
     beginResetModel();
     m_avanti.reset();
-    m_indietro.reset();
-    m_sqlIndietro.clear();
+    m_id.reset();
+    m_valori.clear();
     m_righe = 0;
     m_corrente = -1;
     m_parziale = false;
@@ -288,46 +209,33 @@ void DatiElenco::Riapri(std::optional<int> righe)
     try {
         if (!m_connessione.isOpen() || m_connessione.path() != m_file)
             m_connessione = db::Connection::open(m_file, m_password);
-        const Query query = DividiOrdine(m_recordSource);
-        std::optional<db::Recordset> primo;
-        if (!righe) {
-            // The fields of the query.
-            primo = db::Recordset::open(m_connessione, m_recordSource);
-            m_campi.clear();
-            for (int i = 0; i < primo->fieldCount(); ++i)
-                m_campi.push_back(primo->field(i));
-            m_campoId = primo->fieldIndex(QStringLiteral("Id"));
-            m_idLetti = m_campoId >= 0 ? IdLetti() : std::nullopt;
-        }
-        m_base = Delimita(query.base);
+        // The fields of the query.
+        db::Recordset primo = db::Recordset::open(m_connessione, m_recordSource);
+        m_campi.clear();
+        for (int i = 0; i < primo.fieldCount(); ++i)
+            m_campi.push_back(primo.field(i));
+        m_campoId = primo.fieldIndex(QStringLiteral("Id"));
         if (m_campoId >= 0) {
+            const Query query = DividiOrdine(m_recordSource);
             const QString colonnaId = QString::number(m_campoId + 1);
-            const QString avanti = query.ordine.isEmpty() ? colonnaId : query.ordine + QStringLiteral(", ") + colonnaId;
-            const QString indietro = query.ordine.isEmpty()
-                                         ? colonnaId + QStringLiteral(" DESC")
-                                         : InvertiOrdine(query.ordine) + QStringLiteral(", ") + colonnaId + QStringLiteral(" DESC");
-            // The order inside the bound: SQLite keeps a subquery's order for the rows it filters.
-            m_avanti = db::Recordset::open(m_connessione, Delimita(query.base + QStringLiteral(" ORDER BY ") + avanti));
-            m_sqlIndietro = Delimita(query.base + QStringLiteral(" ORDER BY ") + indietro);
+            m_base = query.base;
+            m_ordine = query.ordine.isEmpty() ? colonnaId : query.ordine + QStringLiteral(", ") + colonnaId;
+            m_ordineInverso = query.ordine.isEmpty()
+                                  ? colonnaId + QStringLiteral(" DESC")
+                                  : InvertiOrdine(query.ordine) + QStringLiteral(", ") + colonnaId + QStringLiteral(" DESC");
+            LeggiElenco();
         } else {
+            FermaLettura();
             m_avanti = std::move(primo);
+            m_righe = m_avanti->recordCount();
         }
-        if (!righe && m_campoId >= 0) {
-            righe = RigheDaMostrare(m_base);
-        } else {
-            FermaConteggio();
-            if (!righe)
-                righe = ContaRighe(m_base);
-        }
-        m_righe = *righe;
     } catch (...) {
-        FermaConteggio();
+        FermaLettura();
         m_parziale = false;
         m_righe = 0;
         m_campi.clear();
         m_campoId = -1;
-        m_idLetti.reset();
-        m_base.clear();
+        m_id.reset();
         m_avanti.reset();
         endResetModel();
         throw;
@@ -341,175 +249,200 @@ void DatiElenco::Riapri(std::optional<int> righe)
     emit rigaCorrenteCambiata(m_corrente);
 }
 
-int DatiElenco::ContaRighe(const QString& base)
+namespace {
+
+// The Ids of `base` in the order `ordine`, the first `righe` only when given.
+QString SqlId(const QString& base, const QString& campoId, const QString& ordine, std::optional<int> righe = {})
 {
-    const QString chiave = ChiaveConteggio(m_connessione, base);
-    const QByteArray stampo = StampoConteggio(m_connessione, base);
-    if (const std::optional<int> tenuto = ConteggioTenuto(chiave, stampo))
-        return *tenuto;
-    db::Recordset conteggio = db::Recordset::open(m_connessione, QStringLiteral("SELECT Count(*) FROM (%1)").arg(base));
-    const int righe = conteggio.value(0).toInt();
-    TieniConteggio(chiave, stampo, righe);
-    return righe;
+    const QString top = righe ? QStringLiteral("TOP %1 ").arg(*righe) : QString();
+    return QStringLiteral("SELECT %1[%2] FROM (%3 ORDER BY %4)").arg(top, campoId, base, ordine);
 }
 
-int DatiElenco::RigheDaMostrare(const QString& base)
+} // namespace
+
+std::vector<qint64> DatiElenco::LeggiEstremo(bool dallaFine, int righe)
 {
-    const QString chiave = ChiaveConteggio(m_connessione, base);
-    const QByteArray stampo = StampoConteggio(m_connessione, base);
-    if (const std::optional<int> tenuto = ConteggioTenuto(chiave, stampo)) {
-        FermaConteggio();
-        return *tenuto;
+    std::vector<qint64> id =
+        LeggiId(m_connessione, SqlId(m_base, m_campi[std::size_t(m_campoId)].name,
+                                     dallaFine ? m_ordineInverso : m_ordine, righe));
+    if (!dallaFine)
+        return id;
+    std::reverse(id.begin(), id.end());
+    if (std::any_of(id.begin(), id.end(), IdNullo)) {
+        // Read from the end, the rows with a null Id were ranked from the end: from the top, as the
+        // whole list ranks them.
+        const qint64 nulli =
+            db::Recordset::open(m_connessione, QStringLiteral("SELECT Count(*) FROM (%1) WHERE [%2] IS NULL")
+                                                   .arg(m_base, m_campi[std::size_t(m_campoId)].name))
+                .value(0)
+                .toLongLong();
+        for (qint64& valore : id)
+            if (IdNullo(valore))
+                valore = kIdNullo + nulli - 1 - (valore - kIdNullo);
     }
-    // The same rows already being counted (a reread before the total arrived) go on being counted.
-    if (!m_conteggio || stampo.isEmpty() || m_baseConteggio != base || m_stampoConteggio != stampo) {
-        FermaConteggio();
-        const int righe = RigheFinoA(kRigheSubito + 1);
-        if (righe <= kRigheSubito) {
-            TieniConteggio(chiave, stampo, righe);
-            return righe;
-        }
-        m_stampoConteggio = stampo;
-        AvviaConteggio(base);
+    return id;
+}
+
+void DatiElenco::LeggiElenco()
+{
+    const QString sql = SqlId(m_base, m_campi[std::size_t(m_campoId)].name, m_ordine);
+    const QString chiave = ChiaveLettura(m_connessione, sql);
+    const QByteArray stampo = StampoLettura(m_connessione, sql);
+    if (IdElenco letti = LetturaGiaFatta(chiave, stampo)) {
+        FermaLettura();
+        m_id = std::move(letti);
+        m_righe = int(m_id->size());
+        return;
     }
+    auto primi = std::make_shared<const std::vector<qint64>>(LeggiEstremo(false, kRigheSubito + 1));
+    if (int(primi->size()) <= kRigheSubito) {
+        FermaLettura();
+        TieniLettura(chiave, stampo, primi);
+        m_id = std::move(primi);
+        m_righe = int(m_id->size());
+        return;
+    }
+    // The same rows already being read (a reread before they arrived) go on being read.
+    if (!m_lettura || stampo.isEmpty() || m_sqlLettura != sql || m_stampoLettura != stampo) {
+        FermaLettura();
+        m_sqlLettura = sql;
+        m_stampoLettura = stampo;
+        AvviaLettura();
+    }
+    m_id = std::make_shared<const std::vector<qint64>>(primi->begin(), primi->end() - 1);
+    m_righe = kRigheSubito;
     m_parziale = true;
-    return kRigheSubito;
+}
+void DatiElenco::AvviaLettura()
+{
+    m_lettura = new LetturaId(m_file, m_password, m_sqlLettura, this);
+    connect(m_lettura, &LetturaId::conclusa, this, &DatiElenco::LetturaConclusa);
 }
 
-void DatiElenco::AvviaConteggio(const QString& base)
+void DatiElenco::FermaLettura()
 {
-    m_baseConteggio = base;
-    m_conteggio = new ConteggioRighe(m_file, m_password, base, this);
-    connect(m_conteggio, &ConteggioRighe::concluso, this, &DatiElenco::ConteggioConcluso);
-}
-
-void DatiElenco::FermaConteggio()
-{
-    if (!m_conteggio)
+    if (!m_lettura)
         return;
-    m_conteggio->disconnect(this);
-    std::exchange(m_conteggio, nullptr)->deleteLater();
+    m_lettura->disconnect(this);
+    m_lettura->Ferma();
+    std::exchange(m_lettura, nullptr)->deleteLater(); // it may be the sender of the signal being handled
 }
 
-void DatiElenco::ConteggioConcluso()
+void DatiElenco::LetturaConclusa()
 {
-    if (!m_conteggio)
+    if (!m_lettura)
         return;
-    const std::optional<int> righe = m_conteggio->Attendi();
-    FermaConteggio();
-    // The count holds the rows as they were when it ran; rows written later join at a reread.
-    int totale = m_righe;
-    if (righe) {
-        totale = *righe;
-        TieniConteggio(ChiaveConteggio(m_connessione, m_baseConteggio), m_stampoConteggio, totale);
+    IdElenco id = m_lettura->Attendi();
+    FermaLettura();
+    if (id) {
+        TieniLettura(ChiaveLettura(m_connessione, m_sqlLettura), m_stampoLettura, id);
     } else {
         try {
-            totale = ContaRighe(m_baseConteggio); // the worker could not count: counted here
+            id = std::make_shared<const std::vector<qint64>>(LeggiId(m_connessione, m_sqlLettura)); // read here
         } catch (const db::Error&) {
-            // the rows known so far stay the list
+            m_parziale = false; // the rows known so far stay the list
+            m_dallaFine = false;
+            return;
         }
     }
-    MostraTotale(totale);
+    MostraId(std::move(id), false, false);
 }
 
-void DatiElenco::ConcludiConteggio()
+void DatiElenco::MostraId(IdElenco id, bool parziale, bool dallaFine)
 {
-    if (m_conteggio)
-        ConteggioConcluso();
-}
-
-void DatiElenco::MostraTotale(int righe)
-{
-    if (righe >= m_righe) {
-        AggiungiRighe(righe - m_righe, m_dallaFine, true);
+    const std::vector<qint64>& nuovi = *id;
+    const std::vector<qint64>& mostrati = *m_id;
+    const std::size_t n = mostrati.size();
+    // The rows shown stay where they are when the new ones only add to them, at the end they hold.
+    const bool stessoEstremo = !parziale || dallaFine == m_dallaFine;
+    const bool aggiunte =
+        stessoEstremo && nuovi.size() >= n &&
+        (m_dallaFine ? std::equal(mostrati.begin(), mostrati.end(), nuovi.end() - std::ptrdiff_t(n))
+                     : std::equal(mostrati.begin(), mostrati.end(), nuovi.begin()));
+    const int nuove = int(nuovi.size() - n);
+    if (aggiunte && nuove > 0) {
+        if (m_dallaFine) {
+            beginInsertRows({}, 0, nuove - 1);
+            if (m_corrente >= 0)
+                m_corrente += nuove;
+        } else {
+            beginInsertRows({}, int(n), int(nuovi.size()) - 1);
+        }
+    }
+    if (!aggiunte) {
+        const bool eraDallaFine = m_dallaFine;
+        const std::optional<qint64> corrente =
+            m_corrente >= 0 ? std::optional<qint64>(mostrati[std::size_t(m_corrente)]) : std::nullopt;
+        beginResetModel();
+        m_id = std::move(id);
+        m_righe = int(m_id->size());
+        m_parziale = parziale;
+        m_dallaFine = parziale && dallaFine;
+        m_corrente = -1;
+        endResetModel();
+        if (corrente) {
+            const int riga = Cerca(*corrente);
+            setRigaCorrente(riga >= 0 ? riga : eraDallaFine ? m_righe - 1 : 0);
+        }
         return;
     }
-    // Fewer rows than were shown (removed by another writer): the list is shown afresh.
-    const bool dallaFine = m_dallaFine;
-    beginResetModel();
-    m_righe = righe;
-    m_corrente = -1;
-    m_parziale = false;
-    m_dallaFine = false;
-    endResetModel();
-    setRigaCorrente(dallaFine ? righe - 1 : 0);
+    m_id = std::move(id);
+    m_righe = int(m_id->size());
+    m_parziale = parziale;
+    m_dallaFine = parziale && dallaFine;
+    if (nuove > 0)
+        endInsertRows();
 }
 
-void DatiElenco::AggiungiRighe(int nuove, bool inCima, bool tutte)
+void DatiElenco::MostraEstremo(bool dallaFine, int righe)
 {
-    if (nuove <= 0) {
-        m_parziale = m_parziale && !tutte;
-        m_dallaFine = m_dallaFine && m_parziale;
+    if (!m_parziale || (dallaFine == m_dallaFine && righe <= m_righe))
         return;
-    }
-    if (inCima) {
-        beginInsertRows({}, 0, nuove - 1);
-        if (m_corrente >= 0)
-            m_corrente += nuove;
-    } else {
-        beginInsertRows({}, m_righe, m_righe + nuove - 1);
-    }
-    m_righe += nuove;
-    m_parziale = m_parziale && !tutte;
-    m_dallaFine = m_dallaFine && m_parziale;
-    endInsertRows();
-}
-
-void DatiElenco::Ancora(bool dallaFine)
-{
-    if (!m_parziale || m_dallaFine == dallaFine)
-        return;
-    beginResetModel();
-    m_dallaFine = dallaFine;
-    m_corrente = -1;
-    endResetModel();
-}
-
-int DatiElenco::RigaDallInizio(int posizione)
-{
-    if (!m_parziale)
-        return posizione;
-    Ancora(false);
-    AggiungiRighe(posizione + 1 - m_righe, false);
-    return posizione;
-}
-
-int DatiElenco::RigaDallaFine(int posizione)
-{
-    if (m_parziale) {
-        Ancora(true);
-        AggiungiRighe(posizione + 1 - m_righe, true);
-    }
-    return m_righe - 1 - posizione;
-}
-
-int DatiElenco::RigheFinoA(int limite)
-{
+    righe = std::max(righe, kRigheSubito);
     try {
-        m_avanti->setAbsolutePosition(limite);
-        return limite;
+        auto id = std::make_shared<const std::vector<qint64>>(LeggiEstremo(dallaFine, righe));
+        const bool tutte = int(id->size()) < righe;
+        if (tutte)
+            FermaLettura(); // read to the end: the list is whole
+        MostraId(std::move(id), !tutte, dallaFine);
     } catch (const db::Error&) {
-        return m_avanti->recordCount(); // fewer rows: the recordset has read them all
+        // the rows shown stay
     }
+}
+
+int DatiElenco::Cerca(qint64 id, int vicino) const
+{
+    if (!m_id)
+        return -1;
+    const std::vector<qint64>& ids = *m_id;
+    if (vicino >= 0 && vicino < m_righe && ids[std::size_t(vicino)] == id)
+        return vicino;
+    // From both ends inwards: a record looked for is most often near one of them.
+    for (std::size_t primo = 0, ultimo = ids.size(); primo < ultimo; ++primo) {
+        if (ids[primo] == id)
+            return int(primo);
+        if (ids[--ultimo] == id)
+            return int(ultimo);
+    }
+    return -1;
 }
 
 int DatiElenco::RecordCount()
 {
-    ConcludiConteggio();
+    if (m_lettura)
+        LetturaConclusa();
     return m_righe;
 }
 
 void DatiElenco::Chiudi()
 {
     beginResetModel();
-    FermaConteggio();
+    FermaLettura();
     m_parziale = false;
     m_dallaFine = false;
     m_avanti.reset();
-    m_indietro.reset();
-    m_sqlIndietro.clear();
-    m_base.clear();
-    m_idLetti.reset();
+    m_id.reset();
+    m_valori.clear();
     m_righe = 0;
     m_corrente = -1;
     m_connessione.close();
@@ -529,13 +462,15 @@ void DatiElenco::setRigaCorrente(int riga)
 
 void DatiElenco::MoveFirst()
 {
-    Ancora(false);
+    if (m_dallaFine)
+        MostraEstremo(false, kRigheSubito);
     setRigaCorrente(0);
 }
 
 void DatiElenco::MoveLast()
 {
-    Ancora(true);
+    if (!m_dallaFine)
+        MostraEstremo(true, kRigheSubito);
     setRigaCorrente(m_righe - 1);
 }
 
@@ -547,39 +482,99 @@ void DatiElenco::MoveEOF()
     emit rigaCorrenteCambiata(m_corrente);
 }
 
-db::Recordset* DatiElenco::Posiziona(int riga) const
+void DatiElenco::LeggiPagina(int riga) const
 {
-    if (riga < 0 || riga >= m_righe || !m_avanti)
-        return nullptr;
-    try {
-        // Each recordset reads the rows nearer its own start: a row is reached by stepping over at
-        // most half of the list, and its page is held around it. While counting, the rows known
-        // are those of one end.
-        const int dallaFine = m_righe - 1 - riga;
-        const bool indietro = !m_sqlIndietro.isEmpty() && (m_parziale ? m_dallaFine : riga > dallaFine);
-        if (!indietro) {
-            m_avanti->setAbsolutePosition(riga + 1);
-            return &*m_avanti;
+    const std::vector<qint64>& ids = *m_id;
+    const int inizio = riga / kRighePagina * kRighePagina;
+    const int fine = std::min(inizio + kRighePagina, m_righe);
+    if (m_valori.size() + kRighePagina > kValoriTenuti)
+        m_valori.clear();
+    QStringList elenco;
+    std::vector<qint64> nulli;
+    for (int i = inizio; i < fine; ++i) {
+        const qint64 id = ids[std::size_t(i)];
+        if (m_valori.contains(id))
+            continue;
+        if (IdNullo(id))
+            nulli.push_back(id);
+        else
+            elenco << QString::number(id);
+    }
+    const QString& campoId = m_campi[std::size_t(m_campoId)].name;
+    const auto tieni = [&](const db::Recordset& rs, qint64 id) {
+        QVariantList valori;
+        valori.reserve(rs.fieldCount());
+        for (int campo = 0; campo < rs.fieldCount(); ++campo)
+            valori << rs.value(campo);
+        m_valori.insert(id, valori);
+    };
+    if (!elenco.isEmpty()) {
+        for (db::Recordset rs = db::Recordset::open(m_connessione, QStringLiteral("SELECT * FROM (%1) WHERE [%2] IN (%3)")
+                                                                       .arg(m_base, campoId, elenco.join(u',')));
+             !rs.isEOF(); rs.moveNext())
+            tieni(rs, rs.value(m_campoId).toLongLong());
+    }
+    if (nulli.empty())
+        return;
+    // A row with a null Id, by its rank among those rows in the list's order.
+    db::Recordset rs = db::Recordset::open(
+        m_connessione, QStringLiteral("SELECT * FROM (%1 ORDER BY %2) WHERE [%3] IS NULL").arg(m_base, m_ordine, campoId));
+    for (const qint64 id : nulli) {
+        try {
+            rs.setAbsolutePosition(int(id - kIdNullo) + 1);
+            tieni(rs, id);
+        } catch (const db::Error&) {
+            // removed since the list was read
         }
-        db::Recordset* rs = Indietro();
-        rs->setAbsolutePosition(dallaFine + 1);
-        return rs;
-    } catch (const db::Error&) {
-        return nullptr; // rows removed by another writer since the count: shown empty
     }
 }
 
-db::Recordset* DatiElenco::Indietro() const
+const QVariantList* DatiElenco::ValoriRiga(int riga) const
 {
-    if (!m_indietro)
-        m_indietro = db::Recordset::open(m_connessione, m_sqlIndietro);
-    return &*m_indietro;
+    const qint64 id = (*m_id)[std::size_t(riga)];
+    auto valori = m_valori.constFind(id);
+    if (valori == m_valori.cend()) {
+        try {
+            LeggiPagina(riga);
+        } catch (const db::Error&) {
+            return nullptr; // the file cannot be read now: the row is shown empty
+        }
+        valori = m_valori.constFind(id);
+    }
+    return valori == m_valori.cend() ? nullptr : &*valori;
+}
+
+db::Recordset* DatiElenco::Posiziona(int riga) const
+{
+    try {
+        m_avanti->setAbsolutePosition(riga + 1);
+        return &*m_avanti;
+    } catch (const db::Error&) {
+        return nullptr; // rows removed by another writer since the list was read: shown empty
+    }
+}
+
+QVariant DatiElenco::ValoreCampo(int riga, int campo) const
+{
+    if (riga < 0 || riga >= m_righe)
+        return {};
+    if (!m_id) {
+        db::Recordset* rs = Posiziona(riga);
+        return rs ? rs->value(campo) : QVariant();
+    }
+    if (const QVariantList* valori = ValoriRiga(riga))
+        return valori->at(campo);
+    // A row removed since the list was read, whose values were never read: its Id alone.
+    const qint64 id = (*m_id)[std::size_t(riga)];
+    return campo == m_campoId && !IdNullo(id) ? QVariant(id) : QVariant();
 }
 
 QVariant DatiElenco::Valore(int riga, const QString& campo) const
 {
-    db::Recordset* rs = Posiziona(riga);
-    return rs ? rs->value(campo) : QVariant();
+    const db::FieldInfo* info = Campo(campo);
+    if (!info)
+        throw db::Error(db::errc::ItemNotFound, "Fields", "campo '" + campo.toStdString() + "' non trovato");
+    return ValoreCampo(riga, int(info - m_campi.data()));
 }
 
 const db::FieldInfo* DatiElenco::Campo(const QString& nome) const
@@ -592,135 +587,46 @@ const db::FieldInfo* DatiElenco::Campo(const QString& nome) const
 
 int DatiElenco::TrovaId(int id)
 {
-    if (!m_avanti || m_righe == 0)
+    if (m_righe == 0)
         return -1;
-    if (const std::optional<int> riga = CercaAgliEstremi(id))
-        return *riga;
-    ConcludiConteggio(); // a row in the middle is placed among all the rows
-    try {
-        if (const std::optional<int> riga = PosizioneId(id))
-            return *riga;
-    } catch (const db::Error&) {
-        // an order the count cannot follow: the rows are scanned instead
-    }
-    return Trova(QStringLiteral("ID = %1").arg(id));
-}
-
-std::optional<int> DatiElenco::CercaAgliEstremi(int id)
-{
-    if (m_campoId < 0)
-        return std::nullopt;
-    const int estremi = std::min(kRigheAgliEstremi, m_righe);
-    for (int i = 0; i < estremi; ++i) {
-        if (IdAllaPosizione(*Indietro(), m_campoId, i + 1) == id)
-            return RigaDallaFine(i);
-        if (IdAllaPosizione(*m_avanti, m_campoId, i + 1) == id)
-            return RigaDallInizio(i);
-    }
-    return std::nullopt;
-}
-
-std::optional<int> DatiElenco::PosizioneId(int id)
-{
-    if (m_sqlIndietro.isEmpty() || m_campoId < 0)
-        return std::nullopt;
-    const Query query = DividiOrdine(m_recordSource);
-    struct Termine
-    {
-        QString campo;
-        bool discendente;
-    };
-    std::vector<Termine> termini;
-    if (!query.ordine.isEmpty()) {
-        for (QString termine : TerminiOrdine(query.ordine)) {
-            bool discendente = false;
-            if (termine.endsWith(QStringLiteral(" DESC"), Qt::CaseInsensitive)) {
-                discendente = true;
-                termine.chop(5);
-            } else if (termine.endsWith(QStringLiteral(" ASC"), Qt::CaseInsensitive)) {
-                termine.chop(4);
-            }
-            termine = termine.trimmed();
-            termine = termine.mid(termine.lastIndexOf(u'.') + 1); // the list's column, without its table
-            const db::FieldInfo* campo = Campo(termine);
-            if (!campo)
-                return std::nullopt; // an expression, or a column the list does not show
-            termini.push_back({campo->name, discendente});
-        }
-    }
-    const QString nomeId = m_campi[std::size_t(m_campoId)].name;
-    termini.push_back({nomeId, false});
-
-    // The row's own values in the order's columns; none: the Id is not in the list.
-    QStringList colonne;
-    for (const Termine& termine : termini)
-        colonne << termine.campo;
-    db::Recordset riga =
-        db::Recordset::open(m_connessione, QStringLiteral("SELECT %1 FROM (%2) WHERE %3 = %4")
-                                               .arg(colonne.join(QStringLiteral(", ")), m_base, nomeId)
-                                               .arg(id));
-    if (riga.isEOF())
+    if (!m_id)
+        return Trova(QStringLiteral("ID = %1").arg(id));
+    if (const int riga = Cerca(id); riga >= 0)
+        return riga;
+    if (!m_parziale)
         return -1;
-
-    // The rows before it: equal on the first terms and before it on the next one (a null comes
-    // first in an ascending order, last in a descending one).
-    QStringList prima;
-    QStringList uguali;
-    for (std::size_t i = 0; i < termini.size(); ++i) {
-        const QString& campo = termini[i].campo;
-        const QVariant valore = riga.value(int(i));
-        const std::optional<QString> letterale = Letterale(valore);
-        if (!valore.isNull() && !letterale)
-            return std::nullopt;
-        QString condizione;
-        if (valore.isNull())
-            condizione = termini[i].discendente ? campo + QStringLiteral(" IS NOT NULL") : QString();
-        else if (termini[i].discendente)
-            condizione = campo + QStringLiteral(" > ") + *letterale;
-        else
-            condizione = QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(campo, *letterale);
-        if (!condizione.isEmpty())
-            prima << u'(' + (uguali + QStringList{condizione}).join(QStringLiteral(" AND ")) + u')';
-        uguali << (valore.isNull() ? campo + QStringLiteral(" IS NULL") : campo + QStringLiteral(" = ") + *letterale);
-    }
-    int posizione = 0;
-    if (!prima.isEmpty()) {
-        db::Recordset conteggio = db::Recordset::open(
-            m_connessione,
-            QStringLiteral("SELECT Count(*) FROM (%1) WHERE %2").arg(m_base, prima.join(QStringLiteral(" OR "))));
-        posizione = conteggio.value(0).toInt();
-    }
-    // The count follows the comparisons of the database; the row found there proves it.
-    if (posizione >= m_righe || Valore(posizione, nomeId).toInt() != id)
-        return std::nullopt;
-    return posizione;
-}
-
-std::optional<QString> DatiElenco::Letterale(const QVariant& valore)
-{
-    switch (valore.typeId()) {
-    case QMetaType::QString:
-        return u'\'' + valore.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return valore.toString();
-    case QMetaType::Double:
-        return QString::number(valore.toDouble(), 'g', 17);
-    case QMetaType::Bool:
-        return valore.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
-    default:
-        return std::nullopt; // dates and the rest: the rows are scanned
-    }
+    // A row of the other end (where a new record usually lands); then one anywhere.
+    MostraEstremo(!m_dallaFine, kRigheSubito);
+    if (const int riga = Cerca(id); riga >= 0)
+        return riga;
+    RecordCount();
+    return Cerca(id);
 }
 
 int DatiElenco::Trova(const QString& criterio)
 {
-    if (!m_avanti || m_righe == 0)
+    if (m_righe == 0)
         return -1;
-    m_avanti->moveFirst();
-    if (!m_avanti->find(criterio))
-        return -1;
-    return RigaDallInizio(m_avanti->absolutePosition() - 1);
+    if (!m_id) {
+        m_avanti->moveFirst();
+        return m_avanti->find(criterio) ? m_avanti->absolutePosition() - 1 : -1;
+    }
+    db::Recordset righe = db::Recordset::open(m_connessione, m_base + QStringLiteral(" ORDER BY ") + m_ordine);
+    for (bool trovata = righe.find(criterio); trovata; righe.moveNext(), trovata = righe.find(criterio)) {
+        const QVariant id = righe.value(m_campoId);
+        if (id.isNull())
+            continue; // placed by its Id only
+        const int posizione = righe.absolutePosition() - 1;
+        if (m_parziale) {
+            MostraEstremo(false, posizione + 1);
+            if (m_parziale && Cerca(id.toLongLong(), posizione) < 0)
+                RecordCount();
+        }
+        if (const int riga = Cerca(id.toLongLong(), posizione); riga >= 0)
+            return riga;
+        // a row added since the list was read: the find goes on
+    }
+    return -1;
 }
 
 void DatiElenco::ImpostaColonne(const std::vector<colonneElenco::Colonna>& colonne)
@@ -770,15 +676,7 @@ void DatiElenco::fetchMore(const QModelIndex& parent)
 {
     if (!canFetchMore(parent))
         return;
-    try {
-        const int limite = m_righe + kRigheSubito;
-        const int righe = RigheFinoA(limite);
-        if (righe < limite)
-            FermaConteggio(); // read to the end: the list is whole
-        AggiungiRighe(righe - m_righe, false, righe < limite);
-    } catch (const db::Error&) {
-        // rows that cannot be read are not added
-    }
+    MostraEstremo(false, m_righe + kRigheSubito);
 }
 
 QVariant DatiElenco::data(const QModelIndex& indice, int ruolo) const
@@ -790,10 +688,7 @@ QVariant DatiElenco::data(const QModelIndex& indice, int ruolo) const
         return QVariant::fromValue(colonna.allineamento | Qt::AlignVCenter);
     if (ruolo != Qt::DisplayRole || colonna.campo < 0)
         return {};
-    db::Recordset* rs = Posiziona(indice.row());
-    if (!rs)
-        return {};
-    const QVariant valore = rs->value(colonna.campo);
+    const QVariant valore = ValoreCampo(indice.row(), colonna.campo);
     return valore.isNull() ? QVariant() : QVariant(Formatta(valore, colonna.formato));
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "framework/colonneelenco.h"
-#include "framework/conteggiorighe.h"
+#include "framework/letturaid.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -15,25 +16,21 @@
 // the database password), runs its record source (a Jet SELECT) and offers the rows to the host's
 // grid as a table model, with a current row.
 //
-// Rows are read as they are shown: a row in the second half is read through the same query in the
-// opposite order, so the last rows (where the set-up leaves the list) cost no more than the first
-// ones, whatever the size of the table, and each direction holds only the page around the row
-// asked for. When the query has a field "Id", it breaks ties of the order, so that the two
-// directions meet without a row shown twice.
+// Each (re)read takes the Ids of the list's rows in the list's order (the Id breaking ties) in one
+// consistent reading; their number is the total, and a row's values are read as it is shown, a
+// page at a time, through its Id. Until the next reread the list shows those rows, each once,
+// whatever other workstations write meanwhile: a row they change keeps its place, one they remove
+// keeps its place with the values last read (its Id alone when none were), and the rows they add
+// join at the next reread (Refresh, or the reread after the list's own card saved). A reading is
+// shared by the lists of the process that read the same query on the same data.
 //
-// Other workstations write while the list is shown. The list holds the rows whose Id was already
-// given out when it was read (new records take higher Ids): the rows added later are left out of
-// every read and of the count, so that the two directions still meet on the rows counted and no
-// row goes missing between them; they join at the next reread (Refresh, or the reread after the
-// list's own card saved). A count holds the rows as they were when it ran, whatever is written
-// meanwhile.
-//
-// Opening does not wait for the count of a long list (one the file as it still is has not counted
-// already): the list shows the first kRigheSubito rows, or the last ones once it is moved to its
-// end, while the rows are counted on another thread; the rest of the list joins when the total
-// arrives (before the rows shown, for a list shown from its end, the current row staying the
-// same record). Moving to a row found from either end works meanwhile; what needs the total
-// (RecordCount, a find from an Id in the middle of the list) waits for it.
+// Opening does not wait for the reading of a long list: the list shows the first kRigheSubito
+// rows, or the last ones once it is moved to its end, while the Ids are read on another thread;
+// the rest of the list joins when they arrive (before the rows shown, for a list shown from its
+// end, the current row staying the same record; the list is shown afresh, on the same record, when
+// the rows shown meanwhile are no longer those at that end). Moving to a row found from either end
+// works meanwhile; what needs the total (RecordCount, a find from an Id in the middle of the list)
+// waits for it.
 class DatiElenco : public QAbstractTableModel
 {
     Q_OBJECT
@@ -55,20 +52,12 @@ public:
     // Reopens the rows from the record source; the first row becomes the current one. Throws
     // db::Error when the database cannot be opened or the query cannot run.
     void Refresh();
-    // Reopens the rows after this list's own card added, changed or removed the record `id`, which
-    // was one of the rows (`presentePrima`) or not: the count follows that record and the records
-    // other workstations added since the list was read (which join now), so that the reread after
-    // a confirm costs the same whatever the size of the table. Without an "Id" field, or without
-    // an id, the rows are counted again.
-    void RiapriDopo(int id, bool presentePrima);
-    // Whether the record `id` is one of the list's rows (a look-up through its key).
-    bool Contiene(int id);
     // Releases the rows and the connection, and empties the connection.
     void Chiudi();
 
-    // The rows of the list, waiting for the count when it is still running.
+    // The rows of the list, waiting for the reading when it is still running.
     int RecordCount();
-    // Whether the rows are still being counted: until then rowCount() holds the rows known so far.
+    // Whether the Ids are still being read: until then rowCount() holds the rows known so far.
     bool ConteggioInCorso() const { return m_parziale; }
     // The current row, -1 when there is none (an empty list).
     int RigaCorrente() const { return m_corrente; }
@@ -85,10 +74,8 @@ public:
     QVariant ValoreCorrente(const QString& campo) const { return Valore(m_corrente, campo); }
     // The field's description, or nullptr.
     const db::FieldInfo* Campo(const QString& nome) const;
-    // The row whose "Id" equals `id`, or -1. Looked for first among the rows at both ends (where
-    // a new record usually lands); then found by its position in the list's own order (the
-    // rows that come before it, counted by the database) when the order is made of the list's
-    // columns holding text, numbers or Booleans; otherwise by scanning from the first row.
+    // The row whose "Id" equals `id`, or -1. While the Ids are read, looked for among the rows of
+    // either end before the reading is waited for.
     int TrovaId(int id);
     // The first row, from the top, that satisfies a Find criterion ("Descrizione >= 'D''Amico'"),
     // or -1. Throws db::Error for a criterion that cannot be evaluated.
@@ -108,7 +95,7 @@ public:
     static QString InvertiOrdine(const QString& ordine);
 
     int rowCount(const QModelIndex& parent = {}) const override;
-    // While counting, a list shown from its top grows by a page as the grid scrolls to its bottom.
+    // While reading, a list shown from its top grows by a page as the grid scrolls to its bottom.
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -127,65 +114,59 @@ private:
         QString formato;
     };
 
-    // How many rows at each end TrovaId reads before it counts.
-    static constexpr int kRigheAgliEstremi = 50;
-    // The rows that opening reads before it leaves the count to another thread.
+    // The rows that opening reads before it leaves the reading to another thread.
     static constexpr int kRigheSubito = 1000;
+    // The rows whose values are read at once: those of the page of the row shown.
+    static constexpr int kRighePagina = 100;
+    // The rows whose values are held: beyond them, they are read again as they are shown.
+    static constexpr int kValoriTenuti = 20000;
 
-    void Riapri(std::optional<int> righe);
-    // The highest Id given out in the list's table (the query's own, for an Id it computes); none
-    // when the Ids are not whole numbers.
-    std::optional<qint64> IdLetti();
-    // `sql` limited to the rows whose Id is at most the highest read (unchanged without one).
-    QString Delimita(const QString& sql) const;
-    // The rows of the query `base`: counted by the database, unless the file holds the same data as
-    // at the last count of the same query in this process (by any list).
-    int ContaRighe(const QString& base);
-    // The rows of the open query when the count is already known or the list is short; otherwise
-    // kRigheSubito, and the count starts (or goes on) on another thread.
-    int RigheDaMostrare(const QString& base);
-    void AvviaConteggio(const QString& base);
-    void FermaConteggio();
-    void ConteggioConcluso();
-    // Waits for a running count and shows the whole list.
-    void ConcludiConteggio();
-    void MostraTotale(int righe);
-    // Shows `nuove` more rows, before those shown or after them; `tutte`: the list is then whole.
-    void AggiungiRighe(int nuove, bool inCima, bool tutte = false);
-    // While counting: shows the rows known from the list's top, or from its end.
-    void Ancora(bool dallaFine);
-    // The model's row of the row found at `posizione` (from 0) from the list's top or from its end.
-    int RigaDallInizio(int posizione);
-    int RigaDallaFine(int posizione);
-    // The rows from the top, up to `limite`: fewer only when the list has fewer.
-    int RigheFinoA(int limite);
-    db::Recordset* Indietro() const;
+    // The Ids of the first `righe` rows of the list from its top or from its end, in the list's order.
+    std::vector<qint64> LeggiEstremo(bool dallaFine, int righe);
+    // The Ids of the whole list (see LetturaConclusa), shared when the same query on the same data
+    // was read already; otherwise the first rows, and the reading starts on another thread.
+    void LeggiElenco();
+    void AvviaLettura();
+    void FermaLettura();
+    void LetturaConclusa();
+    // Shows `id`, the whole list or (`parziale`) the rows of one end: the rows join those shown
+    // when these are still at that end of `id`, otherwise the list is shown afresh on the same record.
+    void MostraId(IdElenco id, bool parziale, bool dallaFine);
+    // While reading: shows the rows from the list's top, or from its end, at least `righe` of them.
+    void MostraEstremo(bool dallaFine, int righe);
+    // The row of `id` among those shown (`vicino`: the row where it is likely), or -1.
+    int Cerca(qint64 id, int vicino = 0) const;
+    // The values of a row, read with its page when they are not held; nullptr for a row removed
+    // since the list was read.
+    const QVariantList* ValoriRiga(int riga) const;
+    void LeggiPagina(int riga) const;
     db::Recordset* Posiziona(int riga) const;
-    std::optional<int> CercaAgliEstremi(int id);
-    std::optional<int> PosizioneId(int id);
-    static std::optional<QString> Letterale(const QVariant& valore);
+    QVariant ValoreCampo(int riga, int campo) const;
     void ColonneDaiCampi();
     void ColonneDallaGriglia();
 
     QString m_file;
     QString m_password;
     QString m_recordSource;
-    mutable db::Connection m_connessione; // reopened lazily by the reverse reads
-    mutable std::optional<db::Recordset> m_avanti;
-    mutable std::optional<db::Recordset> m_indietro;
-    QString m_sqlIndietro;            // empty: the rows are read forward only
-    QString m_base;                   // the query without its order, limited to the Ids read
-    std::optional<qint64> m_idLetti;  // the highest Id when the list was read
+    mutable db::Connection m_connessione;
     std::vector<db::FieldInfo> m_campi;
     int m_campoId = -1; // the query's field "Id"
-    int m_righe = 0; // while counting, the rows known so far
+    // Without a field "Id", the rows are read forward through one recordset.
+    mutable std::optional<db::Recordset> m_avanti;
+    // With one: the query, its order and its order read the other way round, the Id breaking ties.
+    QString m_base;
+    QString m_ordine;
+    QString m_ordineInverso;
+    IdElenco m_id; // the Ids of the rows shown
+    mutable QHash<qint64, QVariantList> m_valori; // by Id, as last read
+    int m_righe = 0;
     int m_corrente = -1;
-    // The count running on another thread, with the query counted and the file's stamp before it.
-    ConteggioRighe* m_conteggio = nullptr;
-    QString m_baseConteggio;
-    QByteArray m_stampoConteggio;
-    bool m_parziale = false;  // the rows shown are those of one end, the total not known yet
-    bool m_dallaFine = false; // while partial, the rows known are the last ones
+    // The reading running on another thread, with the file's stamp before it.
+    LetturaId* m_lettura = nullptr;
+    QString m_sqlLettura;
+    QByteArray m_stampoLettura;
+    bool m_parziale = false;  // the rows shown are those of one end, the whole list not read yet
+    bool m_dallaFine = false; // while partial, the rows shown are the last ones
     std::vector<colonneElenco::Colonna> m_colonneGriglia;
     std::vector<ColonnaModello> m_colonne;
 };

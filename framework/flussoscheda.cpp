@@ -15,7 +15,6 @@
 #include <QTableView>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -208,15 +207,6 @@ bool qoExplorerBar::ConcludiScheda(std::int32_t nChiusura, bool lSoloSeModificat
 
     if (m_objForm)
         m_objForm->setCursor(Qt::WaitCursor);
-    // Whether the record was among the list's rows before the save: the reread after it counts
-    // only what that record changed (unknown: the rows are counted again).
-    std::optional<bool> nellElenco;
-    if (lElenco) {
-        try {
-            nellElenco = cOperazione == kModifica && m_datElenco.Contiene(m_IDRecord);
-        } catch (const db::Error&) {
-        }
-    }
     ConfermaFallita = false;
     m_eventi.SchedaConferma(m_aDati, m_IDRecord);
     if (m_objForm)
@@ -225,10 +215,7 @@ bool qoExplorerBar::ConcludiScheda(std::int32_t nChiusura, bool lSoloSeModificat
         return false; // the card keeps what the user typed
     if (!lElenco)
         return true;
-    if (nellElenco)
-        m_datElenco.RiapriDopo(m_IDRecord, *nellElenco);
-    else
-        m_datElenco.Refresh();
+    m_datElenco.Refresh();
     m_datElenco.setRigaCorrente(m_datElenco.TrovaId(m_IDRecord));
     m_eventi.RefreshBrowse(m_IDRecord, cOperazione, false, lNonInizializzare);
     return true;
@@ -441,7 +428,7 @@ void qoExplorerBar::EliminaRecord()
     if (Annulla) {
         cOperazione = precedente; // the open card can still be confirmed as what it was
     } else {
-        m_datElenco.RiapriDopo(id, true);
+        m_datElenco.Refresh();
         const int trovata = seguente != 0 ? m_datElenco.TrovaId(seguente) : -1;
         if (trovata >= 0)
             m_datElenco.setRigaCorrente(trovata);

@@ -98,6 +98,13 @@ private:
     std::thread m_scrive;
 };
 
+// The list's query under a name of its own (`giro`), so that no reading in the process serves it.
+QString QueryGiro(int giro)
+{
+    return QStringLiteral("SELECT ID, Codice, Descrizione FROM Esempi WHERE Codice <> 'giro %1' ORDER BY Descrizione")
+        .arg(giro);
+}
+
 struct TempiCondivisi
 {
     double totale = 0;   // from the reread until the list knows its rows, through the event loop
@@ -112,8 +119,7 @@ TempiCondivisi MisuraCondivisa(const QString& database, int giro)
     TempiCondivisi tempi;
     DatiElenco dati;
     dati.ImpostaConnessione(database + ".mdb", "QO-Pelvora");
-    dati.setRecordSource(
-        QStringLiteral("SELECT ID, Codice, Descrizione FROM Esempi WHERE Codice <> 'giro %1' ORDER BY Descrizione").arg(giro));
+    dati.setRecordSource(QueryGiro(giro));
     QElapsedTimer tempo;
     tempo.start();
     dati.Refresh();
@@ -142,6 +148,53 @@ TempiCondivisi MisuraCondivisa(const QString& database, int giro)
         mosse += tempo.nsecsElapsed();
     }
     tempi.successivo = double(mosse) / 1e6 / kMosse;
+    return tempi;
+}
+
+// The time until a list read anew knows its total.
+double TotaleDi(DatiElenco& dati, const QString& sql)
+{
+    QElapsedTimer tempo;
+    tempo.start();
+    dati.setRecordSource(sql);
+    dati.Refresh();
+    dati.RecordCount();
+    return double(tempo.nsecsElapsed()) / 1e6;
+}
+
+struct TempiAbbandono
+{
+    double sola = 0;      // a new query alone
+    double dopo = 0;      // the same right after the list gave up the reading of another
+    double accanto = 0;   // the same while another list reads
+};
+
+// A reading given up, and another list's reading, against the new query alone.
+TempiAbbandono MisuraAbbandono(const QString& database, int& giro)
+{
+    const auto apri = [&](DatiElenco& dati) { dati.ImpostaConnessione(database + ".mdb", QStringLiteral("QO-Pelvora")); };
+    TempiAbbandono tempi;
+    {
+        DatiElenco sola;
+        apri(sola);
+        tempi.sola = TotaleDi(sola, QueryGiro(++giro));
+    }
+    {
+        DatiElenco dati;
+        apri(dati);
+        dati.setRecordSource(QueryGiro(++giro));
+        dati.Refresh(); // its reading starts, and is given up at once by the next query
+        tempi.dopo = TotaleDi(dati, QueryGiro(++giro));
+    }
+    {
+        DatiElenco altra;
+        apri(altra);
+        altra.setRecordSource(QueryGiro(++giro));
+        altra.Refresh();
+        DatiElenco dati;
+        apri(dati);
+        tempi.accanto = TotaleDi(dati, QueryGiro(++giro));
+    }
     return tempi;
 }
 
@@ -209,6 +262,23 @@ int main(int argc, char** argv)
                     righe[i], totaleCondiviso, totale, totaleCondiviso / totale, mossaCondivisa, mossa,
                     mossaCondivisa / mossa);
     }
+
+    // On 1,000,000 rows: the median of five runs each.
+    std::vector<TempiAbbandono> abbandoni;
+    for (int volta = 0; volta < 5; ++volta)
+        abbandoni.push_back(MisuraAbbandono(database[std::size(righe) - 1], giro));
+    const auto mediana = [&](double TempiAbbandono::*campo) {
+        std::vector<double> misure;
+        for (const TempiAbbandono& tempi : abbandoni)
+            misure.push_back(tempi.*campo);
+        std::nth_element(misure.begin(), misure.begin() + 2, misure.end());
+        return misure[2];
+    };
+    const double sola = mediana(&TempiAbbandono::sola);
+    std::printf("\n%9d rows (median of 5 runs): a new query alone, total known at %7.1f ms; right after the list "
+                "gave up another reading %7.1f ms (ratio %4.2f); while another list reads %7.1f ms (ratio %4.2f)\n",
+                righe[std::size(righe) - 1], sola, mediana(&TempiAbbandono::dopo), mediana(&TempiAbbandono::dopo) / sola,
+                mediana(&TempiAbbandono::accanto), mediana(&TempiAbbandono::accanto) / sola);
     shell::ImpostaServiziShell(nullptr);
     return 0;
 }

@@ -222,6 +222,18 @@ int Connection::execute(const QString& sql, const QVariantList& parameters)
     return changed;
 }
 
+std::vector<qint64> Connection::wholeNumbers(const QString& sql, qint64 nullValue)
+{
+    const std::string operation = describe(sql);
+    if (!m_state)
+        detail::fail(errc::General, operation, "la connessione è chiusa");
+    std::vector<qint64> numbers;
+    m_state->forEachRow(
+        detail::translate(sql.toStdString()), {},
+        [&](detail::Statement& row) { numbers.push_back(row.isNull(0) ? nullValue : row.int64(0)); }, operation);
+    return numbers;
+}
+
 void Connection::beginTrans()
 {
     const std::string operation = "BeginTrans";

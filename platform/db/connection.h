@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -45,6 +46,10 @@ public:
     // Runs one statement; `parameters` fill its "?" places in order. Returns the rows it changed.
     // CREATE TABLE and DROP TABLE go through the schema definitions (sizes, Required, relations).
     int execute(const QString& sql, const QVariantList& parameters = {});
+    // The first column of the Jet SELECT `sql` as whole numbers, in the order of its rows (one
+    // statement: one consistent reading), a null reading as `nullValue`. Compact enough for the
+    // Ids of a million rows.
+    std::vector<qint64> wholeNumbers(const QString& sql, qint64 nullValue);
 
     // BeginTrans / CommitTrans / RollbackTrans. The outer level takes the write lock at once
     // (BEGIN IMMEDIATE), so that a read-then-claim inside it cannot be overtaken; inner levels are

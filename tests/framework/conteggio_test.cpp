@@ -1,20 +1,23 @@
-// A long browse list shows its rows before they are counted, and takes its total when it arrives.
+// A long browse list shows its rows before all their Ids are read, and takes its total when they
+// arrive; until its next reread it shows each row of its reading once, whatever others write.
 #include "prova_voci.h"
 
 #include "framework/colonneelenco.h"
-#include "framework/conteggiorighe.h"
 #include "framework/datielenco.h"
+#include "framework/letturaid.h"
 #include "platform/db/recordset.h"
 
 #include <QAbstractItemModelTester>
-#include <QElapsedTimer>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTest>
 #include <QTableView>
-#include <QThreadPool>
 
+#include <algorithm>
+#include <iterator>
 #include <atomic>
-#include <chrono>
+#include <memory>
+#include <set>
 #include <thread>
 
 namespace {
@@ -54,12 +57,54 @@ protected:
         m_dati.setRecordSource(kSql);
     }
 
-    // Lets the count arrive through the event loop.
-    bool AttendiTotale() { return Attendi([&] { return !m_dati.ConteggioInCorso(); }); }
+    // Lets what `condizione` waits for arrive through the event loop; the bound only ends a hang.
+    static bool AttendiEvento(const std::function<bool()>& condizione)
+    {
+        QDeadlineTimer limite(std::chrono::minutes(2));
+        while (!condizione() && !limite.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return condizione();
+    }
+
+    // Lets the reading arrive through the event loop.
+    bool AttendiTotale() { return AttendiEvento([&] { return !m_dati.ConteggioInCorso(); }); }
 
     int Conta(const QString& sql)
     {
         return db::Recordset::open(m_altra, QStringLiteral("SELECT Count(*) FROM (%1)").arg(sql)).value(0).toInt();
+    }
+
+    std::set<int> IdInTabella()
+    {
+        std::set<int> id;
+        for (db::Recordset righe = db::Recordset::open(m_altra, "SELECT ID FROM Voci"); !righe.isEOF(); righe.moveNext())
+            id.insert(righe.value(0).toInt());
+        return id;
+    }
+
+    // The Ids of the list's rows, read from its end as a grid scrolled upwards reads them.
+    std::vector<int> IdInElenco()
+    {
+        std::vector<int> id(std::size_t(m_dati.RecordCount()));
+        for (int riga = int(id.size()) - 1; riga >= 0; --riga)
+            id[std::size_t(riga)] = m_dati.Valore(riga, "Id").toInt();
+        return id;
+    }
+
+    // The list shows each row once, as many as its total, among them each of `presenti`; with
+    // `possibili`, only rows of those.
+    void OgniRigaUnaVolta(const std::set<int>& presenti, const std::set<int>* possibili = nullptr)
+    {
+        const std::vector<int> mostrate = IdInElenco();
+        EXPECT_EQ(m_dati.rowCount(), int(mostrate.size()));
+        const std::set<int> distinte(mostrate.begin(), mostrate.end());
+        EXPECT_EQ(distinte.size(), mostrate.size()) << "a row shown twice";
+        for (const int id : presenti)
+            EXPECT_TRUE(distinte.count(id)) << "row " << id << " never shown";
+        if (!possibili)
+            return;
+        for (const int id : distinte)
+            EXPECT_TRUE(possibili->count(id)) << "row " << id << " shown without being in the table";
     }
 
     db::Connection m_altra;
@@ -192,7 +237,10 @@ TEST_F(ProvaConteggio, AQueryChangedWhileCountingGivesTheTotalOfTheNewQueryAndAW
         if (*scrittura)
             m_altra.execute(scrittura);
         ASSERT_TRUE(AttendiTotale());
-        EXPECT_EQ(m_dati.rowCount(), prima);
+        // The reading holds the rows as they were when it ran, before or after the write.
+        const int righe = m_dati.rowCount();
+        EXPECT_TRUE(righe == prima || righe == prima + nuove) << righe;
+        EXPECT_EQ(int(IdInElenco().size()), righe);
         m_dati.Refresh();
         EXPECT_EQ(m_dati.RecordCount(), prima + nuove);
     }
@@ -200,23 +248,19 @@ TEST_F(ProvaConteggio, AQueryChangedWhileCountingGivesTheTotalOfTheNewQueryAndAW
 
 TEST_F(ProvaConteggio, TheTotalArrivesWhileAnotherWorkstationKeepsWriting)
 {
-    // Another workstation commits a record every few milliseconds, far more often than a count
-    // of the list takes, until the test is over (20 seconds at most).
+    // Another workstation commits a record every few milliseconds, far more often than a reading
+    // of the list takes, until the test is over.
     std::atomic<bool> basta = false;
-    std::atomic<bool> finita = false;
     std::atomic<int> scritte = 0;
     std::thread altra([&, file = m_database + ".mdb"] {
         db::Connection connessione = db::Connection::open(file, "QO-Pelvora");
-        QElapsedTimer tempo;
-        tempo.start();
-        while (!basta && tempo.elapsed() < 20000) {
+        while (!basta) {
             connessione.execute("INSERT INTO Voci (Descrizione, Numero) VALUES ('Altrui', 1)");
             ++scritte;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        finita = true;
     });
-    ASSERT_TRUE(Attendi([&] { return scritte > 0; }));
+    ASSERT_TRUE(AttendiEvento([&] { return scritte > 0; }));
 
     // Through the event loop, and asked for.
     m_dati.Refresh();
@@ -230,13 +274,12 @@ TEST_F(ProvaConteggio, TheTotalArrivesWhileAnotherWorkstationKeepsWriting)
     ASSERT_TRUE(m_dati.ConteggioInCorso());
     EXPECT_GE(m_dati.RecordCount(), kRighe + contate);
     EXPECT_FALSE(m_dati.ConteggioInCorso());
-    EXPECT_FALSE(finita); // the total came while the other workstation was writing
     basta = true;
     altra.join();
 }
 
-// Whatever other workstations write, the list holds every row of the table as of its last reading,
-// once, in the list's order; its own saves bring in what the others wrote meanwhile.
+// Whatever other workstations add, the list holds every row of the table as of its last reading,
+// once, in the list's order; the reread after its own saves brings in what the others wrote meanwhile.
 TEST_F(ProvaConteggio, NoRowGoesMissingWhileOtherWorkstationsWrite)
 {
     const struct
@@ -270,13 +313,7 @@ TEST_F(ProvaConteggio, NoRowGoesMissingWhileOtherWorkstationsWrite)
                 id.push_back(righe.value(0).toInt());
             return id;
         };
-        // The list's rows, read from the end the way a grid scrolled upwards reads them.
-        const auto elenco = [&] {
-            std::vector<int> id(std::size_t(m_dati.RecordCount()));
-            for (int riga = int(id.size()) - 1; riga >= 0; --riga)
-                id[std::size_t(riga)] = m_dati.Valore(riga, "Id").toInt();
-            return id;
-        };
+        const auto elenco = [&] { return IdInElenco(); };
         m_dati.setRecordSource(query);
         m_dati.Refresh();
         m_dati.MoveLast();
@@ -291,39 +328,54 @@ TEST_F(ProvaConteggio, NoRowGoesMissingWhileOtherWorkstationsWrite)
         m_altra.execute("INSERT INTO Voci (Descrizione, Numero) VALUES ('Propria', 57)");
         const int propria = ultimoId();
         scriveAltra();
-        m_dati.RiapriDopo(propria, false);
+        m_dati.Refresh();
         EXPECT_EQ(elenco(), tabella()) << "after the list's own save";
 
         // Its own change and its own delete, each while another workstation writes.
         scriveAltra();
         m_altra.execute("UPDATE Voci SET Descrizione = 'ZZ', Numero = 58 WHERE ID = ?", {propria});
-        m_dati.RiapriDopo(propria, true);
+        m_dati.Refresh();
         EXPECT_EQ(elenco(), tabella()) << "after the list's own change";
         scriveAltra();
         m_altra.execute("DELETE FROM Voci WHERE ID = ?", {propria});
-        m_dati.RiapriDopo(propria, true);
+        m_dati.Refresh();
         EXPECT_EQ(elenco(), tabella()) << "after the list's own delete";
     }
 }
 
-TEST_F(ProvaConteggio, ACountGivenUpStopsBeforeOrWhileItRunsAndLeavesQtsThreadsAlone)
+TEST_F(ProvaConteggio, AReadingGivenUpStopsAtOnceAndNoListWaitsForAnother)
 {
+    const QString file = m_database + ".mdb";
     // Endless: every entry paired with every other twice over.
-    const QString senzaFine = "SELECT a.ID FROM Voci AS a, Voci AS b, Voci AS c";
-    for (const int dopoMs : {0, 200}) {
-        SCOPED_TRACE(dopoMs);
-        {
-            ConteggioRighe lungo(m_database + ".mdb", "QO-Pelvora", senzaFine);
-            std::this_thread::sleep_for(std::chrono::milliseconds(dopoMs));
-            EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
-        }
-        // The counts take turns: the next one runs only once the one given up has stopped.
-        ConteggioRighe breve(m_database + ".mdb", "QO-Pelvora", "SELECT ID FROM Voci");
-        QElapsedTimer tempo;
-        tempo.start();
-        EXPECT_EQ(breve.Attendi(), kRighe);
-        EXPECT_LT(tempo.elapsed(), 5000);
+    const QString senzaFine = "SELECT a.ID AS Id FROM Voci AS a, Voci AS b, Voci AS c";
+    {
+        // Given up before it starts, or while it runs (once another reading went through
+        // meanwhile): it ends with its object still there.
+        LetturaId subito(file, "QO-Pelvora", senzaFine);
+        subito.Ferma();
+        EXPECT_EQ(subito.Attendi(), nullptr);
+        LetturaId lunga(file, "QO-Pelvora", senzaFine);
+        LetturaId breve(file, "QO-Pelvora", "SELECT ID FROM Voci");
+        ASSERT_NE(breve.Attendi(), nullptr);
+        EXPECT_EQ(int(breve.Attendi()->size()), kRighe);
+        lunga.Ferma();
+        EXPECT_EQ(lunga.Attendi(), nullptr);
     }
+
+    // A list whose reading never ends does not hold up another list's total.
+    DatiElenco lunga;
+    lunga.ImpostaConnessione(file, "QO-Pelvora");
+    lunga.setRecordSource(senzaFine + " ORDER BY a.ID");
+    lunga.Refresh();
+    ASSERT_TRUE(lunga.ConteggioInCorso());
+    m_dati.Refresh();
+    EXPECT_EQ(m_dati.RecordCount(), kRighe);
+    EXPECT_TRUE(lunga.ConteggioInCorso());
+    // Its own new query does not wait for the reading it gave up (whose object goes only once the
+    // event loop runs).
+    lunga.setRecordSource(QString(kSql).replace("Numero > 0", "Numero > -1"));
+    lunga.Refresh();
+    EXPECT_EQ(lunga.RecordCount(), kRighe);
 }
 
 TEST_F(ProvaConteggio, TheCardsOwnSaveWhileCountingIsInTheList)
@@ -333,7 +385,7 @@ TEST_F(ProvaConteggio, TheCardsOwnSaveWhileCountingIsInTheList)
     ASSERT_TRUE(m_dati.ConteggioInCorso());
     m_altra.execute("INSERT INTO Voci (Descrizione, Numero) VALUES ('Nuova', 1)");
     const int id = db::Recordset::open(m_altra, "SELECT ID FROM Voci WHERE Descrizione = 'Nuova'").value(0).toInt();
-    m_dati.RiapriDopo(id, false);
+    m_dati.Refresh();
     m_dati.setRigaCorrente(m_dati.TrovaId(id));
     EXPECT_EQ(m_dati.ValoreCorrente("Descrizione").toString(), "Nuova");
     EXPECT_EQ(m_dati.RecordCount(), kRighe + 1);
@@ -352,7 +404,114 @@ TEST_F(ProvaConteggio, TheSetUpLeavesALongListOnItsLastRowBeforeAndAfterItsTotal
                dati->ValoreCorrente("Descrizione").toString() == "M2499";
     };
     EXPECT_TRUE(sullUltima());
-    ASSERT_TRUE(Attendi([&] { return !dati->ConteggioInCorso(); }));
+    ASSERT_TRUE(AttendiEvento([&] { return !dati->ConteggioInCorso(); }));
     EXPECT_EQ(dati->rowCount(), kRighe);
     EXPECT_TRUE(sullUltima());
+}
+
+// Another workstation removes, changes or adds a row while the list is read or after its total:
+// until the next reread the list shows each row of its reading once.
+TEST_F(ProvaConteggio, EachRowIsShownOnceWhateverAnotherWorkstationWrites)
+{
+    // %1: a number of the added entries, another for each pass.
+    const struct
+    {
+        const char* caso;
+        const char* prima; // before the list is read
+        const char* scrittura;
+    } casi[] = {
+        {"a row removed in the first half", "", "DELETE FROM Voci WHERE Descrizione = 'M06%1'"},
+        {"a row removed in the second half", "", "DELETE FROM Voci WHERE Descrizione = 'M20%1'"},
+        {"a row changed to come first", "", "UPDATE Voci SET Descrizione = 'AAA' WHERE Descrizione = 'M24%1'"},
+        {"a row changed to come last", "", "UPDATE Voci SET Descrizione = 'ZZZ' WHERE Descrizione = 'M01%1'"},
+        {"a row added with a freed lower Id", "DELETE FROM Voci WHERE ID = 1%1",
+         "INSERT INTO Voci (ID, Codice, Descrizione, Numero) VALUES (1%1, 'M', 'M0000a', 1)"},
+    };
+    int lettura = 0;
+    for (const bool dopoIlTotale : {false, true}) {
+        const QString numero = dopoIlTotale ? "11" : "10";
+        for (const auto& [nome, prima, scrittura] : casi) {
+            SCOPED_TRACE(std::string(nome) + (dopoIlTotale ? ", after the total" : ", while the Ids are read"));
+            if (*prima)
+                m_altra.execute(QString::fromUtf8(prima).arg(numero));
+            // A query of its own, not read yet; both of its ends shown, as the grid does at the top
+            // and after End.
+            m_dati.setRecordSource(QString(kSql).replace("Numero > 0", QStringLiteral("Numero > %1").arg(-++lettura)));
+            const std::set<int> letti = IdInTabella();
+            m_dati.Refresh();
+            ASSERT_TRUE(m_dati.ConteggioInCorso());
+            m_dati.Valore(0, "Descrizione");
+            m_dati.MoveLast();
+            m_dati.ValoreCorrente("Descrizione");
+            if (dopoIlTotale)
+                m_dati.RecordCount();
+            ASSERT_EQ(m_altra.execute(QString::fromUtf8(scrittura).arg(numero)), 1);
+            const std::set<int> scritti = IdInTabella();
+            std::set<int> presenti;
+            std::set_intersection(letti.begin(), letti.end(), scritti.begin(), scritti.end(),
+                                  std::inserter(presenti, presenti.end()));
+            std::set<int> possibili = letti;
+            possibili.insert(scritti.begin(), scritti.end());
+            OgniRigaUnaVolta(presenti, &possibili);
+            m_dati.Refresh();
+            EXPECT_EQ(m_dati.RecordCount(), int(scritti.size())) << "the reread takes the writes";
+        }
+    }
+}
+
+TEST_F(ProvaConteggio, TenWorkstationsWritingAtOnceLeaveEachRowShownOnce)
+{
+    std::vector<std::unique_ptr<QProcess>> altre;
+    for (int i = 0; i < 10; ++i) {
+        auto& altra = altre.emplace_back(std::make_unique<QProcess>());
+        altra->start(QStringLiteral(POSTAZIONE_ELENCO),
+                     {m_database + ".mdb", "QO-Pelvora", QString::number(i + 1), QString::number(kRighe)});
+    }
+    for (auto& altra : altre) {
+        ASSERT_TRUE(AttendiEvento([&] { return altra->canReadLine() || altra->state() == QProcess::NotRunning; }));
+        ASSERT_EQ(altra->readLine().trimmed(), "pronta") << altra->readAllStandardError().toStdString();
+    }
+    const auto ultimoId = [&] { return db::Recordset::open(m_altra, "SELECT Max(ID) FROM Voci").value(0).toInt(); };
+    const int primoId = ultimoId();
+    std::set<int> prime;
+    for (int id = 1; id <= kRighe; ++id)
+        prime.insert(id);
+    // At least seven full reads, and until the others have written meanwhile.
+    for (int lettura = 1; lettura <= 7 || ultimoId() < primoId + 20; ++lettura) {
+        SCOPED_TRACE(lettura);
+        m_dati.setRecordSource(QStringLiteral("SELECT ID AS Id, Descrizione FROM Voci WHERE Numero > %1 "
+                                              "ORDER BY Descrizione")
+                                   .arg(-lettura));
+        m_dati.Refresh();
+        m_dati.MoveLast();
+        m_dati.ValoreCorrente("Descrizione");
+        // The first entries are never removed: each of them is shown.
+        OgniRigaUnaVolta(prime);
+    }
+    for (auto& altra : altre) {
+        altra->kill();
+        altra->waitForFinished();
+    }
+}
+
+// A list whose Id is null on some rows shows them too, in their place, from either end.
+TEST_F(ProvaConteggio, RowsWhoseIdIsNullAreShown)
+{
+    for (const char* sql : {"SELECT IIf(Numero > 20, ID, Null) AS Id, Descrizione FROM Voci WHERE Numero < 60 "
+                            "ORDER BY Descrizione",
+                            "SELECT IIf(Numero Mod 7 = 0, Null, ID) AS Id, Descrizione FROM Voci ORDER BY Descrizione"}) {
+        SCOPED_TRACE(sql);
+        QStringList attese;
+        for (db::Recordset righe = db::Recordset::open(m_altra, sql); !righe.isEOF(); righe.moveNext())
+            attese << righe.value(1).toString();
+        m_dati.setRecordSource(sql);
+        m_dati.Refresh();
+        m_dati.MoveLast();
+        EXPECT_EQ(m_dati.ValoreCorrente("Descrizione").toString(), attese.last());
+        ASSERT_EQ(m_dati.RecordCount(), attese.size());
+        QStringList mostrate;
+        for (int riga = 0; riga < m_dati.rowCount(); ++riga)
+            mostrate << m_dati.Valore(riga, "Descrizione").toString();
+        EXPECT_EQ(mostrate, attese);
+    }
 }

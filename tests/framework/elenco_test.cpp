@@ -291,7 +291,7 @@ TEST_F(ProvaVoci, TheRereadAfterTheCardsOwnSaveFollowsThatRecordAndFindsRowsAnyw
     dati.setRecordSource("SELECT ID AS Id, Descrizione FROM Voci WHERE Numero > 0 ORDER BY Descrizione");
     dati.Refresh();
     ASSERT_EQ(dati.rowCount(), 305);
-    // A row far from both ends is found by counting (D'Amico, Dell'Orto, Esposito, then M000...).
+    // A row far from both ends (D'Amico, Dell'Orto, Esposito, then M000...).
     EXPECT_EQ(dati.Valore(dati.TrovaId(6 + 150), "Descrizione").toString(), "M150");
 
     const auto idDi = [&](const QString& descrizione) {
@@ -303,18 +303,17 @@ TEST_F(ProvaVoci, TheRereadAfterTheCardsOwnSaveFollowsThatRecordAndFindsRowsAnyw
         const char* operazione;
         const char* descrizione; // of the record
         const char* sql;
-        bool presentePrima;
         int righe;
         bool nellElenco; // after the reread
     } casi[] = {
-        {"a new matching record", "Zeta", "INSERT INTO Voci (Descrizione, Numero) VALUES ('Zeta', 1)", false, 306, true},
+        {"a new matching record", "Zeta", "INSERT INTO Voci (Descrizione, Numero) VALUES ('Zeta', 1)", 306, true},
         {"a new record outside the filter", "Fuori", "INSERT INTO Voci (Descrizione, Numero) VALUES ('Fuori', -1)",
-         false, 306, false},
-        {"a record changed out of the filter", "M150", "UPDATE Voci SET Numero = -1 WHERE Descrizione = 'M150'", true,
-         305, false},
-        {"a record changed into the list", "Fuori", "UPDATE Voci SET Numero = 5 WHERE Descrizione = 'Fuori'", false,
-         306, true},
-        {"a record removed", "Rossi", "DELETE FROM Voci WHERE Descrizione = 'Rossi'", true, 305, false},
+         306, false},
+        {"a record changed out of the filter", "M150", "UPDATE Voci SET Numero = -1 WHERE Descrizione = 'M150'", 305,
+         false},
+        {"a record changed into the list", "Fuori", "UPDATE Voci SET Numero = 5 WHERE Descrizione = 'Fuori'", 306,
+         true},
+        {"a record removed", "Rossi", "DELETE FROM Voci WHERE Descrizione = 'Rossi'", 305, false},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.operazione);
@@ -322,7 +321,7 @@ TEST_F(ProvaVoci, TheRereadAfterTheCardsOwnSaveFollowsThatRecordAndFindsRowsAnyw
         connessione.execute(caso.sql);
         if (record == 0)
             record = idDi(caso.descrizione);
-        dati.RiapriDopo(record, caso.presentePrima);
+        dati.Refresh();
         EXPECT_EQ(dati.rowCount(), caso.righe);
         const int riga = dati.TrovaId(record);
         if (caso.nellElenco)
