@@ -42,9 +42,10 @@ QString Inizio(const QString& testo, int spazio)
 }
 
 // Watches one box's document: the range each change brought in, and, once the change is complete,
-// the characters beyond the maximum taken away from the end of that range. What can arrive in bulk
-// (a paste, a drop, an input method's text) is cut before it goes in by the box's own `Limite`,
-// since laying out megabytes only to take them away again freezes the window.
+// the characters beyond the maximum taken away from the end of that range (a line break typed,
+// the box's paste called by the program). A paste, a drop, an input method's text and a typed
+// character are cut before they go in by the box's own `LimiteCasella`: laying out megabytes only
+// to take them away again freezes the window.
 class Limite : public QObject
 {
 public:
@@ -176,12 +177,21 @@ private:
 
     bool Tasto(QKeyEvent* tasto)
     {
-        if (!tasto->matches(QKeySequence::Paste))
-            return false;
-        // Shift+Ctrl+Insert pastes the mouse selection where there is one, as the box does.
-        const bool selezione = QGuiApplication::clipboard()->supportsSelection() && tasto->key() == Qt::Key_Insert &&
-                               tasto->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
-        return Incolla(selezione ? QClipboard::Selection : QClipboard::Clipboard);
+        if (tasto->matches(QKeySequence::Paste)) {
+            // Shift+Ctrl+Insert pastes the mouse selection where there is one, as the box does.
+            const bool selezione = QGuiApplication::clipboard()->supportsSelection() &&
+                                   tasto->key() == Qt::Key_Insert &&
+                                   tasto->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+            return Incolla(selezione ? QClipboard::Selection : QClipboard::Clipboard);
+        }
+        // A character typed where there is no room is not taken, as in a line edit: taken and cut
+        // after, it would not join the typing before it in one undo step, and undoing the cut would
+        // bring it back only to cut it again.
+        const QString testo = tasto->text();
+        const bool carattere = !testo.isEmpty() && testo.front().isPrint() &&
+                               !(tasto->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const QTextCursor cursore = m_casella->textCursor();
+        return carattere && Adatta(testo, cursore.selectionEnd() - cursore.selectionStart()).isEmpty();
     }
 
     // The box's own menu, but for its Paste, which goes through the bound; true, as it is shown.

@@ -207,3 +207,30 @@ TEST(LimiteTesto, AReadOnlyBoxTakesNoPasteAndAnUnboundOneTakesItWhole)
     QTest::keySequence(&libera, QKeySequence::Paste);
     EXPECT_EQ(libera.toPlainText(), "123456789");
 }
+
+TEST(LimiteTesto, AKeyTypedWithNoRoomLeftTakesNothingAndUndoStillGivesBackTheTextBefore)
+{
+    QPlainTextEdit casella;
+    limiteTesto::Limita(&casella, 3);
+    QTest::keyClicks(&casella, QStringLiteral("abcZ"));
+    EXPECT_EQ(casella.toPlainText(), "abc");
+    QTest::keySequence(&casella, QKeySequence::Undo);
+    EXPECT_EQ(casella.toPlainText(), "") << "the typing undone";
+
+    limiteTesto::Limita(&casella, 10);
+    casella.setPlainText(QStringLiteral("abcdef"));
+    MettiCursore(casella, 6);
+    QApplication::clipboard()->setText(QStringLiteral("123456789"));
+    QTest::keySequence(&casella, QKeySequence::Paste);
+    QTest::keyClicks(&casella, QStringLiteral("Z"));
+    EXPECT_EQ(casella.toPlainText(), "abcdef1234");
+    QTest::keySequence(&casella, QKeySequence::Undo);
+    EXPECT_EQ(casella.toPlainText(), "abcdef") << "the paste undone";
+
+    MettiCursore(casella, 2);
+    QTest::keyClicks(&casella, QStringLiteral("XYZW"));
+    EXPECT_EQ(casella.toPlainText(), "abXYZWcdef") << "typing fills the room left";
+    QTest::keyClick(&casella, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&casella, QStringLiteral("n"));
+    EXPECT_EQ(casella.toPlainText(), "n") << "a key typed over a selection replaces it";
+}
