@@ -154,9 +154,12 @@ private:
         return adatto;
     }
 
+    // One undo step of its own, as the box's own paste is: it does not join the typing before it.
     void Inserisci(const QString& testo, QTextCursor cursore)
     {
+        cursore.beginEditBlock();
         cursore.insertText(testo);
+        cursore.endEditBlock();
         m_casella->setTextCursor(cursore);
         m_casella->ensureCursorVisible();
     }

@@ -105,16 +105,17 @@ void OgniModoDiArrivoTaglia()
         casella.resize(300, 100);
         casella.show();
         ASSERT_TRUE(limiteTesto::Limita(&casella, 10));
-        casella.setPlainText(QStringLiteral("abcdef"));
+        casella.setPlainText(QStringLiteral("abdef"));
         MettiCursore(casella, 2);
+        QTest::keyClicks(&casella, QStringLiteral("c"));
         const MassimoTenuto tenuto(casella.document());
 
         arriva(casella, QStringLiteral("123456789"));
-        EXPECT_EQ(casella.toPlainText(), "ab1234cdef") << "what fits, where it arrives";
+        EXPECT_EQ(casella.toPlainText(), "abc1234def") << "what fits, where it arrives";
         EXPECT_EQ(tenuto.massimo, 10) << "never more than the bound in the box";
-        EXPECT_EQ(casella.textCursor().position(), 6) << "the cursor after what went in";
+        EXPECT_EQ(casella.textCursor().position(), 7) << "the cursor after what went in";
         casella.undo();
-        EXPECT_EQ(casella.toPlainText(), "abcdef") << "one undo takes it all back";
+        EXPECT_EQ(casella.toPlainText(), "abcdef") << "one undo takes it all back, and only it";
     }
 }
 
