@@ -101,9 +101,9 @@ private:
     int m_aggiunti = 0;
 };
 
-// The bound on a QPlainTextEdit or a QTextEdit. Each way text arrives in bulk is caught before the
-// box takes it: when what arrives does not fit, what fits goes in here, as plain text, in the box's
-// stead; when it fits the box goes its own way.
+// The bound on a QPlainTextEdit or a QTextEdit. Each way the user brings text in, but a line break,
+// is caught before the box takes it: when what arrives does not fit, what fits goes in here, as
+// plain text, in the box's stead; when it fits the box goes its own way.
 template <class Casella>
 class LimiteCasella final : public Limite
 {
