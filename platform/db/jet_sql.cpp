@@ -477,6 +477,13 @@ std::string translate(std::string_view jetSql, std::vector<Token> original)
             out += "%";
             continue;
         }
+        // Jet divides as floating point whatever the operands, SQLite keeps whole numbers whole. The
+        // left operand of a "/" is everything multiplicative before it, so a factor of 1.0 placed
+        // just before the "/" makes that operand real without reading where it starts.
+        if (token.kind == TokenKind::Symbol && token.text == "/") {
+            out += "* 1.0 /";
+            continue;
+        }
         if (token.kind == TokenKind::Symbol && token.text == "(") {
             ++depth;
         } else if (token.kind == TokenKind::Symbol && token.text == ")") {

@@ -95,6 +95,29 @@ TEST_F(JetDialectTest, StatementsGiveTheRowsJetGives)
         EXPECT_EQ(rowsOf(m_connection, c.jet), c.rows) << c.jet;
 }
 
+TEST_F(JetDialectTest, SlashDividesAsFloatingPointEvenBetweenWholeNumbers)
+{
+    const DialectCase cases[] = {
+        {"SELECT ID / 2 FROM Protocollo WHERE ID = 3", "1.5"},
+        {"SELECT ID / 3, 7 / 2, 1 / 4 FROM Protocollo WHERE ID = 3", "1|3.5|0.25"},
+        {"SELECT ID / 0.5, 2.5 / ID FROM Protocollo WHERE ID = 2", "4|1.25"},
+        {"SELECT IDIndirizzo / 2 FROM Protocollo WHERE ID = 3", "<null>"},
+        {"SELECT ID FROM Protocollo WHERE ID / 2 > 1", "3"},
+        {"SELECT ID FROM Protocollo WHERE Numero / 4 = 0.5 ORDER BY ID", "2;3"},
+        {"SELECT ID FROM Protocollo ORDER BY ID / 2 DESC, ID", "3;2;1"},
+        // each "/" takes all that is multiplied or divided before it, and no more
+        {"SELECT (ID + 1) / 2, ID / (ID + 1), 1 + ID / 2 * 3, ID * 3 / 2 FROM Protocollo WHERE ID = 1",
+         "1|0.5|2.5|1.5"},
+        {"SELECT 12 / ID / 4, -ID / 4, IIf(ID / 4 > 0, 'più', 'zero') FROM Protocollo WHERE ID = 2",
+         "1.5|-0.5|più"},
+        // a "/" within a text or a bracketed name is no division
+        {"SELECT 'a / b', [Numero/2] FROM (SELECT Numero AS [Numero/2] FROM Protocollo) WHERE [Numero/2] = 1",
+         "a / b|1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rowsOf(m_connection, c.jet), QString::fromUtf8(c.rows)) << c.jet;
+}
+
 TEST_F(JetDialectTest, DeleteStarAndBooleanUpdatesChangeTheRightRows)
 {
     EXPECT_EQ(m_connection.execute("UPDATE ChiaviLink SET FlagElimina=True WHERE IDProtocollo=1"), 2);

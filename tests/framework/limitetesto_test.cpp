@@ -1,0 +1,237 @@
+// A multi-line box bound to a number of characters: what arrives in bulk is cut to the room left
+// before it goes in, so that the box never holds, lays out or keeps for undo more than its bound.
+#include "framework/limitetesto.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// The most characters the document held at any moment, seen as each change comes in, before
+// anything is done about it.
+class MassimoTenuto
+{
+public:
+    explicit MassimoTenuto(QTextDocument* documento)
+    {
+        QObject::connect(documento, &QTextDocument::contentsChange, documento, [this, documento] {
+            massimo = std::max(massimo, documento->characterCount() - 1);
+        });
+    }
+    int massimo = 0;
+};
+
+template <class Casella>
+void MettiCursore(Casella& casella, int posizione)
+{
+    QTextCursor cursore = casella.textCursor();
+    cursore.setPosition(posizione);
+    casella.setTextCursor(cursore);
+}
+
+template <class Casella>
+using Arrivo = std::function<void(Casella&, const QString&)>;
+
+// Each way text arrives in a box in bulk, at its cursor.
+template <class Casella>
+std::vector<std::pair<const char*, Arrivo<Casella>>> ModiDiArrivo()
+{
+    return {
+        {"Ctrl+V",
+         [](Casella& casella, const QString& testo) {
+             QApplication::clipboard()->setText(testo);
+             QTest::keySequence(&casella, QKeySequence::Paste);
+         }},
+        {"Shift+Insert",
+         [](Casella& casella, const QString& testo) {
+             QApplication::clipboard()->setText(testo);
+             QTest::keyClick(&casella, Qt::Key_Insert, Qt::ShiftModifier);
+         }},
+        {"Paste in the box's menu",
+         [](Casella& casella, const QString& testo) {
+             QApplication::clipboard()->setText(testo);
+             const QPoint punto = casella.cursorRect().center();
+             QContextMenuEvent richiesta(QContextMenuEvent::Mouse, punto, casella.viewport()->mapToGlobal(punto));
+             QCoreApplication::sendEvent(casella.viewport(), &richiesta);
+             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+             ASSERT_NE(menu, nullptr);
+             auto* incolla = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+             ASSERT_NE(incolla, nullptr);
+             incolla->trigger();
+             menu->close();
+         }},
+        {"drop from another program",
+         [](Casella& casella, const QString& testo) {
+             QMimeData dati;
+             dati.setText(testo);
+             const QPoint punto = casella.cursorRect().center();
+             QDragEnterEvent entrata(punto, Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(casella.viewport(), &entrata);
+             QDragMoveEvent movimento(punto, Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(casella.viewport(), &movimento);
+             QDropEvent rilascio(punto, Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(casella.viewport(), &rilascio);
+             EXPECT_TRUE(rilascio.isAccepted());
+         }},
+        {"input method",
+         [](Casella& casella, const QString& testo) {
+             QInputMethodEvent immissione;
+             immissione.setCommitString(testo);
+             QCoreApplication::sendEvent(&casella, &immissione);
+         }},
+    };
+}
+
+template <class Casella>
+void OgniModoDiArrivoTaglia()
+{
+    for (const auto& [modo, arriva] : ModiDiArrivo<Casella>()) {
+        SCOPED_TRACE(modo);
+        Casella casella;
+        casella.resize(300, 100);
+        casella.show();
+        ASSERT_TRUE(limiteTesto::Limita(&casella, 10));
+        casella.setPlainText(QStringLiteral("abdef"));
+        MettiCursore(casella, 2);
+        QTest::keyClicks(&casella, QStringLiteral("c"));
+        const MassimoTenuto tenuto(casella.document());
+
+        arriva(casella, QStringLiteral("123456789"));
+        EXPECT_EQ(casella.toPlainText(), "abc1234def") << "what fits, where it arrives";
+        EXPECT_EQ(tenuto.massimo, 10) << "never more than the bound in the box";
+        EXPECT_EQ(casella.textCursor().position(), 7) << "the cursor after what went in";
+        casella.undo();
+        EXPECT_EQ(casella.toPlainText(), "abcdef") << "one undo takes it all back, and only it";
+    }
+}
+
+template <class Casella>
+void DieciMegabyteIncollati()
+{
+    constexpr int kMassimo = 255;
+    Casella casella;
+    casella.resize(300, 100);
+    casella.show();
+    ASSERT_TRUE(limiteTesto::Limita(&casella, kMassimo));
+    casella.setPlainText(QStringLiteral("inizio fine"));
+    MettiCursore(casella, 7);
+    const MassimoTenuto tenuto(casella.document());
+    const QString riga = QStringLiteral("una riga di testo incollato, 0123456789\n");
+    const QString incollato = riga.repeated(10 * 1024 * 1024 / riga.size());
+
+    QApplication::clipboard()->setText(incollato);
+    QTest::keySequence(&casella, QKeySequence::Paste);
+    EXPECT_EQ(casella.toPlainText(), "inizio " + incollato.left(kMassimo - 11) + "fine");
+    EXPECT_EQ(tenuto.massimo, kMassimo);
+    casella.undo();
+    EXPECT_EQ(casella.toPlainText(), "inizio fine");
+    EXPECT_FALSE(casella.document()->isUndoAvailable()) << "one undo gave back the text before";
+}
+
+} // namespace
+
+TEST(LimiteTesto, EachWayTextArrivesIsCutToTheRoomLeftBeforeItGoesIn)
+{
+    {
+        SCOPED_TRACE("QPlainTextEdit");
+        OgniModoDiArrivoTaglia<QPlainTextEdit>();
+    }
+    {
+        SCOPED_TRACE("QTextEdit");
+        OgniModoDiArrivoTaglia<QTextEdit>();
+    }
+}
+
+TEST(LimiteTesto, TenMegabytesPastedFillTheRoomLeftAndOneUndoGivesBackTheTextBefore)
+{
+    {
+        SCOPED_TRACE("QPlainTextEdit");
+        DieciMegabyteIncollati<QPlainTextEdit>();
+    }
+    {
+        SCOPED_TRACE("QTextEdit");
+        DieciMegabyteIncollati<QTextEdit>();
+    }
+}
+
+TEST(LimiteTesto, TheCutCountsCharactersAsTheBoxHoldsThem)
+{
+    const QString faccina = QString::fromUtf8("\xF0\x9F\x98\x80"); // outside the basic plane: two units
+    const struct {
+        int massimo;
+        QString incollato;
+        QString tenuto;
+    } casi[] = {
+        {3, QStringLiteral("a\r\nbcdef"), QStringLiteral("a\nb")}, // "\r\n" is one line break
+        {3, "ab" + faccina + "c", QStringLiteral("ab")},           // never half of a character
+        {4, "ab" + faccina + "c", "ab" + faccina},
+        {4, QStringLiteral("abcd"), QStringLiteral("abcd")},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.incollato.toStdString());
+        QPlainTextEdit casella;
+        limiteTesto::Limita(&casella, caso.massimo);
+        const MassimoTenuto tenuto(casella.document());
+        QApplication::clipboard()->setText(caso.incollato);
+        QTest::keySequence(&casella, QKeySequence::Paste);
+        EXPECT_EQ(casella.toPlainText(), caso.tenuto);
+        EXPECT_LE(tenuto.massimo, caso.massimo);
+    }
+}
+
+TEST(LimiteTesto, AReadOnlyBoxTakesNoPasteAndAnUnboundOneTakesItWhole)
+{
+    QPlainTextEdit sola;
+    sola.setReadOnly(true);
+    limiteTesto::Limita(&sola, 5);
+    QApplication::clipboard()->setText(QStringLiteral("123456789"));
+    QTest::keySequence(&sola, QKeySequence::Paste);
+    EXPECT_EQ(sola.toPlainText(), "");
+
+    QTextEdit libera;
+    limiteTesto::Limita(&libera, 5);
+    limiteTesto::Limita(&libera, 0);
+    QTest::keySequence(&libera, QKeySequence::Paste);
+    EXPECT_EQ(libera.toPlainText(), "123456789");
+}
+
+TEST(LimiteTesto, AKeyTypedWithNoRoomLeftTakesNothingAndUndoStillGivesBackTheTextBefore)
+{
+    QPlainTextEdit casella;
+    limiteTesto::Limita(&casella, 3);
+    QTest::keyClicks(&casella, QStringLiteral("abcZ"));
+    EXPECT_EQ(casella.toPlainText(), "abc");
+    QTest::keySequence(&casella, QKeySequence::Undo);
+    EXPECT_EQ(casella.toPlainText(), "") << "the typing undone";
+
+    limiteTesto::Limita(&casella, 10);
+    casella.setPlainText(QStringLiteral("abcdef"));
+    MettiCursore(casella, 6);
+    QApplication::clipboard()->setText(QStringLiteral("123456789"));
+    QTest::keySequence(&casella, QKeySequence::Paste);
+    QTest::keyClicks(&casella, QStringLiteral("Z"));
+    EXPECT_EQ(casella.toPlainText(), "abcdef1234");
+    QTest::keySequence(&casella, QKeySequence::Undo);
+    EXPECT_EQ(casella.toPlainText(), "abcdef") << "the paste undone";
+
+    MettiCursore(casella, 2);
+    QTest::keyClicks(&casella, QStringLiteral("XYZW"));
+    EXPECT_EQ(casella.toPlainText(), "abXYZWcdef") << "typing fills the room left";
+    QTest::keyClick(&casella, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&casella, QStringLiteral("n"));
+    EXPECT_EQ(casella.toPlainText(), "n") << "a key typed over a selection replaces it";
+}
