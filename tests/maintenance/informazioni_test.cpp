@@ -262,6 +262,33 @@ TEST_F(AboutTest, NoticeLinesDoNothingLinksOpenTheSettings)
                             "mailto:assistenza@tavolent.example"}));
 }
 
+TEST_F(AboutTest, TabReachesTheLinksWhichEnterOrSpaceOpenAndOtherKeysButModifiersClose)
+{
+    Imposta(QStringLiteral("IndirizzoInternet"), QStringLiteral("https://www.tavolent.example"));
+    Imposta(QStringLiteral("IndirizzoEMail"), QStringLiteral("assistenza@tavolent.example"));
+    Carica();
+    auto about = Crea<frmAbout>(QStringLiteral("frmAbout"));
+    about->show();
+    about->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(about.get()));
+    EXPECT_EQ(QApplication::focusWidget(), about.get()) << "no link is chosen before the user chooses one";
+    for (const Qt::Key modificatore : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt})
+        QTest::keyClick(QApplication::focusWidget(), modificatore);
+    ASSERT_TRUE(about->isVisible()) << "a key that only modifies closed the box";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), about->etcTavolent(2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), about->etcTavolent(3));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(m_aperti, QStringList({"https://www.tavolent.example", "mailto:assistenza@tavolent.example"}));
+    ASSERT_TRUE(about->isVisible());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(about->isVisible());
+}
+
 TEST_F(AboutTest, EmptyAddressesOpenNothing)
 {
     auto about = Crea<frmAbout>(QStringLiteral("frmAbout"));

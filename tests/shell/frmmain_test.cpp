@@ -219,6 +219,44 @@ TEST_F(FinestraPrincipale, ClicksRunTheirCommands)
     EXPECT_EQ(Comandi(), QStringList({"Classificazioni", "StampaProtocollo", "Apri", "ChiudiProtocollo"}));
 }
 
+TEST_F(FinestraPrincipale, TabReachesTheArchiveNoticeAndTheLinksWhichEnterOrSpaceRun)
+{
+    QList<QUrl> aperti;
+    apertura::ImpostaLanciatore([&](const QUrl& indirizzo) {
+        aperti << indirizzo;
+        return true;
+    });
+    QORegistry chiave(QStringLiteral("Software/Tavolent/Pelvora"));
+    chiave.ScriviValore("IndirizzoInternet", "https://www.example.org/");
+    chiave.ScriviValore("IndirizzoEMail", "assistenza@example.org");
+    frmMain& main = Carica();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.picRicerca()->setFocus(Qt::TabFocusReason);
+    // Tab from the search box goes round the window's controls: each link once.
+    QList<QWidget*> raggiunti;
+    for (int passi = 0; passi < 100 && !raggiunti.contains(QApplication::focusWidget()); ++passi) {
+        raggiunti << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (QWidget* collegamento : {static_cast<QWidget*>(main.etcSpazioInfo()), static_cast<QWidget*>(Etichetta(main, "etcTavolent", 2)),
+                                  static_cast<QWidget*>(Etichetta(main, "etcTavolent", 3))})
+        EXPECT_TRUE(raggiunti.contains(collegamento)) << collegamento->objectName().toStdString();
+
+    main.etcSpazioInfo()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(main.etcSpazioInfo(), Qt::Key_Return);
+    mDittaInLinea::Codice = "A1";
+    QTest::keyClick(main.etcSpazioInfo(), Qt::Key_Space);
+    EXPECT_EQ(Comandi(), QStringList({"Apri", "ChiudiProtocollo"}));
+    for (const int indice : {2, 3}) {
+        QLabel* collegamento = Etichetta(main, "etcTavolent", indice);
+        collegamento->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(collegamento, Qt::Key_Return);
+    }
+    EXPECT_EQ(aperti, QList<QUrl>({QUrl("https://www.example.org/"), QUrl("mailto:assistenza@example.org")}));
+    apertura::ImpostaLanciatore({});
+}
+
 TEST_F(FinestraPrincipale, TheArchiveLabelShowsADoubledAmpersandAsOneAndUnderlinesUnderThePointer)
 {
     frmMain& main = Carica();
