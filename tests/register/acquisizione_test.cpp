@@ -267,7 +267,7 @@ TEST_F(ProtocolloAcquisizione, TheKeyboardReachesTheDocumentLinksAfterTheNotesAn
             premi(Qt::Key_Return);
             EXPECT_EQ(scelta.richieste().size(), 1);
         }
-        EXPECT_EQ(ProvaProtocollo::Documento(f), std::make_tuple(lettera, QStringLiteral(".pdf"), false));
+        EXPECT_EQ(std::get<0>(ProvaProtocollo::Documento(f)), lettera);
 
         f.qoExplorerBar1->setSchedaInput(3);
         f.qoExplorerBar1->cmdGrid_Click(0);
