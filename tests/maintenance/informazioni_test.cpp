@@ -273,7 +273,7 @@ TEST_F(AboutTest, TabReachesTheLinksWhichEnterOrSpaceOpenAndOtherKeysButModifier
     ASSERT_TRUE(QTest::qWaitForWindowActive(about.get()));
     EXPECT_EQ(QApplication::focusWidget(), about.get()) << "no link is chosen before the user chooses one";
     for (const Qt::Key modificatore : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt})
-        QTest::keyClick(QApplication::focusWidget(), modificatore);
+        QTest::keyClick(about.get(), modificatore);
     ASSERT_TRUE(about->isVisible()) << "a key that only modifies closed the box";
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
