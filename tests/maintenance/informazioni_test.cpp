@@ -201,7 +201,20 @@ TEST_F(NovitaTest, LayoutOfTheInnerArea)
 
 // ---- about box ----
 
-using AboutTest = ProvaInformazioni;
+class AboutTest : public ProvaInformazioni
+{
+protected:
+    // The box of an installation that names its site and its e-mail address, shown.
+    std::unique_ptr<frmAbout> ConIndirizzi()
+    {
+        Imposta(QStringLiteral("IndirizzoInternet"), QStringLiteral("https://www.tavolent.example"));
+        Imposta(QStringLiteral("IndirizzoEMail"), QStringLiteral("assistenza@tavolent.example"));
+        Carica();
+        auto about = Crea<frmAbout>(QStringLiteral("frmAbout"));
+        about->show();
+        return about;
+    }
+};
 
 TEST_F(AboutTest, VersionTextWithItalianMonthWhateverTheLocale)
 {
@@ -242,11 +255,7 @@ TEST_F(AboutTest, StaysWhileTheMainWindowIsDisabledThenOneClickCloses)
 
 TEST_F(AboutTest, NoticeLinesDoNothingLinksOpenTheSettings)
 {
-    Imposta(QStringLiteral("IndirizzoInternet"), QStringLiteral("https://www.tavolent.example"));
-    Imposta(QStringLiteral("IndirizzoEMail"), QStringLiteral("assistenza@tavolent.example"));
-    Carica();
-    auto about = Crea<frmAbout>(QStringLiteral("frmAbout"));
-    about->show();
+    auto about = ConIndirizzi();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about.get()));
     EXPECT_FALSE(about->imgQOLogo()->pixmap().isNull());
     EXPECT_EQ(about->etcTavolent(2)->text(), "Home page: https://www.tavolent.example");
@@ -264,11 +273,7 @@ TEST_F(AboutTest, NoticeLinesDoNothingLinksOpenTheSettings)
 
 TEST_F(AboutTest, TabReachesTheLinksWhichEnterOrSpaceOpenAndOtherKeysButModifiersClose)
 {
-    Imposta(QStringLiteral("IndirizzoInternet"), QStringLiteral("https://www.tavolent.example"));
-    Imposta(QStringLiteral("IndirizzoEMail"), QStringLiteral("assistenza@tavolent.example"));
-    Carica();
-    auto about = Crea<frmAbout>(QStringLiteral("frmAbout"));
-    about->show();
+    auto about = ConIndirizzi();
     about->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(about.get()));
     EXPECT_EQ(QApplication::focusWidget(), about.get()) << "no link is chosen before the user chooses one";

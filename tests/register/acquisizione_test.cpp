@@ -32,6 +32,16 @@ protected:
     {
         QORegistry(QStringLiteral("Software\\Tavolent\\Pelvora")).ScriviValore(QStringLiteral("DispositivoScanner"), nome);
     }
+    // The window of either layout, shown and active, with a new entry's card.
+    frmProtocollo& NuovaVoceAttiva(bool l800)
+    {
+        frmProtocollo& f = Apri(l800);
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.qoExplorerBar1->AggiungiScheda();
+        return f;
+    }
     static QString Ricordata()
     {
         return QORegistry(QStringLiteral("Software\\Tavolent\\Pelvora")).Valore(QStringLiteral("Scanner"));
@@ -150,11 +160,7 @@ TEST_F(ProtocolloAcquisizione, AfterAScanTheKeysGoOnIntoTheFieldThatHadTheFocus)
 {
     for (const bool l800 : {false, true}) {
         SCOPED_TRACE(l800 ? "small layout" : "large layout");
-        frmProtocollo& f = Apri(l800);
-        f.show();
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        f.qoExplorerBar1->AggiungiScheda();
+        frmProtocollo& f = NuovaVoceAttiva(l800);
         struct Caso
         {
             const char* nome;
@@ -240,11 +246,7 @@ TEST_F(ProtocolloAcquisizione, TheKeyboardReachesTheDocumentLinksAfterTheNotesAn
     const QString allegato = Scrivi(Sorgenti() + "allegato.txt", "y");
     for (const bool l800 : {false, true}) {
         SCOPED_TRACE(l800 ? "small layout" : "large layout");
-        frmProtocollo& f = Apri(l800);
-        f.show();
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        f.qoExplorerBar1->AggiungiScheda();
+        frmProtocollo& f = NuovaVoceAttiva(l800);
         // Tab from the last field of a card goes to the card's links, in reading order.
         const auto tab = [](const char* nome) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
