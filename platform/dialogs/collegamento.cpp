@@ -70,13 +70,21 @@ void Collegamento::mouseReleaseEvent(QMouseEvent* evento)
 
 void Collegamento::paintEvent(QPaintEvent* evento)
 {
-    QLabel::paintEvent(evento);
-    if (!hasFocus())
+    if (!hasFocus()) {
+        QLabel::paintEvent(evento);
         return;
-    // Round the text where it lies in the label; a wrapped text fills the label.
+    }
+    // The text is shaded and framed where it lies in the label, with a little room on its sides; a
+    // wrapped text fills the label.
     QRect testo = contentsRect();
-    if (!wordWrap() && !text().isEmpty())
-        testo = QStyle::alignedRect(layoutDirection(), alignment(), sizeHint().boundedTo(testo.size()), testo);
+    if (!wordWrap() && !text().isEmpty()) {
+        const QSize misura = sizeHint().boundedTo(testo.size());
+        testo = QStyle::alignedRect(layoutDirection(), alignment(), misura, testo).adjusted(-2, 0, 2, 0) & rect();
+    }
+    QColor ombra = palette().color(QPalette::Highlight);
+    ombra.setAlpha(64);
+    QPainter(this).fillRect(testo, ombra);
+    QLabel::paintEvent(evento);
     QPainter pittore(this);
     pittore.setPen(QPen(palette().color(foregroundRole()), 1, Qt::DotLine));
     pittore.drawRect(testo.adjusted(0, 0, -1, -1));
