@@ -5,7 +5,6 @@
 #include "framework/controlli.h"
 #include "framework/qointernalbutton.h"
 #include "framework/twips.h"
-#include "platform/dialogs/collegamento.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -281,9 +280,7 @@ void qoExplorerBar::ImpostaFuoco()
         }
     };
 
-    // The focus goes to a field; to a link only on a card that has nothing else.
     QWidget* bersaglio = nullptr;
-    QWidget* collegamento = nullptr;
     QList<QWidget*> partecipanti;
     const std::function<void(QWidget*)> percorri = [&](QWidget* genitore) {
         for (QObject* figlio : genitore->children()) {
@@ -305,11 +302,6 @@ void qoExplorerBar::ImpostaFuoco()
                 partecipanti.append(controllo);
             if (!dentro || !controllo->isVisibleTo(m_objForm) || !controllo->isEnabled())
                 continue;
-            if (qobject_cast<dialoghi::Collegamento*>(controllo)) {
-                if (!collegamento)
-                    collegamento = controllo;
-                continue;
-            }
             const bool asterisco = controlli::Tag(controllo) == QLatin1String("*");
             if (!bersaglio || asterisco)
                 bersaglio = controllo;
@@ -327,8 +319,6 @@ void qoExplorerBar::ImpostaFuoco()
     }
     if (m_Visualizza == 3)
         bersaglio = objGrid;
-    if (!bersaglio)
-        bersaglio = collegamento;
     if (bersaglio)
         bersaglio->setFocus();
 }
