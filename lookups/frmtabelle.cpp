@@ -1,48 +1,16 @@
 #include "lookups/frmtabelle.h"
 
 #include "core/sistema.h"
+#include "platform/dialogs/collegamento.h"
 #include "platform/dialogs/filedialogs.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
-
-#include <functional>
 
 using namespace lookups;
 
 namespace {
-
-// A label that answers a click, drawn as a link.
-class EtichettaLink : public QLabel
-{
-public:
-    EtichettaLink(const QString& testo, QWidget* padre, std::function<void()> click)
-        : QLabel(testo, padre)
-        , m_click(std::move(click))
-    {
-        QFont carattere(QStringLiteral("MS Sans Serif"));
-        carattere.setPointSizeF(9.75);
-        carattere.setUnderline(true);
-        setFont(carattere);
-        QPalette colori = palette();
-        colori.setColor(QPalette::WindowText, Qt::blue);
-        setPalette(colori);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* evento) override
-    {
-        if (evento->button() == Qt::LeftButton && rect().contains(evento->position().toPoint()))
-            m_click();
-    }
-
-private:
-    std::function<void()> m_click;
-};
 
 QPlainTextEdit* Multiriga(QWidget* padre, const char* nome)
 {
@@ -138,8 +106,13 @@ frmDestinatariInterni::frmDestinatariInterni()
 {
     QWidget* scheda = Scheda();
     CampoPrincipale(QStringLiteral("Nominativo"), "txtNominativo", 5330);
-    auto* link = new EtichettaLink(QStringLiteral("Percorso cartella"), scheda, [this] { lblDocumento_Click(); });
+    auto* link = new dialoghi::Collegamento(QStringLiteral("Percorso cartella"), scheda);
+    QFont carattere(QStringLiteral("MS Sans Serif"));
+    carattere.setPointSizeF(9.75);
+    link->setFont(carattere);
+    dialoghi::Collegamento::AspettoCollegamento(link);
     link->setObjectName(QStringLiteral("lblDocumento"));
+    connect(link, &dialoghi::Collegamento::clicked, this, &frmDestinatariInterni::lblDocumento_Click);
     Posiziona(link, 240, 1170, 4000, 255);
     m_percorso = Multiriga(scheda, "txtPercorso");
     Posiziona(m_percorso, 240, 1425, 5330, 1500);

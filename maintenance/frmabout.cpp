@@ -4,14 +4,18 @@
 #include "core/versione.h"
 #include "maintenance/informazioni.h"
 #include "platform/desktop/opener.h"
+#include "platform/dialogs/collegamento.h"
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QUrl>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -29,10 +33,11 @@ QFont Carattere(const QString& famiglia, qreal punti, bool grassetto = false, bo
     return carattere;
 }
 
-QLabel* Etichetta(QWidget* padre, const QString& nome, int indice, const QString& testo, const QFont& carattere,
+template <class Tipo = QLabel>
+Tipo* Etichetta(QWidget* padre, const QString& nome, int indice, const QString& testo, const QFont& carattere,
     const QColor& colore)
 {
-    auto* etichetta = new QLabel(testo, padre);
+    auto* etichetta = new Tipo(testo, padre);
     etichetta->setObjectName(nome);
     etichetta->setProperty("index", indice);
     etichetta->setFont(carattere);
@@ -113,35 +118,42 @@ frmAbout::frmAbout(QWidget* parent)
         QStringLiteral("Programma concesso in licenza d'uso: ne è vietata la copia non autorizzata."), avviso, Qt::black);
     PosizionaAlTesto(m_etcTavolent[1], 120, 3600);
 
-    QFont collegamento = Carattere(QStringLiteral("Arial"), 9.75);
-    collegamento.setUnderline(true);
-    m_etcTavolent[2] = Etichetta(this, QStringLiteral("etcTavolent"), 2,
-        QStringLiteral("Home page: ") + manutenzione::Impostazione(kSito), collegamento, Qt::white);
-    m_etcTavolent[2]->setToolTip(kSuggerimentoSito);
-    Posiziona(m_etcTavolent[2], 5430, 4110, 3435, 255);
-    m_etcTavolent[3] = Etichetta(this, QStringLiteral("etcTavolent"), 3,
-        QStringLiteral("E-mail: ") + manutenzione::Impostazione(kPosta), collegamento, Qt::white);
-    m_etcTavolent[3]->setToolTip(QStringLiteral("Clicca qui per mandare una e-mail a Tavolent"));
-    Posiziona(m_etcTavolent[3], 6300, 4395, 2565, 255);
-    for (int i : {2, 3}) {
+    QFont carattere = Carattere(QStringLiteral("Arial"), 9.75);
+    carattere.setUnderline(true);
+    auto* sito = Etichetta<dialoghi::Collegamento>(this, QStringLiteral("etcTavolent"), 2,
+        QStringLiteral("Home page: ") + manutenzione::Impostazione(kSito), carattere, Qt::white);
+    sito->setToolTip(kSuggerimentoSito);
+    Posiziona(sito, 5430, 4110, 3435, 255);
+    connect(sito, &dialoghi::Collegamento::clicked, this, [this] { Apri(manutenzione::Impostazione(kSito)); });
+    auto* posta = Etichetta<dialoghi::Collegamento>(this, QStringLiteral("etcTavolent"), 3,
+        QStringLiteral("E-mail: ") + manutenzione::Impostazione(kPosta), carattere, Qt::white);
+    posta->setToolTip(QStringLiteral("Clicca qui per mandare una e-mail a Tavolent"));
+    Posiziona(posta, 6300, 4395, 2565, 255);
+    connect(posta, &dialoghi::Collegamento::clicked, this, [this] {
+        const QString indirizzo = manutenzione::Impostazione(kPosta);
+        Apri(indirizzo.isEmpty() ? QString() : QStringLiteral("mailto:") + indirizzo);
+    });
+    m_etcTavolent[2] = sito;
+    m_etcTavolent[3] = posta;
+    for (int i : {2, 3})
         m_etcTavolent[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_etcTavolent[i]->setCursor(Qt::PointingHandCursor);
-    }
 
-    // The maker's logo, as the main window shows it.
+    // The maker's logo, as the main window shows it, runs the site's link.
     m_imgQOLogo = new QLabel(this);
     m_imgQOLogo->setObjectName(QStringLiteral("imgQOLogo"));
     m_imgQOLogo->setScaledContents(true);
-    m_imgQOLogo->setCursor(Qt::PointingHandCursor);
     m_imgQOLogo->setToolTip(kSuggerimentoSito);
+    sito->AggiungiImmagine(m_imgQOLogo);
     Posiziona(m_imgQOLogo, 120, 4080, 945, 540);
     if (const QWidget* principale = manutenzione::FinestraPrincipale())
         if (const auto* logo = principale->findChild<QLabel*>(QStringLiteral("imgLogo")))
             m_imgQOLogo->setPixmap(logo->pixmap());
 
-    for (QLabel* etichetta : {m_etcLabel[0], m_etcLabel[1], m_etcTavolent[0], m_etcTavolent[1], m_etcTavolent[2],
-             m_etcTavolent[3], m_imgQOLogo})
+    for (QLabel* etichetta : {m_etcLabel[0], m_etcLabel[1], m_etcTavolent[0], m_etcTavolent[1]})
         etichetta->installEventFilter(this);
+    // The box opens with no link chosen: a key closes it, Tab goes to the links.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus();
 }
 
 void frmAbout::Apri(const QString& indirizzo)
@@ -157,12 +169,6 @@ bool frmAbout::eventFilter(QObject* oggetto, QEvent* evento)
         return QDialog::eventFilter(oggetto, evento);
     if (oggetto == m_etcLabel[0] || oggetto == m_etcLabel[1])
         close();
-    else if (oggetto == m_etcTavolent[2] || oggetto == m_imgQOLogo)
-        Apri(manutenzione::Impostazione(kSito));
-    else if (oggetto == m_etcTavolent[3]) {
-        const QString posta = manutenzione::Impostazione(kPosta);
-        Apri(posta.isEmpty() ? QString() : QStringLiteral("mailto:") + posta);
-    }
     return true;
 }
 
@@ -171,9 +177,14 @@ void frmAbout::mouseReleaseEvent(QMouseEvent*)
     close();
 }
 
-void frmAbout::keyPressEvent(QKeyEvent*)
+void frmAbout::keyPressEvent(QKeyEvent* evento)
 {
-    close();
+    // A key that only modifies another (Shift, Ctrl, Alt...) is not yet a key pressed.
+    static constexpr Qt::Key kModificatori[] = {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_AltGr, Qt::Key_Meta,
+                                                Qt::Key_Super_L, Qt::Key_Super_R, Qt::Key_Hyper_L, Qt::Key_Hyper_R,
+                                                Qt::Key_CapsLock, Qt::Key_NumLock, Qt::Key_ScrollLock};
+    if (std::find(std::begin(kModificatori), std::end(kModificatori), evento->key()) == std::end(kModificatori))
+        close();
 }
 
 void frmAbout::changeEvent(QEvent* evento)

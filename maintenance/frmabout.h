@@ -7,10 +7,10 @@
 class QLabel;
 
 // The about box: the program's name, subtitle and version, the maker's notice and two links (the
-// settings `IndirizzoInternet` and `IndirizzoEMail`). It is the start-up splash and the window of
-// "Informazioni". A click on its background, name or subtitle, a key or the loss of the focus
-// closes it, but never while the main window is disabled, so the splash stays up for the whole
-// start-up.
+// settings `IndirizzoInternet` and `IndirizzoEMail`), which Tab reaches and Enter or Space runs. It
+// is the start-up splash and the window of "Informazioni". A click on its background, name or
+// subtitle, a key (but Tab, and a key that only modifies another) or the loss of the focus closes
+// it, but never while the main window is disabled, so the splash stays up for the whole start-up.
 class frmAbout : public QDialog
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "maintenance/informazioni.h"
 #include "maintenance/manutenzione.h"
 #include "platform/desktop/opener.h"
+#include "platform/dialogs/collegamento.h"
 #include "platform/dialogs/pulsanti.h"
 #include "platform/files/filesystem.h"
 #include "platform/settings/registry.h"
@@ -86,13 +87,12 @@ frmCopiaArchiviQo::frmCopiaArchiviQo(QWidget* parent)
     layout->addWidget(pagina, 1);
     // The maker's page on the same subject, when the installation names one.
     const QString guida = manutenzione::Impostazione(QStringLiteral("IndirizzoGuidaCopia"));
-    m_etcGuida = new QLabel(this);
-    m_etcGuida->setObjectName(QStringLiteral("etcGuida"));
-    m_etcGuida->setTextFormat(Qt::RichText);
-    m_etcGuida->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                            .arg(guida.toHtmlEscaped(), QStringLiteral("Guida in linea alla copia completa")));
-    m_etcGuida->setVisible(!guida.isEmpty());
-    connect(m_etcGuida, &QLabel::linkActivated, this, [guida] { apertura::ApriIndirizzo(QUrl(guida)); });
+    auto* collegamento = new dialoghi::Collegamento(QStringLiteral("Guida in linea alla copia completa"), this);
+    collegamento->setObjectName(QStringLiteral("etcGuida"));
+    dialoghi::Collegamento::AspettoCollegamento(collegamento);
+    collegamento->setVisible(!guida.isEmpty());
+    connect(collegamento, &dialoghi::Collegamento::clicked, this, [guida] { apertura::ApriIndirizzo(QUrl(guida)); });
+    m_etcGuida = collegamento;
     layout->addWidget(m_etcGuida);
 
     m_etcLabel[0] = Etichetta(QStringLiteral("Indicare il percorso dove si desidera copiare la cartella Archivi.qo"), this, 12);

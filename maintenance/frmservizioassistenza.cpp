@@ -14,6 +14,7 @@
 #include "platform/db/error.h"
 #include "platform/db/sqlite.h"
 #include "platform/desktop/schermo.h"
+#include "platform/dialogs/collegamento.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -48,14 +49,6 @@ QGroupBox* Scheda(QWidget* host, int indice, const QString& titolo)
     scheda->setObjectName(QStringLiteral("corInput"));
     scheda->setProperty("index", indice);
     return scheda;
-}
-
-QLabel* Collegamento(const QString& testo, QWidget* parent)
-{
-    auto* etichetta = new QLabel(QStringLiteral("<a href=\"#\" style=\"color: blue\">%1</a>").arg(testo.toHtmlEscaped()), parent);
-    etichetta->setTextFormat(Qt::RichText);
-    etichetta->setCursor(Qt::PointingHandCursor);
-    return etichetta;
 }
 
 // A database of the archive folder that another user holds: its compaction lock exists, or its
@@ -199,8 +192,10 @@ QWidget* frmServizioAssistenza::CreaPresentazione()
         {"Cronologia", "per visualizzare tutti i messaggi inviati e ricevuti."},
     }};
     for (int i = 0; i < int(voci.size()); ++i) {
-        etcLabel[std::size_t(i)] = Collegamento(QString::fromUtf8(voci[std::size_t(i)].first), scheda);
-        connect(etcLabel[std::size_t(i)], &QLabel::linkActivated, this, [this, i] { etcLabel_Click(i); });
+        auto* collegamento = new dialoghi::Collegamento(QString::fromUtf8(voci[std::size_t(i)].first), scheda);
+        dialoghi::Collegamento::AspettoCollegamento(collegamento);
+        connect(collegamento, &dialoghi::Collegamento::clicked, this, [this, i] { etcLabel_Click(i); });
+        etcLabel[std::size_t(i)] = collegamento;
         auto* spiegazione = new QLabel(QString::fromUtf8(voci[std::size_t(i)].second), scheda);
         spiegazione->setWordWrap(true);
         griglia->addWidget(etcLabel[std::size_t(i)], i + 1, 0);

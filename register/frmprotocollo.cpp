@@ -11,6 +11,7 @@
 #include "framework/grigliacelle.h"
 #include "framework/twips.h"
 #include "platform/desktop/schermo.h"
+#include "platform/dialogs/collegamento.h"
 #include "platform/files/filesystem.h"
 #include "platform/scanner/qoscanner.h"
 #include "register/disposizioneprotocollo.h"
@@ -64,7 +65,8 @@ QWidget* CreaControllo(const disposizioneProtocollo::Controllo& c, QWidget* cont
     }
     case Tipo::Etichetta:
     case Tipo::Collegamento: {
-        auto* etichetta = new QLabel(didascalia, contenitore);
+        QLabel* etichetta = c.tipo == Tipo::Collegamento ? new dialoghi::Collegamento(didascalia, contenitore)
+                                                         : new QLabel(didascalia, contenitore);
         etichetta->setWordWrap(c.opzioni & disposizioneProtocollo::kACapo);
         Qt::Alignment allineamento = Qt::AlignVCenter;
         allineamento |= (c.opzioni & disposizioneProtocollo::kDestra)  ? Qt::AlignRight
@@ -77,7 +79,6 @@ QWidget* CreaControllo(const disposizioneProtocollo::Controllo& c, QWidget* cont
             QPalette tavolozza = etichetta->palette();
             tavolozza.setColor(QPalette::WindowText, Qt::blue);
             etichetta->setPalette(tavolozza);
-            etichetta->setCursor(Qt::PointingHandCursor);
         }
         controllo = etichetta;
         break;
@@ -86,7 +87,6 @@ QWidget* CreaControllo(const disposizioneProtocollo::Controllo& c, QWidget* cont
         auto* immagine = new QLabel(contenitore);
         immagine->setPixmap(Immagine(QString::fromLatin1(c.nome), lato));
         immagine->setAlignment(Qt::AlignCenter);
-        immagine->setCursor(Qt::PointingHandCursor);
         controllo = immagine;
         break;
     }

@@ -13,6 +13,7 @@
 #include "pdf/pdfcreator.h"
 #include "platform/db/recordset.h"
 #include "platform/desktop/opener.h"
+#include "platform/dialogs/collegamento.h"
 #include "platform/dialogs/filedialogs.h"
 #include "platform/files/filesystem.h"
 #include "platform/scanner/qoscanner.h"
@@ -36,29 +37,6 @@ namespace {
 const QString kChiaveProgramma = QStringLiteral("Software\\Tavolent\\Pelvora");
 const QString kMancante = QStringLiteral("Il documento non esiste o è stato eliminato");
 
-// Runs `azione` when the widget is clicked with any button.
-class Clic : public QObject
-{
-public:
-    Clic(QWidget* controllo, std::function<void()> azione)
-        : QObject(controllo)
-        , m_azione(std::move(azione))
-    {
-        controllo->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* /*oggetto*/, QEvent* evento) override
-    {
-        if (evento->type() == QEvent::MouseButtonRelease)
-            m_azione();
-        return false;
-    }
-
-private:
-    std::function<void()> m_azione;
-};
-
 // An extension the archive can hold: a dot and 1 to 4 letters or digits.
 bool EstensioneValida(const QString& cEstensione)
 {
@@ -77,8 +55,14 @@ void frmProtocollo::CollegaDocumenti()
         {"etcAllegati", &frmProtocollo::etcAllegati_Click},
     };
     for (const auto& [nome, gestore] : clic)
-        if (QWidget* controllo = Controllo<QWidget>(nome))
-            new Clic(controllo, [this, gestore = gestore] { (this->*gestore)(); });
+        if (auto* collegamento = Controllo<dialoghi::Collegamento>(nome))
+            connect(collegamento, &dialoghi::Collegamento::clicked, this, gestore);
+    // A picture beside a link runs it.
+    const std::pair<const char*, const char*> immagini[] = {
+        {"pctApri", "lblDocumento"}, {"pctImporta", "lblDocumento"}, {"pctAcquisisci", "lblAcquisisci"},
+        {"pctApri2", "lblImporta2"}, {"pctImporta2", "lblImporta2"}, {"pctAcquisisci2", "lblAcquisisci2"}};
+    for (const auto& [immagine, collegamento] : immagini)
+        Controllo<dialoghi::Collegamento>(collegamento)->AggiungiImmagine(Controllo<QWidget>(immagine));
 }
 
 QString frmProtocollo::RadiceNomeFile()

@@ -1,5 +1,5 @@
 // The internal cards of the entry: search keys (1), internal recipients (2) and attachments (3),
-// their grids' keys, double clicks and pointer, and the pictures that pass their clicks to the links.
+// their grids' keys, double clicks and pointer.
 #include "register/frmprotocollo.h"
 
 #include "core/database.h"
@@ -10,6 +10,7 @@
 #include "framework/grigliacelle.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/dialogs/collegamento.h"
 #include "register/salvataggio.h"
 
 #include <QApplication>
@@ -47,17 +48,6 @@ private:
     Gestore m_gestore;
 };
 
-// A click delivered to `etichetta` as if the user had clicked it.
-void Clicca(QLabel* etichetta)
-{
-    const QPointF centro = QRectF(etichetta->rect()).center();
-    for (const QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent clic(tipo, centro, etichetta->mapToGlobal(centro), Qt::LeftButton,
-                         tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(etichetta, &clic);
-    }
-}
-
 // A number cell: its text and its value.
 void CellaNumero(GrigliaCelle* griglia, int nRiga, int nColonna, qlonglong n)
 {
@@ -92,7 +82,7 @@ void frmProtocollo::ImpostaSchedeInterne()
                 if (cella.isValid() && cella.column() == 6) {
                     grdInput3->setSelectedRow(cella.row() + 1);
                     lModificaAllegato = true;
-                    Clicca(Controllo<QLabel>("lblImporta2"));
+                    Controllo<dialoghi::Collegamento>("lblImporta2")->click();
                     return true;
                 }
             }
@@ -108,17 +98,6 @@ void frmProtocollo::ImpostaSchedeInterne()
                 qoExplorerBar1->ValidaCampo(Cancel, lChiave ? 11 : 12);
             }
         }
-        if (evento->type() == QEvent::MouseButtonRelease) {
-            // A picture beside a link works as the link.
-            static const std::pair<const char*, const char*> kImmagini[] = {
-                {"pctApri", "lblDocumento"},     {"pctImporta", "lblDocumento"},  {"pctAcquisisci", "lblAcquisisci"},
-                {"pctApri2", "lblImporta2"},     {"pctImporta2", "lblImporta2"}, {"pctAcquisisci2", "lblAcquisisci2"}};
-            for (const auto& [immagine, collegamento] : kImmagini)
-                if (oggetto == Controllo<QWidget>(immagine)) {
-                    Clicca(Controllo<QLabel>(collegamento));
-                    return true;
-                }
-        }
         return false;
     });
     for (GrigliaCelle* griglia : {grdInput1, grdInput2, grdInput3}) {
@@ -128,8 +107,6 @@ void frmProtocollo::ImpostaSchedeInterne()
     grdInput3->viewport()->setMouseTracking(true);
     for (QWidget* controllo : {static_cast<QWidget*>(txtChiave), static_cast<QWidget*>(txtNominativo)})
         controllo->installEventFilter(filtro);
-    for (const char* immagine : {"pctApri", "pctImporta", "pctAcquisisci", "pctApri2", "pctImporta2", "pctAcquisisci2"})
-        Controllo<QWidget>(immagine)->installEventFilter(filtro);
 }
 
 // Enter or a double click on the grid of card n opens its selected row, while the card's row

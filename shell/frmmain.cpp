@@ -7,6 +7,7 @@
 #include "framework/minimize.h"
 #include "framework/twips.h"
 #include "platform/desktop/opener.h"
+#include "platform/dialogs/collegamento.h"
 #include "platform/help/helpviewer.h"
 #include "platform/settings/registry.h"
 #include "platform/zip/qozip.h"
@@ -96,9 +97,10 @@ QLabel* Immagine(QWidget* padre, const QString& nome, const QString& file)
     return etichetta;
 }
 
-QLabel* Etichetta(QWidget* padre, const QString& nome, int indice, const QString& testo, const QFont& carattere)
+template <class Tipo = QLabel>
+Tipo* Etichetta(QWidget* padre, const QString& nome, int indice, const QString& testo, const QFont& carattere)
 {
-    auto* etichetta = new QLabel(testo, padre);
+    auto* etichetta = new Tipo(testo, padre);
     etichetta->setObjectName(nome);
     etichetta->setProperty("index", indice);
     etichetta->setFont(carattere);
@@ -240,9 +242,7 @@ void frmMain::CreaBarre()
     m_imgLogo->setProperty("index", 0);
     m_imgLogo->setPixmap(shell::IconaVoce(QStringLiteral("Protocollo")).pixmap(32, 32));
     m_imgLogo->setMinimumSize(32, 32);
-    m_imgLogo->setCursor(Qt::PointingHandCursor);
     m_imgLogo->setToolTip(kSuggerimentoSito);
-    m_imgLogo->installEventFilter(this);
     logo->addWidget(m_imgLogo);
 
     righe->addWidget(m_ToolbarMenu, 0, 0);
@@ -255,13 +255,16 @@ void frmMain::CreaBarre()
 
 void frmMain::CreaDesktop()
 {
-    m_etcSpazioInfo = new QLabel(this);
+    auto* spazioInfo = new dialoghi::Collegamento(QString(), this);
+    m_etcSpazioInfo = spazioInfo;
     m_etcSpazioInfo->setObjectName(QStringLiteral("etcSpazioInfo"));
     m_etcSpazioInfo->setFont(Carattere(QStringLiteral("Arial"), 18));
     Colora(m_etcSpazioInfo, QPalette::WindowText, kBlu);
     m_etcSpazioInfo->setAlignment(Qt::AlignCenter);
-    m_etcSpazioInfo->setCursor(Qt::PointingHandCursor);
     m_etcSpazioInfo->installEventFilter(this);
+    connect(spazioInfo, &dialoghi::Collegamento::clicked, this, [this] {
+        Esegui(mDittaInLinea::Codice.isEmpty() ? QStringLiteral("Apri") : QStringLiteral("ChiudiProtocollo"));
+    });
     ImpostaSpazioInfo(kNessunArchivio);
 
     m_imgDesktop2 = new QWidget(this);
@@ -270,14 +273,23 @@ void frmMain::CreaDesktop()
     blocco->setAlignment(Qt::AlignRight);
     const QString sito = Impostazione(QStringLiteral("IndirizzoInternet"));
     const QString posta = Impostazione(QStringLiteral("IndirizzoEMail"));
+    using dialoghi::Collegamento;
+    auto* paginaSito = Etichetta<Collegamento>(m_imgDesktop2, QStringLiteral("etcTavolent"), 2, sito,
+                                               Carattere(QStringLiteral("Arial"), 12, true));
+    auto* scriviPosta = Etichetta<Collegamento>(m_imgDesktop2, QStringLiteral("etcTavolent"), 3, posta,
+                                                Carattere(QStringLiteral("Arial"), 12, true));
     m_etcDesktop2 = {
         Etichetta(m_imgDesktop2, QStringLiteral("etcPelvora"), 0, QStringLiteral("PELVORA"),
                   Carattere(QStringLiteral("Times New Roman"), 36)),
         Etichetta(m_imgDesktop2, QStringLiteral("etcPelvora"), 1, QStringLiteral("Archiviazione documenti"),
                   Carattere(QStringLiteral("Arial"), 15.75)),
-        Etichetta(m_imgDesktop2, QStringLiteral("etcTavolent"), 2, sito, Carattere(QStringLiteral("Arial"), 12, true)),
-        Etichetta(m_imgDesktop2, QStringLiteral("etcTavolent"), 3, posta, Carattere(QStringLiteral("Arial"), 12, true)),
+        paginaSito,
+        scriviPosta,
     };
+    // The logo in the bar runs the site's link.
+    paginaSito->AggiungiImmagine(m_imgLogo);
+    connect(paginaSito, &Collegamento::clicked, this, &frmMain::ApriSitoInternet);
+    connect(scriviPosta, &Collegamento::clicked, this, &frmMain::ScriviEMail);
     Colora(m_etcDesktop2[0], QPalette::WindowText, kBlu);
     m_etcDesktop2[2]->setToolTip(kSuggerimentoSito);
     m_etcDesktop2[3]->setToolTip(QStringLiteral("Clicca qui per mandare una e-mail a Tavolent"));
@@ -285,11 +297,8 @@ void frmMain::CreaDesktop()
         etichetta->setAlignment(Qt::AlignRight);
         blocco->addWidget(etichetta);
     }
-    for (QLabel* collegamento : {m_etcDesktop2[2], m_etcDesktop2[3]}) {
-        collegamento->setCursor(Qt::PointingHandCursor);
+    for (QLabel* collegamento : {m_etcDesktop2[2], m_etcDesktop2[3]})
         collegamento->setVisible(!collegamento->text().isEmpty());
-        collegamento->installEventFilter(this);
-    }
     m_imgDesktop2->adjustSize();
 }
 
@@ -462,15 +471,5 @@ bool frmMain::eventFilter(QObject* oggetto, QEvent* evento)
         carattere.setUnderline(evento->type() == QEvent::Enter);
         m_etcSpazioInfo->setFont(carattere);
     }
-    if (evento->type() != QEvent::MouseButtonRelease)
-        return QMainWindow::eventFilter(oggetto, evento);
-    if (oggetto == m_etcSpazioInfo)
-        Esegui(mDittaInLinea::Codice.isEmpty() ? QStringLiteral("Apri") : QStringLiteral("ChiudiProtocollo"));
-    else if (oggetto == m_imgLogo || oggetto == m_etcDesktop2[2])
-        ApriSitoInternet();
-    else if (oggetto == m_etcDesktop2[3])
-        ScriviEMail();
-    else
-        return QMainWindow::eventFilter(oggetto, evento);
-    return true;
+    return QMainWindow::eventFilter(oggetto, evento);
 }

@@ -3,12 +3,14 @@
 // container, hidden under another or over its frame's title, labels showing data as typed,
 // passwords masked, Enter confirming where the last field hands the focus to OK, Tab going through
 // an input card's controls in reading order before the panel's commands, Tab leaving every list and
-// grid, and no maximise button on a window of fixed size. The check runs on each screen size the
+// grid, every link reached by Tab, showing its focus and run by Enter and Space, and no maximise
+// button on a window of fixed size. The check runs on each screen size the
 // build registers it for (a large one and 800 x 600).
 #include "tools/aspetto/giro.h"
 
 #include "framework/qoexplorerbar.h"
 #include "platform/desktop/schermo.h"
+#include "platform/dialogs/collegamento.h"
 #include "shell/comandi.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -55,6 +59,7 @@ const QString kSchermo = QStringLiteral("fuori dallo schermo");
 const QString kTab = QStringLiteral("ordine di Tab");
 const QString kMarcatori = QStringLiteral("testo non mostrato come scritto");
 const QString kGriglia = QStringLiteral("Tab non esce dalla griglia");
+const QString kCollegamento = QStringLiteral("collegamento senza tastiera");
 
 // Within this many pixels two rectangles only touch: twips rounded to pixels.
 constexpr int kTolleranza = 1;
@@ -526,6 +531,85 @@ void TabEsceDalleGriglie(const aspetto::Vista& vista, QList<Difetto>& difetti)
     }
 }
 
+// A label that the mouse clicks: a hand pointer over a text, or a link in a rich text.
+bool EtichettaCliccabile(const QLabel* etichetta)
+{
+    const bool mano = etichetta->testAttribute(Qt::WA_SetCursor) && etichetta->cursor().shape() == Qt::PointingHandCursor;
+    const bool ricco = etichetta->textFormat() == Qt::RichText
+        || (etichetta->textFormat() == Qt::AutoText && Qt::mightBeRichText(etichetta->text()));
+    return !etichetta->text().isEmpty() && (mano || (ricco && etichetta->text().contains(QLatin1String("<a "))));
+}
+
+// Every label of the view that the mouse clicks is a link of the keyboard as well: Tab reaches it
+// from the control before it, it shows that it has the focus, and Enter and Space run it (the key
+// is taken by the link itself; its command is held back, as the check runs no command).
+void CollegamentiDaTastiera(const aspetto::Vista& vista, aspetto::ProgrammaDiProva& programma, QList<Difetto>& difetti)
+{
+    // The labels the user sees: a card behind the one in front hides its own.
+    const auto inVista = [&](const QLabel* etichetta) {
+        return etichetta->isVisible()
+            && vista.radice->childAt(etichetta->mapTo(vista.radice, etichetta->rect().center())) == etichetta;
+    };
+    QList<QPointer<dialoghi::Collegamento>> collegamenti;
+    for (QLabel* etichetta : vista.radice->findChildren<QLabel*>()) {
+        if (!inVista(etichetta))
+            continue;
+        if (auto* collegamento = qobject_cast<dialoghi::Collegamento*>(etichetta)) {
+            if (collegamento->isEnabled())
+                collegamenti << collegamento;
+        } else if (EtichettaCliccabile(etichetta)) {
+            difetti.append({NomeControllo(etichetta), kCollegamento, QStringLiteral("solo il mouse la esegue")});
+        }
+    }
+    if (collegamenti.isEmpty())
+        return;
+    QApplication::setActiveWindow(vista.radice);
+    programma.Messaggi();
+    for (const QPointer<dialoghi::Collegamento>& collegamento : std::as_const(collegamenti)) {
+        if (!collegamento || !collegamento->isVisible())
+            continue;
+        const QString nome = NomeControllo(collegamento);
+        if (!(collegamento->focusPolicy() & Qt::TabFocus)) {
+            difetti.append({nome, kCollegamento, QStringLiteral("Tab non lo raggiunge")});
+            continue;
+        }
+        // Tab from the control before it; a check that keeps the focus in that control (an empty
+        // required field says why) is the field's business.
+        if (QWidget* prima = Vicino(collegamento, false); prima && prima != collegamento) {
+            prima->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(prima, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            const bool trattenuto = QApplication::focusWidget() == prima && !programma.Messaggi().isEmpty();
+            if (!collegamento)
+                continue;
+            if (QApplication::focusWidget() != collegamento && !trattenuto)
+                difetti.append({nome, kCollegamento,
+                                QStringLiteral("Tab da %1 non lo raggiunge").arg(NomeControllo(prima))});
+        }
+        collegamento->clearFocus();
+        const QImage senzaFuoco = collegamento->grab().toImage();
+        collegamento->setFocus(Qt::TabFocusReason);
+        if (!collegamento->hasFocus()) {
+            difetti.append({nome, kCollegamento, QStringLiteral("non prende il fuoco")});
+            continue;
+        }
+        if (collegamento->grab().toImage() == senzaFuoco)
+            difetti.append({nome, kCollegamento, QStringLiteral("non mostra di avere il fuoco")});
+        const QSignalBlocker fermo(collegamento.data());
+        for (const Qt::Key tasto : {Qt::Key_Return, Qt::Key_Space}) {
+            QKeyEvent premuto(QEvent::KeyPress, tasto, Qt::NoModifier);
+            premuto.ignore();
+            QApplication::sendEvent(collegamento, &premuto);
+            if (!collegamento)
+                break;
+            if (!premuto.isAccepted() || !collegamento->hasFocus())
+                difetti.append({nome, kCollegamento,
+                                tasto == Qt::Key_Return ? QStringLiteral("Invio non lo esegue") : QStringLiteral("Spazio non lo esegue")});
+        }
+    }
+    programma.Messaggi();
+}
+
 class AspettoFinestre : public ::testing::TestWithParam<QString>
 {
 protected:
@@ -560,6 +644,7 @@ TEST_P(AspettoFinestre, OgniSchedaMostraTestiInteriControlliVisibiliPasswordMasc
         Controlla(vista.radice, difetti);
         OrdineTab(vista, *s_programma, difetti);
         TabEsceDalleGriglie(vista, difetti);
+        CollegamentiDaTastiera(vista, *s_programma, difetti);
         Segnala(vista, difetti);
         if (auto* barra = vista.radice->findChild<qoExplorerBar*>(QString(), Qt::FindDirectChildrenOnly))
             for (const auto& dato : barra->aDatis())

@@ -322,6 +322,32 @@ TEST_F(FinestreTabelle, TheFolderPickerEndsThePathWithASlashAndTheCheckRefusesAn
     EXPECT_EQ(percorso->toPlainText().size(), 250);
 }
 
+TEST_F(FinestreTabelle, TabFromTheNameReachesTheFolderLinkWhoseSpaceOpensThePicker)
+{
+    auto* finestra = Apri<frmDestinatariInterni>();
+    qoExplorerBar& barra = *finestra->qoExplorerBar1;
+    barra.DisabilitaAutoIns = true;
+    finestra->show();
+    finestra->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(finestra));
+    Aggiungi(barra);
+    auto* nome = finestra->findChild<QLineEdit*>("txtNominativo");
+    ASSERT_EQ(QApplication::focusWidget(), nome);
+    QTest::keyClicks(nome, QStringLiteral("Ufficio"));
+    QTest::keyClick(nome, Qt::Key_Tab);
+    QWidget* collegamento = QApplication::focusWidget();
+    ASSERT_NE(collegamento, nullptr);
+    EXPECT_EQ(collegamento->objectName(), "lblDocumento");
+    {
+        dialoghi::RisposteProgrammate scelte({"/srv/doc"});
+        QTest::keyClick(collegamento, Qt::Key_Space);
+        EXPECT_EQ(scelte.richieste().size(), 1);
+    }
+    EXPECT_EQ(finestra->findChild<QPlainTextEdit*>("txtPercorso")->toPlainText(), "/srv/doc/");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "txtPercorso");
+}
+
 TEST_F(FinestreTabelle, ASaveThatFailsSaysSoAndKeepsTheCard)
 {
     const int id = Inserisci("Classificazioni", {"Descrizione"}, {"Fatture"});

@@ -201,7 +201,20 @@ TEST_F(NovitaTest, LayoutOfTheInnerArea)
 
 // ---- about box ----
 
-using AboutTest = ProvaInformazioni;
+class AboutTest : public ProvaInformazioni
+{
+protected:
+    // The box of an installation that names its site and its e-mail address, shown.
+    std::unique_ptr<frmAbout> ConIndirizzi()
+    {
+        Imposta(QStringLiteral("IndirizzoInternet"), QStringLiteral("https://www.tavolent.example"));
+        Imposta(QStringLiteral("IndirizzoEMail"), QStringLiteral("assistenza@tavolent.example"));
+        Carica();
+        auto about = Crea<frmAbout>(QStringLiteral("frmAbout"));
+        about->show();
+        return about;
+    }
+};
 
 TEST_F(AboutTest, VersionTextWithItalianMonthWhateverTheLocale)
 {
@@ -242,11 +255,7 @@ TEST_F(AboutTest, StaysWhileTheMainWindowIsDisabledThenOneClickCloses)
 
 TEST_F(AboutTest, NoticeLinesDoNothingLinksOpenTheSettings)
 {
-    Imposta(QStringLiteral("IndirizzoInternet"), QStringLiteral("https://www.tavolent.example"));
-    Imposta(QStringLiteral("IndirizzoEMail"), QStringLiteral("assistenza@tavolent.example"));
-    Carica();
-    auto about = Crea<frmAbout>(QStringLiteral("frmAbout"));
-    about->show();
+    auto about = ConIndirizzi();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about.get()));
     EXPECT_FALSE(about->imgQOLogo()->pixmap().isNull());
     EXPECT_EQ(about->etcTavolent(2)->text(), "Home page: https://www.tavolent.example");
@@ -260,6 +269,29 @@ TEST_F(AboutTest, NoticeLinesDoNothingLinksOpenTheSettings)
     QTest::mouseClick(about->etcTavolent(3), Qt::LeftButton);
     EXPECT_EQ(m_aperti, QStringList({"https://www.tavolent.example", "https://www.tavolent.example",
                             "mailto:assistenza@tavolent.example"}));
+}
+
+TEST_F(AboutTest, TabReachesTheLinksWhichEnterOrSpaceOpenAndOtherKeysButModifiersClose)
+{
+    auto about = ConIndirizzi();
+    about->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(about.get()));
+    EXPECT_EQ(QApplication::focusWidget(), about.get()) << "no link is chosen before the user chooses one";
+    for (const Qt::Key modificatore : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt})
+        QTest::keyClick(about.get(), modificatore);
+    ASSERT_TRUE(about->isVisible()) << "a key that only modifies closed the box";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), about->etcTavolent(2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), about->etcTavolent(3));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(m_aperti, QStringList({"https://www.tavolent.example", "mailto:assistenza@tavolent.example"}));
+    ASSERT_TRUE(about->isVisible());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(about->isVisible());
 }
 
 TEST_F(AboutTest, EmptyAddressesOpenNothing)

@@ -144,6 +144,26 @@ TEST_F(ServizioAssistenzaTest, EnterOnNuovaRichiestaInTheHistoryOpensTheRequestC
     EXPECT_EQ(f.qoExplorerBar1->SchedaInput(), 1);
 }
 
+TEST_F(ServizioAssistenzaTest, TheHomeCardOpensOnItsFirstLinkAndTabAndEnterOrSpaceRunTheOthers)
+{
+    frmServizioAssistenza& f = Apri();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_EQ(f.qoExplorerBar1->SchedaInput(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), f.etcLabel[0]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f.etcLabel[2]) << "Test di trasmissione";
+    QTest::keyClick(f.etcLabel[2], Qt::Key_Return);
+    EXPECT_EQ(f.qoExplorerBar1->SchedaInput(), 1);
+    EXPECT_TRUE(f.chkProva->isChecked());
+
+    f.qoExplorerBar1->setSchedaInput(2);
+    f.etcLabel[3]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.etcLabel[3], Qt::Key_Space);
+    EXPECT_EQ(f.qoExplorerBar1->SchedaInput(), 0) << "Cronologia";
+}
+
 TEST_F(ServizioAssistenzaTest, UntickingTheArchiveCopyKeepsTheCodeForLater)
 {
     m_codiceInLinea = QStringLiteral("ABC");

@@ -32,6 +32,16 @@ protected:
     {
         QORegistry(QStringLiteral("Software\\Tavolent\\Pelvora")).ScriviValore(QStringLiteral("DispositivoScanner"), nome);
     }
+    // The window of either layout, shown and active, with a new entry's card.
+    frmProtocollo& NuovaVoceAttiva(bool l800)
+    {
+        frmProtocollo& f = Apri(l800);
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.qoExplorerBar1->AggiungiScheda();
+        return f;
+    }
     static QString Ricordata()
     {
         return QORegistry(QStringLiteral("Software\\Tavolent\\Pelvora")).Valore(QStringLiteral("Scanner"));
@@ -150,11 +160,7 @@ TEST_F(ProtocolloAcquisizione, AfterAScanTheKeysGoOnIntoTheFieldThatHadTheFocus)
 {
     for (const bool l800 : {false, true}) {
         SCOPED_TRACE(l800 ? "small layout" : "large layout");
-        frmProtocollo& f = Apri(l800);
-        f.show();
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        f.qoExplorerBar1->AggiungiScheda();
+        frmProtocollo& f = NuovaVoceAttiva(l800);
         struct Caso
         {
             const char* nome;
@@ -232,4 +238,51 @@ TEST_F(ProtocolloAcquisizione, TwoScannedAttachmentsAreStoredEachAsItWasScanned)
     EXPECT_EQ(Leggi(Allegati() + "5-1"), scansioni.at(0));
     EXPECT_EQ(Leggi(Allegati() + "5-2"), scansioni.at(1));
     EXPECT_EQ(Conta(QStringLiteral("ProtocolloDettagli WHERE Estensione='.pdf'")), 2);
+}
+
+TEST_F(ProtocolloAcquisizione, TheKeyboardReachesTheDocumentLinksAfterTheNotesAndRunsThemWithEnterOrSpace)
+{
+    const QString lettera = Scrivi(Sorgenti() + "lettera.pdf", "x");
+    const QString allegato = Scrivi(Sorgenti() + "allegato.txt", "y");
+    for (const bool l800 : {false, true}) {
+        SCOPED_TRACE(l800 ? "small layout" : "large layout");
+        frmProtocollo& f = NuovaVoceAttiva(l800);
+        // Tab from the last field of a card goes to the card's links, in reading order.
+        const auto tab = [](const char* nome) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const QWidget* fuoco = QApplication::focusWidget();
+            EXPECT_EQ(fuoco ? fuoco->objectName() : QString(), QLatin1String(nome));
+        };
+        const auto premi = [](Qt::Key tasto) {
+            QTest::keyClick(QApplication::focusWidget(), tasto);
+            QCoreApplication::processEvents();
+        };
+
+        f.Controllo<QPlainTextEdit>("txtNote")->setFocus(Qt::TabFocusReason);
+        tab("lblAcquisisci");
+        premi(Qt::Key_Space);
+        EXPECT_EQ(ProvaProtocollo::Documento(f), std::make_tuple(qoVersioni::CartellaTemp() + "Scansione",
+                                                                 QStringLiteral(".pdf"), true));
+        tab("lblDocumento");
+        {
+            dialoghi::RisposteProgrammate scelta({lettera});
+            premi(Qt::Key_Return);
+            EXPECT_EQ(scelta.richieste().size(), 1);
+        }
+        EXPECT_EQ(std::get<0>(ProvaProtocollo::Documento(f)), lettera);
+
+        f.qoExplorerBar1->setSchedaInput(3);
+        f.qoExplorerBar1->cmdGrid_Click(0);
+        f.Controllo<QPlainTextEdit>("txtNomeFile")->setFocus(Qt::TabFocusReason);
+        tab("lblAcquisisci2");
+        tab("lblImporta2");
+        {
+            dialoghi::RisposteProgrammate scelta({allegato});
+            premi(Qt::Key_Enter);
+            EXPECT_EQ(scelta.richieste().size(), 1);
+        }
+        EXPECT_EQ(ProvaProtocollo::Allegato(f), std::make_tuple(allegato, QStringLiteral(".txt"), false));
+        m_finestra->close();
+        delete m_finestra;
+    }
 }

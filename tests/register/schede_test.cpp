@@ -5,12 +5,14 @@
 #include "core/servizishell.h"
 #include "framework/controlli.h"
 #include "platform/desktop/opener.h"
+#include "platform/dialogs/collegamento.h"
 #include "register/salvataggio.h"
 
 #include <QClipboard>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -527,19 +529,7 @@ TEST_F(ProtocolloSchedeInterne, OnlyTheDocumentColumnShowsTheHandAndItsClickOpen
     ASSERT_TRUE(ApriScheda(f, nId));
     f.qoExplorerBar1->setSchedaInput(3);
     GrigliaCelle* griglia = Griglia(f, 3);
-    QLabel* collegamento = f.Controllo<QLabel>("lblImporta2");
-    int clic = 0;
-    struct Contatore : QObject
-    {
-        int& n;
-        explicit Contatore(int& conta) : n(conta) {}
-        bool eventFilter(QObject*, QEvent* evento) override
-        {
-            n += evento->type() == QEvent::MouseButtonRelease;
-            return false;
-        }
-    } contatore(clic);
-    collegamento->installEventFilter(&contatore);
+    QSignalSpy clic(f.Controllo<dialoghi::Collegamento>("lblImporta2"), &dialoghi::Collegamento::clicked);
 
     const auto muovi = [&](QPoint punto) {
         QMouseEvent moto(QEvent::MouseMove, punto, griglia->viewport()->mapToGlobal(punto), Qt::NoButton, Qt::NoButton,
@@ -565,12 +555,12 @@ TEST_F(ProtocolloSchedeInterne, OnlyTheDocumentColumnShowsTheHandAndItsClickOpen
     };
     for (const Punto& p : punti) {
         SCOPED_TRACE(p.nome);
-        clic = 0;
+        clic.clear();
         muovi(p.punto);
         EXPECT_EQ(griglia->viewport()->cursor().shape(), p.mano ? Qt::PointingHandCursor : Qt::ArrowCursor);
         EXPECT_EQ(griglia->toolTip(), p.mano ? "APRI DOCUMENTO" : "");
         premi(p.punto);
-        EXPECT_EQ(clic, p.mano ? 1 : 0);
+        EXPECT_EQ(clic.size(), p.mano ? 1 : 0);
     }
     // The press chose the row under the pointer for viewing.
     muovi(documento);

@@ -33,6 +33,30 @@ void Clic(QWidget* controllo)
     QTest::mouseClick(controllo, Qt::LeftButton);
 }
 
+// The addresses the desktop is asked to open while it lives.
+struct IndirizziAperti
+{
+    QList<QUrl> aperti;
+    IndirizziAperti()
+    {
+        apertura::ImpostaLanciatore([this](const QUrl& indirizzo) {
+            aperti << indirizzo;
+            return true;
+        });
+    }
+    ~IndirizziAperti() { apertura::ImpostaLanciatore({}); }
+    IndirizziAperti(const IndirizziAperti&) = delete;
+    IndirizziAperti& operator=(const IndirizziAperti&) = delete;
+};
+
+// The installation names its site and its e-mail address.
+void ImpostaIndirizzi()
+{
+    QORegistry chiave(QStringLiteral("Software/Tavolent/Pelvora"));
+    chiave.ScriviValore("IndirizzoInternet", "https://www.example.org/");
+    chiave.ScriviValore("IndirizzoEMail", "assistenza@example.org");
+}
+
 } // namespace
 
 class FinestraPrincipale : public ProvaShell
@@ -219,6 +243,37 @@ TEST_F(FinestraPrincipale, ClicksRunTheirCommands)
     EXPECT_EQ(Comandi(), QStringList({"Classificazioni", "StampaProtocollo", "Apri", "ChiudiProtocollo"}));
 }
 
+TEST_F(FinestraPrincipale, TabReachesTheArchiveNoticeAndTheLinksWhichEnterOrSpaceRun)
+{
+    IndirizziAperti indirizzi;
+    ImpostaIndirizzi();
+    frmMain& main = Carica();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.picRicerca()->setFocus(Qt::TabFocusReason);
+    // Tab from the search box goes round the window's controls: each link once.
+    QList<QWidget*> raggiunti;
+    for (int passi = 0; passi < 100 && !raggiunti.contains(QApplication::focusWidget()); ++passi) {
+        raggiunti << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (QWidget* collegamento : {static_cast<QWidget*>(main.etcSpazioInfo()), static_cast<QWidget*>(Etichetta(main, "etcTavolent", 2)),
+                                  static_cast<QWidget*>(Etichetta(main, "etcTavolent", 3))})
+        EXPECT_TRUE(raggiunti.contains(collegamento)) << collegamento->objectName().toStdString();
+
+    main.etcSpazioInfo()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(main.etcSpazioInfo(), Qt::Key_Return);
+    mDittaInLinea::Codice = "A1";
+    QTest::keyClick(main.etcSpazioInfo(), Qt::Key_Space);
+    EXPECT_EQ(Comandi(), QStringList({"Apri", "ChiudiProtocollo"}));
+    for (const int indice : {2, 3}) {
+        QLabel* collegamento = Etichetta(main, "etcTavolent", indice);
+        collegamento->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(collegamento, Qt::Key_Return);
+    }
+    EXPECT_EQ(indirizzi.aperti, QList<QUrl>({QUrl("https://www.example.org/"), QUrl("mailto:assistenza@example.org")}));
+}
+
 TEST_F(FinestraPrincipale, TheArchiveLabelShowsADoubledAmpersandAsOneAndUnderlinesUnderThePointer)
 {
     frmMain& main = Carica();
@@ -250,11 +305,8 @@ TEST_F(FinestraPrincipale, IsTheMainWindowOfTheArchiveInLineWhileItLives)
 
 TEST_F(FinestraPrincipale, LinksOpenOnlyTheAddressesOfTheSettings)
 {
-    QList<QUrl> aperti;
-    apertura::ImpostaLanciatore([&](const QUrl& indirizzo) {
-        aperti << indirizzo;
-        return true;
-    });
+    IndirizziAperti indirizzi;
+    const QList<QUrl>& aperti = indirizzi.aperti;
     {
         frmMain& main = Carica();
         EXPECT_TRUE(Etichetta(main, "etcTavolent", 2)->isHidden());
@@ -267,9 +319,7 @@ TEST_F(FinestraPrincipale, LinksOpenOnlyTheAddressesOfTheSettings)
         EXPECT_EQ(messaggi.mostrati()[0].titolo, "Avviso");
         delete m_main;
     }
-    QORegistry chiave(QStringLiteral("Software/Tavolent/Pelvora"));
-    chiave.ScriviValore("IndirizzoInternet", "https://www.example.org/");
-    chiave.ScriviValore("IndirizzoEMail", "assistenza@example.org");
+    ImpostaIndirizzi();
     frmMain& main = Carica();
     main.show();
     EXPECT_EQ(Etichetta(main, "etcTavolent", 2)->text(), "https://www.example.org/");
@@ -279,12 +329,11 @@ TEST_F(FinestraPrincipale, LinksOpenOnlyTheAddressesOfTheSettings)
     EXPECT_EQ(aperti, QList<QUrl>({QUrl("https://www.example.org/"), QUrl("https://www.example.org/"),
                                    QUrl("mailto:assistenza@example.org")}));
 
-    chiave.ScriviValore("IndirizzoInternet", "file:///etc/passwd");
+    QORegistry(QStringLiteral("Software/Tavolent/Pelvora")).ScriviValore("IndirizzoInternet", "file:///etc/passwd");
     qoSistema::RisposteMessaggio messaggi;
     Clic(Etichetta(main, "imgLogo", 0));
     EXPECT_EQ(messaggi.mostrati().size(), 1) << "only http, https and mailto open";
     EXPECT_EQ(aperti.size(), 3);
-    apertura::ImpostaLanciatore({});
 }
 
 TEST_F(FinestraPrincipale, DesktopPlacesFollowTheWindowSize)
