@@ -741,6 +741,32 @@ TEST_F(ProtocolloSchedeInterne, EnterOnTheGridOpensTheRowAfterARefusedEnterOrOnc
     }
 }
 
+TEST_F(ProtocolloSchedeInterne, AnEnterOnAnUnknownCodeTellsItOnceAndKeepsTheFocusInTheBox)
+{
+    frmProtocollo& f = SchedaAttiva();
+    qoExplorerBar& barra = *f.qoExplorerBar1;
+    for (const int scheda : {1, 2}) {
+        SCOPED_TRACE(scheda);
+        QLineEdit* campo = NuovaRiga(f, scheda);
+        ASSERT_TRUE(campo->hasFocus());
+        QTest::keyClicks(campo, QStringLiteral("99"));
+        qoSistema::RisposteMessaggio mostrati;
+        QTest::keyClick(campo, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(mostrati.mostrati().size(), 1);
+        EXPECT_TRUE(mostrati.mostrati().at(0).testo.endsWith(QStringLiteral(" inesistente!")))
+            << mostrati.mostrati().at(0).testo.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), campo);
+        EXPECT_EQ(ProvaExplorerBar::OperazioneInterna(barra), 2);
+        // Corrected, the code is taken by the next Enter.
+        campo->clear();
+        QTest::keyClicks(campo, QStringLiteral("2"));
+        QTest::keyClick(campo, Qt::Key_Return);
+        EXPECT_TRUE(Attendi([&] { return ProvaExplorerBar::OperazioneInterna(barra) == 0; }));
+        EXPECT_EQ(Colonna(f, scheda, 1), QStringList{"2"});
+    }
+}
+
 TEST_F(ProtocolloSchedeInterne, EnterAfterAPickFromTheListTakesTheKeyOrTheRecipient)
 {
     // The pick-lists as the real ones end: the chosen code in the box, its name in the label, a
