@@ -59,6 +59,7 @@ const QString kTab = QStringLiteral("ordine di Tab");
 const QString kMarcatori = QStringLiteral("testo non mostrato come scritto");
 const QString kGriglia = QStringLiteral("Tab non esce dalla griglia");
 const QString kPrimoCampo = QStringLiteral("non si apre nel primo campo");
+const QString kSenzaNome = QStringLiteral("campo senza nome nei messaggi");
 
 // Within this many pixels two rectangles only touch: twips rounded to pixels.
 constexpr int kTolleranza = 1;
@@ -588,6 +589,22 @@ void FuocoNelPrimoCampo(const aspetto::Vista& vista, QList<Difetto>& difetti)
         difetti.append({NomeControllo(fuoco), kPrimoCampo, QStringLiteral("primo campo ") + NomeControllo(primo)});
 }
 
+// Every field of a card that its own check can refuse (a required one, a number, a date, a code,
+// one whose code is looked up) has the name its messages give it.
+void CampiConNome(const aspetto::Vista& vista, QList<Difetto>& difetti)
+{
+    auto* barra = vista.radice->findChild<qoExplorerBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!barra)
+        return;
+    for (const auto& dato : barra->aDatis()) {
+        QWidget* campo = dato ? dato->Controllo() : nullptr;
+        if (!campo || !campo->isVisible() || qobject_cast<QCheckBox*>(campo) || !dato->Descrizione.trimmed().isEmpty())
+            continue;
+        if (dato->Obbligatorio || dato->Tipo != DatoScheda::kTesto || !dato->ParametriDecodifica().isEmpty())
+            difetti.append({NomeControllo(campo), kSenzaNome, QString()});
+    }
+}
+
 class AspettoFinestre : public ::testing::TestWithParam<QString>
 {
 protected:
@@ -624,6 +641,7 @@ TEST_P(AspettoFinestre, OgniSchedaMostraTestiInteriControlliVisibiliPasswordMasc
         Controlla(vista.radice, difetti);
         OrdineTab(vista, *s_programma, difetti);
         TabEsceDalleGriglie(vista, difetti);
+        CampiConNome(vista, difetti);
         Segnala(vista, difetti);
         if (auto* barra = vista.radice->findChild<qoExplorerBar*>(QString(), Qt::FindDirectChildrenOnly))
             for (const auto& dato : barra->aDatis())

@@ -218,7 +218,8 @@ TEST_F(ServizioAssistenzaTest, AnEmptyRequiredBoxIsNamedByItsLabel)
         qoSistema::RisposteMessaggio risposte({qoSistema::kOK});
         f.qoExplorerBar1->ButtonOK()->click();
         ASSERT_FALSE(risposte.mostrati().isEmpty());
-        EXPECT_EQ(risposte.mostrati()[0].testo, QStringLiteral("Il campo \"%1\" è obbligatorio!").arg(caso.nome));
+        EXPECT_EQ(risposte.mostrati()[0].testo.toStdString(),
+            QStringLiteral("Il campo \"%1\" è obbligatorio!").arg(caso.nome).toStdString());
         EXPECT_EQ(f.qoExplorerBar1->SchedaInput(), 1);
     }
 }
