@@ -119,6 +119,17 @@ protected:
         Attendi([&] { return campo->hasFocus(); });
         return campo;
     }
+
+    // Opens the row area of card n for a new row, types `codice` in its field and presses Enter
+    // there; the field.
+    static QLineEdit* InvioNuovaRiga(frmProtocollo& f, int n, const QString& codice)
+    {
+        QLineEdit* campo = NuovaRiga(f, n);
+        EXPECT_TRUE(campo->hasFocus());
+        QTest::keyClicks(campo, codice);
+        QTest::keyClick(campo, Qt::Key_Return);
+        return campo;
+    }
 };
 
 } // namespace
@@ -679,10 +690,7 @@ TEST_F(ProtocolloSchedeInterne, OneEnterTakesTheKeyOrTheRecipientAndASecondOneDo
     qoExplorerBar& barra = *f.qoExplorerBar1;
     for (const int scheda : {1, 2}) {
         SCOPED_TRACE(scheda);
-        QLineEdit* campo = NuovaRiga(f, scheda);
-        ASSERT_TRUE(campo->hasFocus());
-        QTest::keyClicks(campo, QStringLiteral("2"));
-        QTest::keyClick(campo, Qt::Key_Return);
+        InvioNuovaRiga(f, scheda, QStringLiteral("2"));
         ASSERT_TRUE(Attendi([&] { return ProvaExplorerBar::OperazioneInterna(barra) == 0; }));
         EXPECT_EQ(Colonna(f, scheda, 1), QStringList{"2"});
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -747,11 +755,8 @@ TEST_F(ProtocolloSchedeInterne, AnEnterOnAnUnknownCodeTellsItOnceAndKeepsTheFocu
     qoExplorerBar& barra = *f.qoExplorerBar1;
     for (const int scheda : {1, 2}) {
         SCOPED_TRACE(scheda);
-        QLineEdit* campo = NuovaRiga(f, scheda);
-        ASSERT_TRUE(campo->hasFocus());
-        QTest::keyClicks(campo, QStringLiteral("99"));
         qoSistema::RisposteMessaggio mostrati;
-        QTest::keyClick(campo, Qt::Key_Return);
+        QLineEdit* campo = InvioNuovaRiga(f, scheda, QStringLiteral("99"));
         QCoreApplication::processEvents();
         ASSERT_EQ(mostrati.mostrati().size(), 1);
         EXPECT_TRUE(mostrati.mostrati().at(0).testo.endsWith(QStringLiteral(" inesistente!")))
