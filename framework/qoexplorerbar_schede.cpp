@@ -266,6 +266,9 @@ void qoExplorerBar::ImpostaFuoco()
     if (!m_objForm || (m_Visualizza != 2 && m_Visualizza != 3 && m_Visualizza != 4))
         return;
     const QWidget* righe = m_SchedaInput == 255 ? nullptr : Cornice("corScheda", m_SchedaInput);
+    const auto disponibile = [this](const QWidget* controllo) {
+        return controllo->isVisibleTo(m_objForm) && controllo->isEnabled();
+    };
     const auto partecipa = [&](const QWidget* controllo) {
         const QWidget* contenitore = controlli::CorniceDi(controllo);
         switch (m_Visualizza) {
@@ -280,7 +283,7 @@ void qoExplorerBar::ImpostaFuoco()
         }
     };
 
-    QWidget* bersaglio = nullptr;
+    QWidget* asterisco = nullptr;
     QList<QWidget*> partecipanti;
     const std::function<void(QWidget*)> percorri = [&](QWidget* genitore) {
         for (QObject* figlio : genitore->children()) {
@@ -300,22 +303,23 @@ void qoExplorerBar::ImpostaFuoco()
             ImpostaTabStop(controllo, dentro);
             if (dentro)
                 partecipanti.append(controllo);
-            if (!dentro || !controllo->isVisibleTo(m_objForm) || !controllo->isEnabled())
-                continue;
-            const bool asterisco = controlli::Tag(controllo) == QLatin1String("*");
-            if (!bersaglio || asterisco)
-                bersaglio = controllo;
+            if (dentro && disponibile(controllo) && controlli::Tag(controllo) == QLatin1String("*"))
+                asterisco = controllo;
         }
     };
     percorri(m_objForm);
     // Tab goes through the card's controls as they lie on it, top to bottom and left to right,
     // whatever the order in which the window made them or declared its fields; the panel's
-    // commands come after them.
+    // commands come after them. The card opens on its first control in that order, unless it
+    // names its own ("*").
     QWidget* precedente = nullptr;
+    QWidget* bersaglio = asterisco;
     for (QWidget* controllo : controlli::OrdineDiLettura(partecipanti)) {
         if (precedente)
             QWidget::setTabOrder(precedente, controllo);
         precedente = controllo;
+        if (!bersaglio && disponibile(controllo))
+            bersaglio = controllo;
     }
     if (m_Visualizza == 3)
         bersaglio = objGrid;

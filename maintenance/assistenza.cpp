@@ -1,6 +1,7 @@
 #include "maintenance/assistenza.h"
 
 #include "core/database.h"
+#include "core/messaggio.h"
 #include "core/sistema.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -141,6 +142,12 @@ Impostazioni LeggiImpostazioni()
     if (numero && timeout > 0)
         impostazioni.timeout = timeout;
     return impostazioni;
+}
+
+void SegnalaServerMancante()
+{
+    qoSistema::Messaggio(QStringLiteral("Il Servizio Assistenza non è configurato: manca l'indirizzo del server."), 48,
+        kTitolo);
 }
 
 void Configura(QOFtp& ftp, const Impostazioni& impostazioni)

@@ -56,6 +56,8 @@ struct Impostazioni
     int timeout = 30; // seconds
 };
 Impostazioni LeggiImpostazioni();
+// Tells the user that the installation names no support server.
+void SegnalaServerMancante();
 // Gives the client the server, the credentials and the transfer settings.
 void Configura(QOFtp& ftp, const Impostazioni& impostazioni);
 

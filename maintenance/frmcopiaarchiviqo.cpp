@@ -7,6 +7,7 @@
 #include "maintenance/informazioni.h"
 #include "maintenance/manutenzione.h"
 #include "platform/desktop/opener.h"
+#include "platform/desktop/schermo.h"
 #include "platform/dialogs/collegamento.h"
 #include "platform/dialogs/pulsanti.h"
 #include "platform/files/filesystem.h"
@@ -26,6 +27,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -187,9 +190,16 @@ void frmCopiaArchiviQo::EseguiCopia(const QString& destinazione)
     avanzamento.setWindowTitle(kTitolo);
     avanzamento.setWindowModality(Qt::WindowModal);
     avanzamento.setMinimumDuration(0);
+    // Over the copy window, and of one width whatever the path it shows: a long path is shortened
+    // in the middle rather than stretching the window off its place.
+    auto* percorso = new QLabel;
+    avanzamento.setLabel(percorso);
+    avanzamento.setFixedWidth(std::max(avanzamento.sizeHint().width(), width() / 2));
+    schermo::CentraSopraAllaComparsa(avanzamento, *this);
     connect(&avanzamento, &QProgressDialog::canceled, &m_copia, &copiaArchivi::CopiaAlbero::Annulla);
-    connect(&m_copia, &copiaArchivi::CopiaAlbero::Avanzamento, &avanzamento,
-            [&avanzamento](int, const QString& percorso) { avanzamento.setLabelText(percorso); });
+    connect(&m_copia, &copiaArchivi::CopiaAlbero::Avanzamento, &avanzamento, [percorso](int, const QString& file) {
+        percorso->setText(percorso->fontMetrics().elidedText(file, Qt::ElideMiddle, percorso->width()));
+    });
     avanzamento.show();
 
     bool completata = QFileInfo(m_origine).isDir();

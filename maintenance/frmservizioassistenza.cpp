@@ -272,29 +272,31 @@ void frmServizioAssistenza::InizializzaForm(QString& cDatabase, std::uint8_t& nI
 
 void frmServizioAssistenza::InizializzaInput(DatiScheda& aDati)
 {
+    // A required box is named in its message by its label.
     const struct
     {
         QWidget* controllo;
+        const char* descrizione;
         bool obbligatorio;
         int lunghezza; // 0: no limit
     } campi[kTotaleDati] = {
-        {txtMittente, true, 50},
-        {txtProblema, true, 0},
-        {txtOggetto, true, 50},
-        {chkInviaArchivi, false, 0},
-        {txtUtente, true, 20},
-        {chkProva, false, 0},
-        {txtCodice, true, 16},
+        {txtMittente, "Azienda", true, 50},
+        {txtProblema, "Descrizione", true, 0},
+        {txtOggetto, "Oggetto", true, 50},
+        {chkInviaArchivi, "", false, 0},
+        {txtUtente, "Utente", true, 20},
+        {chkProva, "", false, 0},
+        {txtCodice, "Codice archivio", true, 16},
     };
     for (std::uint8_t i = 0; i < kTotaleDati; ++i) {
         DatoScheda& dato = *aDati[i];
         dato.setControllo(campi[i].controllo);
+        dato.Descrizione = QString::fromUtf8(campi[i].descrizione);
         dato.Obbligatorio = campi[i].obbligatorio;
         if (campi[i].lunghezza > 0)
             dato.setLunghezza(campi[i].lunghezza);
     }
     DatoScheda& codice = *aDati[kDatoCodice];
-    codice.Descrizione = QStringLiteral("Codice archivio");
     codice.Tipo = DatoScheda::kTesto;
     codice.OpzioneCodice = true;
     codice.OpzioneChiave = true;
@@ -372,6 +374,12 @@ void frmServizioAssistenza::SchedaVisualizza(DatiScheda& /*aDati*/, std::int32_t
         grdCronologia->setVisible(!cronologiaVuota);
         break;
     case 1:
+        // Nothing to fill in for a service that has no server to send to.
+        if (LeggiImpostazioni().server.isEmpty()) {
+            SegnalaServerMancante();
+            qoExplorerBar1->setSchedaInput(m_schedaDiPartenza);
+            return;
+        }
         chkProva->setEnabled(cCodiceRichiesta.isEmpty());
         if (cCodiceRichiesta.contains(kProva))
             chkProva->setChecked(true);
@@ -390,6 +398,8 @@ void frmServizioAssistenza::SchedaVisualizza(DatiScheda& /*aDati*/, std::int32_t
     default:
         break;
     }
+    if (nScheda != 1)
+        m_schedaDiPartenza = nScheda;
     qoExplorerBar1->ButtonOK()->setVisible(nScheda == 1);
 }
 

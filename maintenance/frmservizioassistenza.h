@@ -144,5 +144,6 @@ private:
     QString m_codiceSospeso;      // txtCodice's text while the archive copy is unticked
     bool m_risposta = false;      // the request card holds a reply to a request of the history
     bool m_impostata = false;     // the task panel has set the window up
+    std::uint8_t m_schedaDiPartenza = 2; // the card the request card is opened from
     QSpacerItem* m_spazioAvanzamento = nullptr;
 };

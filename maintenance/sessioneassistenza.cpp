@@ -69,8 +69,7 @@ void SessioneAssistenza::ConnessioneServer(const QString& cCartella)
     QPointer<SessioneAssistenza> vivo(this);
     if (impostazioni.server.isEmpty()) {
         lErrore = lAvvisato = true;
-        qoSistema::Messaggio(QStringLiteral("Il Servizio Assistenza non è configurato: manca l'indirizzo del server."),
-            48, kTitolo);
+        SegnalaServerMancante();
         return;
     }
     if (!objFtp->Connect())

@@ -36,6 +36,10 @@ namespace {
 
 const QString kChiaveProgramma = QStringLiteral("Software\\Tavolent\\Pelvora");
 const QString kMancante = QStringLiteral("Il documento non esiste o è stato eliminato");
+const QString kEliminatoAltrove = QStringLiteral("Il protocollo non esiste più: è stato eliminato da un'altra postazione.");
+const QString kNessunProgramma = QStringLiteral("Il documento non può essere aperto: nessun programma del sistema è "
+                                                "impostato per aprirlo.");
+const QString kNonApribile = QStringLiteral("Il documento non viene aperto: il file è un programma o uno script.");
 
 // An extension the archive can hold: a dot and 1 to 4 letters or digits.
 bool EstensioneValida(const QString& cEstensione)
@@ -251,8 +255,10 @@ void frmProtocollo::lblDocumento_Click()
         return;
     }
     const salvataggioProtocollo::FileVoce file = salvataggioProtocollo::LeggiFileVoce(Archivio(), qoExplorerBar1->IDRecord());
-    if (!file.trovata)
+    if (!file.trovata) {
+        qoSistema::Messaggio(kEliminatoAltrove, 48, Titolo());
         return;
+    }
     const QString cartella = qoSistema::Percorso(10);
     const QString cNome = QOFileSystem::RisolviFile(cartella, file.radice);
     ApriCopia(cNome.isEmpty() ? QString() : cartella + cNome, QStringLiteral("Protocollo"), cEstensioneArchiviata,
@@ -298,14 +304,20 @@ bool frmProtocollo::ApriCopia(const QString& cSorgente, const QString& cPrefisso
     const QString cCopia = cartella + cPrefisso + cifre + cEstensione;
     const bool lCopiato = QFile::copy(cSorgente, cCopia) &&
                           QFile::setPermissions(cCopia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    auto esito = apertura::Esito::FileMancante;
     if (lCopiato) {
         m_fileTemporanei.Aggiungi(cCopia);
         QApplication::processEvents();
-        apertura::ApriDocumento(cCopia);
+        esito = apertura::ApriDocumento(cCopia);
     }
     attesa->hide();
     if (!lCopiato)
         qoSistema::Messaggio(kMancante, 16);
+    else if (esito != apertura::Esito::Aperto)
+        qoSistema::Messaggio((esito == apertura::Esito::TipoRifiutato ? kNonApribile : kNessunProgramma) +
+                                 QStringLiteral("\r\nUna copia del documento si trova in ") +
+                                 QDir::toNativeSeparators(cCopia),
+                             48, Titolo());
     return lCopiato;
 }
 

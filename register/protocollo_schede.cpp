@@ -96,6 +96,12 @@ void frmProtocollo::ImpostaSchedeInterne()
                 Controllo<QLabel>("etcLabel", lChiave ? 10 : 11)->hide();
                 bool Cancel = false;
                 qoExplorerBar1->ValidaCampo(Cancel, lChiave ? 11 : 12);
+                if (Cancel) {
+                    // Told once: the Enter goes no further, and the box keeps the code to correct.
+                    lInvioRiga = false;
+                    static_cast<QWidget*>(oggetto)->setFocus(Qt::OtherFocusReason);
+                    return true;
+                }
             }
         }
         return false;

@@ -157,6 +157,7 @@ void frmConfigurazione::InizializzaInput(DatiScheda& aDati)
 void frmConfigurazione::SchedaCarica(DatiScheda& aDati, std::int32_t& /*IDRecord*/, QString& /*cIntestazione*/,
                                      std::uint8_t& /*nScheda*/)
 {
+    m_logoCambiato = false;
     chkLogo->setChecked(false);
     {
         qoGestioneTabelle::GuardiaTabella tabella(QStringLiteral("TabConfigurazione"));
@@ -216,6 +217,7 @@ void frmConfigurazione::cmdLogo_Click()
     if (!QFile::rename(nuova, copia))
         return;
     imgLogo->setPixmap(immagine);
+    m_logoCambiato = true;
 }
 
 void frmConfigurazione::SchedaVisualizza(DatiScheda& /*aDati*/, std::int32_t& /*nTipo*/, std::uint8_t& /*nScheda*/)
@@ -238,7 +240,8 @@ void frmConfigurazione::SchedaVisualizza(DatiScheda& /*aDati*/, std::int32_t& /*
 
 void frmConfigurazione::SchedaModificata(DatiScheda& /*aDati*/, bool& lModificata)
 {
-    lModificata = TipoUtente() == 0 && qoExplorerBar1->ButtonOK()->isEnabled();
+    // A new logo changes no field; only the administrator has something to save.
+    lModificata = (lModificata || m_logoCambiato) && TipoUtente() == 0 && qoExplorerBar1->ButtonOK()->isEnabled();
 }
 
 void frmConfigurazione::PrimaDellaChiusura(bool /*daUtente*/)

@@ -55,4 +55,6 @@ public:
 private:
     void MostraLogo();
     void Salva();
+
+    bool m_logoCambiato = false; // a new picture was chosen since the card was loaded
 };

@@ -54,13 +54,15 @@ void Dimensiona(QWidget& finestra, const QSize& dimensione, Misura misura)
         finestra.resize(adattata);
 }
 
-void Centra(QWidget& finestra)
+// Centres `finestra` over `sopra` while that one is shown, else on its screen.
+void Centra(QWidget& finestra, const QWidget* sopra)
 {
     const QScreen* schermo = SchermoDi(finestra);
     if (!schermo)
         return;
     QRect cornice(QPoint(), finestra.size() + Cornice(finestra));
-    cornice.moveCenter(schermo->availableGeometry().center());
+    cornice.moveCenter(sopra && sopra->isVisible() ? sopra->frameGeometry().center()
+                                                   : schermo->availableGeometry().center());
     // A top-level window is placed by its frame's corner.
     finestra.move(cornice.topLeft());
 }
@@ -87,7 +89,11 @@ public:
         m_misura = misura;
     }
 
-    void Centrata() { m_centra = true; }
+    void Centrata(const QWidget* sopra)
+    {
+        m_centra = true;
+        m_sopra = sopra;
+    }
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override
@@ -112,7 +118,7 @@ protected:
                 Disponi(finestra);
         } else if (comparsa && m_centra) {
             // Centred with the estimate of its frame for now.
-            Centra(finestra);
+            Centra(finestra, m_sopra);
         }
         return false;
     }
@@ -130,7 +136,7 @@ private:
         if (m_progetto.isValid())
             Dimensiona(finestra, m_progetto, m_misura);
         if (m_centra)
-            Centra(finestra);
+            Centra(finestra, m_sopra);
     }
 
     QWidget& m_finestra;
@@ -138,6 +144,7 @@ private:
     QSize m_progetto;
     Misura m_misura = Misura::Variabile;
     bool m_centra = false;
+    QPointer<const QWidget> m_sopra; // the window to centre over; none: the screen
     bool m_mostrata = false;
 };
 
@@ -158,7 +165,12 @@ void Adatta(QWidget& finestra, const QSize& dimensione, Misura misura)
 
 void CentraAllaComparsa(QWidget& finestra)
 {
-    Comparsa::Di(finestra).Centrata();
+    Comparsa::Di(finestra).Centrata(nullptr);
+}
+
+void CentraSopraAllaComparsa(QWidget& finestra, const QWidget& sopra)
+{
+    Comparsa::Di(finestra).Centrata(sopra.window());
 }
 
 } // namespace schermo

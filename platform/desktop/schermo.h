@@ -30,4 +30,7 @@ void Adatta(QWidget& finestra, const QSize& dimensione, Misura misura);
 // where it is put.
 void CentraAllaComparsa(QWidget& finestra);
 
+// The same over the window `sopra`, frame included, while that one is on screen.
+void CentraSopraAllaComparsa(QWidget& finestra, const QWidget& sopra);
+
 } // namespace schermo

@@ -46,7 +46,10 @@ protected:
     {
         switch (evento->type()) {
         case QEvent::FocusIn:
-            if (auto* controllo = qobject_cast<QWidget*>(oggetto); controllo && FinestraDiLavoro(controllo->window()))
+            // A dialog shown with no control focused sends itself a FocusIn that gives it nothing:
+            // only a control that has the focus is remembered.
+            if (auto* controllo = qobject_cast<QWidget*>(oggetto);
+                controllo && controllo->hasFocus() && FinestraDiLavoro(controllo->window()))
                 stato(controllo->window()).ultimo = controllo;
             break;
         case QEvent::Show:

@@ -8,6 +8,7 @@
 // build registers it for (a large one and 800 x 600).
 #include "tools/aspetto/giro.h"
 
+#include "framework/controlli.h"
 #include "framework/qoexplorerbar.h"
 #include "platform/desktop/schermo.h"
 #include "platform/dialogs/collegamento.h"
@@ -26,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +37,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTest>
 
 #include <memory>
@@ -60,6 +63,8 @@ const QString kTab = QStringLiteral("ordine di Tab");
 const QString kMarcatori = QStringLiteral("testo non mostrato come scritto");
 const QString kGriglia = QStringLiteral("Tab non esce dalla griglia");
 const QString kCollegamento = QStringLiteral("collegamento senza tastiera");
+const QString kPrimoCampo = QStringLiteral("non si apre nel primo campo");
+const QString kSenzaNome = QStringLiteral("campo senza nome nei messaggi");
 
 // Within this many pixels two rectangles only touch: twips rounded to pixels.
 constexpr int kTolleranza = 1;
@@ -608,6 +613,78 @@ void CollegamentiDaTastiera(const aspetto::Vista& vista, aspetto::ProgrammaDiPro
         }
     }
     programma.Messaggi();
+// A control that takes what the user types, ticks or picks.
+bool Campo(const QWidget* w)
+{
+    const auto* testo = qobject_cast<const QTextEdit*>(w);
+    const auto* semplice = qobject_cast<const QPlainTextEdit*>(w);
+    return qobject_cast<const QLineEdit*>(w) || (testo && !testo->isReadOnly())
+        || (semplice && !semplice->isReadOnly()) || qobject_cast<const QComboBox*>(w)
+        || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w)
+        || qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w);
+}
+
+// A page shown to be read (and scrolled) before anything is filled in.
+bool Pagina(const QWidget* w)
+{
+    const auto* testo = qobject_cast<const QTextEdit*>(w);
+    const auto* semplice = qobject_cast<const QPlainTextEdit*>(w);
+    return (testo && testo->isReadOnly()) || (semplice && semplice->isReadOnly());
+}
+
+// The view, once the window has the keyboard, has it in its first field in reading order (or in a
+// page to read that lies before it), or in the field a card names as its own to start from; with
+// no field, somewhere in the window (the window itself when no control takes the focus). The task
+// panel's own commands are not the window's fields.
+void FuocoNelPrimoCampo(const aspetto::Vista& vista, QList<Difetto>& difetti)
+{
+    if (!QTest::qWaitForWindowActive(vista.radice, 1000)) {
+        QApplication::setActiveWindow(vista.radice);
+        QCoreApplication::processEvents();
+    }
+    auto* barra = vista.radice->findChild<qoExplorerBar*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QWidget*> campi;
+    QWidget* proprio = nullptr;
+    bool prendeFuoco = false;
+    for (QWidget* w : vista.radice->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+            continue;
+        prendeFuoco = true;
+        if (Campo(w) && (!barra || !barra->isAncestorOf(w)) && (!w->parentWidget() || !Composto(w->parentWidget()))) {
+            campi << w;
+            if (barra && controlli::Tag(w) == QLatin1String("*"))
+                proprio = w;
+        }
+    }
+    QWidget* fuoco = QApplication::focusWidget();
+    if (fuoco ? fuoco->window() != vista.radice : prendeFuoco || QApplication::activeWindow() != vista.radice) {
+        difetti.append({NomeControllo(vista.radice), kPrimoCampo,
+                        fuoco ? QStringLiteral("fuoco in ") + NomeControllo(fuoco->window()) : QStringLiteral("nessun fuoco")});
+        return;
+    }
+    if (campi.isEmpty())
+        return;
+    if (Pagina(fuoco))
+        campi << fuoco;
+    const QWidget* primo = proprio ? proprio : controlli::OrdineDiLettura(campi).constFirst();
+    if (primo != fuoco && !primo->isAncestorOf(fuoco))
+        difetti.append({NomeControllo(fuoco), kPrimoCampo, QStringLiteral("primo campo ") + NomeControllo(primo)});
+}
+
+// Every field of a card that its own check can refuse (a required one, a number, a date, a code,
+// one whose code is looked up) has the name its messages give it.
+void CampiConNome(const aspetto::Vista& vista, QList<Difetto>& difetti)
+{
+    auto* barra = vista.radice->findChild<qoExplorerBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!barra)
+        return;
+    for (const auto& dato : barra->aDatis()) {
+        QWidget* campo = dato ? dato->Controllo() : nullptr;
+        if (!campo || !campo->isVisible() || qobject_cast<QCheckBox*>(campo) || !dato->Descrizione.trimmed().isEmpty())
+            continue;
+        if (dato->Obbligatorio || dato->Tipo != DatoScheda::kTesto || !dato->ParametriDecodifica().isEmpty())
+            difetti.append({NomeControllo(campo), kSenzaNome, QString()});
+    }
 }
 
 class AspettoFinestre : public ::testing::TestWithParam<QString>
@@ -639,12 +716,15 @@ TEST_P(AspettoFinestre, OgniSchedaMostraTestiInteriControlliVisibiliPasswordMasc
     bool conInvio = false;
     ASSERT_TRUE(aspetto::PercorriFinestra(nome, [&](const aspetto::Vista& vista) {
         QList<Difetto> difetti;
+        if (nome != QLatin1String("frmMain"))
+            FuocoNelPrimoCampo(vista, difetti);
         NelloSchermo(vista.radice, difetti);
         Massimizza(vista.radice, difetti);
         Controlla(vista.radice, difetti);
         OrdineTab(vista, *s_programma, difetti);
         TabEsceDalleGriglie(vista, difetti);
         CollegamentiDaTastiera(vista, *s_programma, difetti);
+        CampiConNome(vista, difetti);
         Segnala(vista, difetti);
         if (auto* barra = vista.radice->findChild<qoExplorerBar*>(QString(), Qt::FindDirectChildrenOnly))
             for (const auto& dato : barra->aDatis())

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QApplication>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -279,6 +280,35 @@ TEST_F(FiltriRegistro, TheKeyFilterNeedsTheRegistersModifyRightWhenAccountsAreIn
         }
     }
     finestre::ImpostaAccountInUso({});
+}
+
+TEST_F(FiltriRegistro, TheSubjectFilterOpensWithTheKeyboardInItsBoxAndEnterConfirms)
+{
+    Inserisci("Protocollo", {"IDConfigurazione", "IDIndirizzo", "IDClassificazione", "Numero", "Oggetto"},
+        {1, 0, 0, 1, QStringLiteral("Fattura luce")});
+    const struct
+    {
+        const char* digitato;
+        const char* filtro;
+        const char* dettaglio;
+    } casi[] = {{"Fattura", " Instr(Oggetto,'Fattura')", "Fattura"}, {"", "True", ""}};
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.digitato);
+        mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("Filtro"), QStringLiteral("True"));
+        mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("FiltroDettaglio"), QString());
+        auto* finestra = dynamic_cast<frmOggettoFiltro*>(MainModulo::CreaFinestra(QStringLiteral("frmOggettoFiltro")));
+        ASSERT_NE(finestra, nullptr);
+        finestra->setWindowModality(Qt::ApplicationModal);
+        finestra->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(finestra));
+        EXPECT_EQ(QApplication::focusWidget(), finestra->txtOggetto);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(caso.digitato));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(finestra->isVisible());
+        EXPECT_EQ(Dato("Filtro"), caso.filtro);
+        EXPECT_EQ(Dato("FiltroDettaglio"), caso.dettaglio);
+        delete finestra;
+    }
 }
 
 TEST_F(FiltriRegistro, TheSubjectFilterIsOneLiteralOfAtMostTwentyCharacters)

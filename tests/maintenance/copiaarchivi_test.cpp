@@ -9,9 +9,13 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTextBrowser>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -234,6 +238,33 @@ TEST_F(CopiaArchiviTest, AnnullaDuringTheCopyRemovesTheDatedFolderAndStoresNoTim
     EXPECT_TRUE(QDir(m_destinazione).isEmpty());
     EXPECT_EQ(Registro(), m_destinazione);
     EXPECT_EQ(Riga(), QStringLiteral("30  "));
+}
+
+TEST_F(CopiaArchiviTest, TheProgressWindowStandsOverTheCopyWindowWhateverPathItShows)
+{
+    Scrivi(m_qo + QStringLiteral("/Pelvora/a.txt"), "1");
+    const QString lunga = QStringLiteral("/Pelvora/") + QString(60, u'c') + u'/' + QString(60, u'd') + u'/' + QString(60, u'e');
+    Scrivi(m_qo + lunga + QStringLiteral("/b.txt"), "2");
+    Scrivi(m_qo + QStringLiteral("/Pelvora/z.txt"), "3");
+    frmCopiaArchiviQo finestra;
+    finestra.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&finestra));
+    // Away from the middle of the screen, so that over the window is not over the screen's centre.
+    finestra.move(finestra.screen()->availableGeometry().topLeft() + QPoint(10, 10));
+    finestra.txtTarget()->setText(m_destinazione);
+    int scarto = 0;
+    int file = 0;
+    QObject::connect(&finestra.Copia(), &copiaArchivi::CopiaAlbero::Avanzamento, &finestra, [&](int n, const QString&) {
+        QCoreApplication::processEvents();
+        if (const auto* avanzamento = finestra.findChild<QProgressDialog*>(); avanzamento && avanzamento->isVisible()) {
+            scarto = std::max(scarto, (avanzamento->frameGeometry().center() - finestra.frameGeometry().center()).manhattanLength());
+            file = n;
+        }
+    });
+    qoSistema::RisposteMessaggio risposte;
+    Ok(finestra);
+    EXPECT_GE(file, 3) << "the progress window was seen for every file";
+    EXPECT_LE(scarto, 4);
 }
 
 TEST_F(CopiaArchiviTest, AUsersExitWaitsForTheCopyAndAForcedOneStopsItLeavingNoCopy)

@@ -8,6 +8,7 @@
 #include "shell/dittainlinea.h"
 #include "shell/uscita.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -223,17 +224,29 @@ TEST_F(InvioRichiestaTest, AnInterruptedUploadLeavesNothingAndTheExitWaitsForIt)
     EXPECT_FALSE(f.corProgress->isVisible());
 }
 
-TEST_F(InvioRichiestaTest, WithoutAServerTheServiceSaysOnceThatItIsNotConfigured)
+TEST_F(InvioRichiestaTest, WithoutAServerTheServiceSaysSoBeforeTheRequestIsFilledIn)
 {
+    Imposta(QStringLiteral("ServerAssistenza"), QString());
     frmServizioAssistenza& f = Apri();
-    qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kOK});
-    Invia(f);
-    ASSERT_EQ(risposte.mostrati().size(), 2);
-    EXPECT_EQ(risposte.mostrati()[1].testo,
-        "Il Servizio Assistenza non è configurato: manca l'indirizzo del server.");
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    // From the history by its button, and from the presentation by the panel's command.
+    for (const std::uint8_t partenza : {std::uint8_t(0), std::uint8_t(2)}) {
+        SCOPED_TRACE(int(partenza));
+        f.qoExplorerBar1->setSchedaInput(partenza);
+        qoSistema::RisposteMessaggio risposte({qoSistema::kOK});
+        if (partenza == 0) {
+            f.cmdButton[2]->setFocus();
+            QTest::keyClick(f.cmdButton[2], Qt::Key_Return);
+        } else {
+            f.qoExplorerBar1->setSchedaInput(1);
+        }
+        ASSERT_EQ(risposte.mostrati().size(), 1);
+        EXPECT_EQ(risposte.mostrati()[0].testo, "Il Servizio Assistenza non è configurato: manca l'indirizzo del server.");
+        EXPECT_EQ(f.qoExplorerBar1->SchedaInput(), partenza);
+        EXPECT_FALSE(f.qoExplorerBar1->ButtonOK()->isVisible());
+    }
     EXPECT_TRUE(Righe().isEmpty());
-    EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(f.qoExplorerBar1->SchedaInput(), 1);
 }
 
 TEST_F(InvioRichiestaTest, AFailedSendSaysWhatFailedAndNeverTheSettings)

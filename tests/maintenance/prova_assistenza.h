@@ -57,6 +57,8 @@ protected:
         Imposta(QStringLiteral("ChiaveTrasforma"), QStringLiteral("abc"));
         Imposta(QStringLiteral("CifreTrasforma"), QStringLiteral("123"));
         Imposta(QStringLiteral("TimeoutAssistenza"), QStringLiteral("5"));
+        // A server is named, so that the request card opens; none answers there until Server().
+        ImpostaCifrato(QStringLiteral("ServerAssistenza"), QStringLiteral("assistenza.invalid"));
     }
 
     void TearDown() override

@@ -1,6 +1,8 @@
 // The support window: request codes, the cards, the checks before a send, and the session texts.
 #include "tests/maintenance/prova_assistenza.h"
 
+#include "framework/controlli.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -210,6 +212,35 @@ TEST_F(ServizioAssistenzaTest, ChecksBeforeASend)
         EXPECT_TRUE(risposte.mostrati()[0].testo.startsWith(QString::fromUtf8(caso.inizio)));
         EXPECT_EQ(risposte.mostrati()[0].testo.endsWith(consenso), caso.conConsenso);
         EXPECT_EQ(annulla, caso.annullato);
+    }
+}
+
+TEST_F(ServizioAssistenzaTest, AnEmptyRequiredBoxIsNamedByItsLabel)
+{
+    m_codiceInLinea = QStringLiteral("ABC");
+    Catalogo({{QStringLiteral("ABC"), QStringLiteral("ARCHIVIO DI PROVA")}});
+    frmServizioAssistenza& f = Apri();
+    const struct
+    {
+        QWidget* casella;
+        const char* nome;
+    } casi[] = {{f.txtMittente, "Azienda"}, {f.txtUtente, "Utente"}, {f.txtOggetto, "Oggetto"},
+        {f.txtProblema, "Descrizione"}, {f.txtCodice, "Codice archivio"}};
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        f.qoExplorerBar1->setSchedaInput(1);
+        f.txtMittente->setText(QStringLiteral("Studio Rossi"));
+        f.txtUtente->setText(QStringLiteral("Mario"));
+        f.txtOggetto->setText(QStringLiteral("Stampa bloccata"));
+        f.txtProblema->setPlainText(QString(60, u'x'));
+        f.txtCodice->setText(QStringLiteral("ABC"));
+        controlli::ImpostaTesto(caso.casella, QString());
+        qoSistema::RisposteMessaggio risposte({qoSistema::kOK});
+        f.qoExplorerBar1->ButtonOK()->click();
+        ASSERT_FALSE(risposte.mostrati().isEmpty());
+        EXPECT_EQ(risposte.mostrati()[0].testo.toStdString(),
+            QStringLiteral("Il campo \"%1\" è obbligatorio!").arg(caso.nome).toStdString());
+        EXPECT_EQ(f.qoExplorerBar1->SchedaInput(), 1);
     }
 }
 

@@ -225,3 +225,49 @@ TEST_F(ProtocolloDocumenti, AFileThatAKilledDeletionSetAsideIsNotMissingAndStays
         Termina();
     }
 }
+
+TEST_F(ProtocolloDocumenti, AViewThatNoProgramOpensSaysWhereTheCopyIs)
+{
+    const int nId = Inserisci({8, QString(), true, false, QStringLiteral(".pdf")});
+    db().execute(QStringLiteral("INSERT INTO ProtocolloDettagli (IDProtocollo, Sequenza, Estensione) VALUES (?, 1, '.txt')"),
+                 {nId});
+    frmProtocollo& f = Apri();
+    Scrivi(Allegati() + "8", "%PDF documento");
+    Scrivi(Allegati() + "8-1", "allegato");
+    ASSERT_TRUE(ApriScheda(f, nId));
+    apertura::ImpostaLanciatore([this](const QUrl& url) {
+        aperti << url.toLocalFile();
+        return false;
+    });
+    auto* griglia = f.Controllo<GrigliaCelle>("grdInput", 3);
+    const std::pair<const char*, std::function<void()>> casi[] = {
+        {"documento", [&] { f.lblDocumento_Click(); }},
+        {"allegato", [&] { griglia->setSelectedRow(1); f.VisualizzaAllegato(); }},
+    };
+    for (const auto& [nome, azione] : casi) {
+        SCOPED_TRACE(nome);
+        aperti.clear();
+        qoSistema::RisposteMessaggio mostrati;
+        azione();
+        ASSERT_EQ(aperti.size(), 1);
+        ASSERT_EQ(mostrati.mostrati().size(), 1);
+        const QString testo = mostrati.mostrati().at(0).testo;
+        EXPECT_TRUE(testo.startsWith("Il documento non può essere aperto")) << testo.toStdString();
+        EXPECT_TRUE(testo.endsWith(QDir::toNativeSeparators(aperti.at(0)))) << testo.toStdString();
+        EXPECT_TRUE(QFile::exists(aperti.at(0)));
+    }
+}
+
+TEST_F(ProtocolloDocumenti, AViewOnACardWhoseEntryAnotherWorkstationDeletedSaysSo)
+{
+    const int nId = Inserisci({9, QString(), true, false, QStringLiteral(".pdf")});
+    frmProtocollo& f = Apri();
+    Scrivi(Allegati() + "9", "%PDF documento");
+    ASSERT_TRUE(ApriScheda(f, nId));
+    db().execute(QStringLiteral("DELETE FROM Protocollo WHERE ID=?"), {nId});
+    qoSistema::RisposteMessaggio mostrati;
+    f.lblDocumento_Click();
+    EXPECT_TRUE(aperti.isEmpty());
+    ASSERT_EQ(mostrati.mostrati().size(), 1);
+    EXPECT_EQ(mostrati.mostrati().at(0).testo, "Il protocollo non esiste più: è stato eliminato da un'altra postazione.");
+}

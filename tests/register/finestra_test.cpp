@@ -140,7 +140,7 @@ TEST_F(ProtocolloFinestra, LoadResetsTheRegisterFilterAndTellsWhetherReservedSub
     }
 }
 
-TEST_F(ProtocolloFinestra, TheFirstFocusFollowsTheCardsOrder)
+TEST_F(ProtocolloFinestra, TheFirstFocusIsTheFirstFieldAsTheCardReads)
 {
     const int nId = Inserisci({4, QString(), true, false, QStringLiteral(".pdf")});
     frmProtocollo& f = Apri();
@@ -153,7 +153,8 @@ TEST_F(ProtocolloFinestra, TheFirstFocusFollowsTheCardsOrder)
     Chiudi(f);
     ASSERT_TRUE(ApriScheda(f, nId));
     EXPECT_TRUE(ProvaProtocollo::DocumentoPresente(f));
-    EXPECT_EQ(f.focusWidget(), f.Controllo<QWidget>("chkRiservato"));
+    // The number and its mark are shown, not changed, on a stored entry: the date comes first.
+    EXPECT_EQ(f.focusWidget(), f.Controllo<QWidget>("txtData"));
 }
 
 TEST_F(ProtocolloFinestra, TabGoesThroughTheEntrysFieldsAsTheyLieOnTheCard)

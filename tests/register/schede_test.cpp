@@ -121,6 +121,17 @@ protected:
         Attendi([&] { return campo->hasFocus(); });
         return campo;
     }
+
+    // Opens the row area of card n for a new row, types `codice` in its field and presses Enter
+    // there; the field.
+    static QLineEdit* InvioNuovaRiga(frmProtocollo& f, int n, const QString& codice)
+    {
+        QLineEdit* campo = NuovaRiga(f, n);
+        EXPECT_TRUE(campo->hasFocus());
+        QTest::keyClicks(campo, codice);
+        QTest::keyClick(campo, Qt::Key_Return);
+        return campo;
+    }
 };
 
 } // namespace
@@ -669,10 +680,7 @@ TEST_F(ProtocolloSchedeInterne, OneEnterTakesTheKeyOrTheRecipientAndASecondOneDo
     qoExplorerBar& barra = *f.qoExplorerBar1;
     for (const int scheda : {1, 2}) {
         SCOPED_TRACE(scheda);
-        QLineEdit* campo = NuovaRiga(f, scheda);
-        ASSERT_TRUE(campo->hasFocus());
-        QTest::keyClicks(campo, QStringLiteral("2"));
-        QTest::keyClick(campo, Qt::Key_Return);
+        InvioNuovaRiga(f, scheda, QStringLiteral("2"));
         ASSERT_TRUE(Attendi([&] { return ProvaExplorerBar::OperazioneInterna(barra) == 0; }));
         EXPECT_EQ(Colonna(f, scheda, 1), QStringList{"2"});
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -728,6 +736,29 @@ TEST_F(ProtocolloSchedeInterne, EnterOnTheGridOpensTheRowAfterARefusedEnterOrOnc
         ASSERT_EQ(QApplication::focusWidget(), Griglia(f, scheda));
         EXPECT_TRUE(apreConInvio()) << "after a refused Enter";
         EXPECT_TRUE(Colonna(f, scheda, 1).isEmpty()) << "the refused code is not taken";
+    }
+}
+
+TEST_F(ProtocolloSchedeInterne, AnEnterOnAnUnknownCodeTellsItOnceAndKeepsTheFocusInTheBox)
+{
+    frmProtocollo& f = SchedaAttiva();
+    qoExplorerBar& barra = *f.qoExplorerBar1;
+    for (const int scheda : {1, 2}) {
+        SCOPED_TRACE(scheda);
+        qoSistema::RisposteMessaggio mostrati;
+        QLineEdit* campo = InvioNuovaRiga(f, scheda, QStringLiteral("99"));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(mostrati.mostrati().size(), 1);
+        EXPECT_TRUE(mostrati.mostrati().at(0).testo.endsWith(QStringLiteral(" inesistente!")))
+            << mostrati.mostrati().at(0).testo.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), campo);
+        EXPECT_EQ(ProvaExplorerBar::OperazioneInterna(barra), 2);
+        // Corrected, the code is taken by the next Enter.
+        campo->clear();
+        QTest::keyClicks(campo, QStringLiteral("2"));
+        QTest::keyClick(campo, Qt::Key_Return);
+        EXPECT_TRUE(Attendi([&] { return ProvaExplorerBar::OperazioneInterna(barra) == 0; }));
+        EXPECT_EQ(Colonna(f, scheda, 1), QStringList{"2"});
     }
 }
 

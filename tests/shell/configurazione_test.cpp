@@ -9,6 +9,7 @@
 #include "shell/frmconfigurazione.h"
 #include "shell/mainmodulo.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
@@ -16,7 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
+
+#include <functional>
 
 namespace {
 
@@ -147,6 +151,45 @@ INSTANTIATE_TEST_SUITE_P(ConfigurazioneArchivio, ConfigurazionePerUtente,
     ::testing::Values(PerUtente{0, "", true, true},
         PerUtente{1, "UTENTE: OPERATORE\r\n**** DATI NON MODIFICABILI ****", false, false},
         PerUtente{2, "UTENTE: OSPITE\r\n**** DATI NON MODIFICABILI ****", false, false}));
+
+TEST_F(ConfigurazioneArchivio, EscAsksToSaveOnlyWhenAFieldOrTheLogoChanged)
+{
+    const QString immagine = m_cartella.filePath(QStringLiteral("scelta.bmp"));
+    Scrivi(immagine, Immagine(Qt::blue));
+    const struct
+    {
+        const char* nome;
+        std::function<void(frmConfigurazione&)> cambia;
+        bool chiede;
+    } casi[] = {
+        {"niente", [](frmConfigurazione&) {}, false},
+        {"descrizione", [](frmConfigurazione& f) { QTest::keyClicks(f.txtDescrizione, QStringLiteral("x")); }, true},
+        {"note", [](frmConfigurazione& f) { QTest::keyClicks(f.txtNote, QStringLiteral("x")); }, true},
+        {"prefisso", [](frmConfigurazione& f) { QTest::keyClicks(f.txtPrefisso1, QStringLiteral("x")); }, true},
+        {"casella del logo", [](frmConfigurazione& f) { QTest::keyClick(f.chkLogo, Qt::Key_Space); }, true},
+        {"immagine del logo",
+            [&](frmConfigurazione& f) {
+                f.chkLogo->setChecked(true);
+                f.qoExplorerBar1->aDati(frmConfigurazione::kLogo)->Modificato = false;
+                dialoghi::RisposteProgrammate scelta({immagine});
+                f.cmdLogo_Click();
+            },
+            true},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        Apri();
+        m_finestra->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_finestra));
+        caso.cambia(*m_finestra);
+        qoSistema::RisposteMessaggio risposte({qoSistema::kNO});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(risposte.mostrati().size(), caso.chiede ? 1 : 0);
+        EXPECT_TRUE(Attendi([&] { return !m_finestra || !m_finestra->isVisible(); }));
+        EXPECT_EQ(Archivio(), "Ufficio tecnico|Cassaforte||P2||S2|false");
+        Chiudi(m_finestra);
+    }
+}
 
 TEST_F(ConfigurazioneArchivio, OperatorsForcedConfirmWritesNothing)
 {

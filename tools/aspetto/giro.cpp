@@ -5,6 +5,7 @@
 #include "core/datiglobali.h"
 #include "core/messaggio.h"
 #include "core/percorsi.h"
+#include "core/sistema.h"
 #include "core/dichiarazioni.h"
 #include "framework/controlli.h"
 #include "framework/qoexplorerbar.h"
@@ -204,6 +205,14 @@ ProgrammaDiProva::ProgrammaDiProva(const QString& cartellaProgramma)
     dialoghi::ImpostaRegoleTastiera(*QCoreApplication::instance());
     qoprint::setOutputChooser([](const qoprint::StartRequest&) { return std::optional<qoprint::OutputChoice>(); });
     QORegistry::ImpostaArchivio(m_cartella.filePath(QStringLiteral("Pelvora.ini")));
+    // A support server named (nobody answers there), so that the support window opens its request card.
+    QORegistry programma(QStringLiteral("Software/Tavolent/Pelvora"));
+    const QString chiave = QStringLiteral("walk");
+    const QString cifre = QStringLiteral("123");
+    programma.ScriviValore(QStringLiteral("ChiaveTrasforma"), chiave);
+    programma.ScriviValore(QStringLiteral("CifreTrasforma"), cifre);
+    programma.ScriviValore(QStringLiteral("ServerAssistenza"),
+                           qoSistema::Trasforma(1, QStringLiteral("assistenza.invalid"), chiave, cifre));
     MainModulo::ImpostaCartellaProgramma(cartellaProgramma);
     RegistraFinestre();
 

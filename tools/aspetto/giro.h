@@ -25,7 +25,7 @@ inline const QString kDatoConMarcatori = QStringLiteral("<b>Città \"è\" dell'U
 // The program around the windows: private settings, a data folder holding the demonstration
 // archive and its catalogue, the archive "DEMO" in line for an administrator (no login dialog),
 // the program's shell services and main window, the Windows faces and style, the keyboard rules,
-// every folder's registrations. Its description, the subject of entry 12 and that entry's
+// every folder's registrations, a support server named. Its description, the subject of entry 12 and that entry's
 // correspondent are kDatoConMarcatori. Messages are answered "No" and recorded. The program folder
 // is the built one (menu pages, help, demonstration package). One object per process; it puts
 // nothing back when it ends.

@@ -55,6 +55,26 @@ TEST_F(AccountsTest, LoginDialogClosesRejectedOnARefusalAndShowsWhyNextTime)
     EXPECT_EQ(conti.NomeUtente(), "Admin");
 }
 
+TEST_F(AccountsTest, ManagementDialogOpensWithTheKeyboardInItsFirstBox)
+{
+    {
+        utenti::DialogoGestione spenti(conti, nullptr);
+        spenti.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&spenti));
+        // The administrator's name typed at once goes where it belongs, and Tab goes on to the password.
+        QTest::keyClicks(QApplication::focusWidget(), "Admin");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), kPasswordAdmin);
+        EXPECT_EQ(controllo<QLineEdit>(spenti, "txtAmministratore")->text(), "Admin");
+        EXPECT_EQ(controllo<QLineEdit>(spenti, "txtPasswordAmministratore")->text(), kPasswordAdmin);
+    }
+    accediComeAmministratore();
+    utenti::DialogoGestione accesi(conti, nullptr);
+    accesi.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&accesi));
+    EXPECT_EQ(QApplication::focusWidget(), accesi.findChild<QWidget*>("lstUtenti"));
+}
+
 TEST_F(AccountsTest, ManagementDialogOpensWithinTheScreenWithAsManyCommandsAsFit)
 {
     QList<utenti::VoceMenu> menu;
