@@ -613,6 +613,8 @@ void CollegamentiDaTastiera(const aspetto::Vista& vista, aspetto::ProgrammaDiPro
         }
     }
     programma.Messaggi();
+}
+
 // A control that takes what the user types, ticks or picks.
 bool Campo(const QWidget* w)
 {
