@@ -5,6 +5,7 @@
 #include "framework/controlli.h"
 #include "framework/qointernalbutton.h"
 #include "framework/twips.h"
+#include "platform/dialogs/collegamento.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -310,17 +311,26 @@ void qoExplorerBar::ImpostaFuoco()
     percorri(m_objForm);
     // Tab goes through the card's controls as they lie on it, top to bottom and left to right,
     // whatever the order in which the window made them or declared its fields; the panel's
-    // commands come after them. The card opens on its first control in that order, unless it
-    // names its own ("*").
+    // commands come after them. The card opens on its first field in that order, unless it names
+    // its own ("*"); on its first link when it has only links.
     QWidget* precedente = nullptr;
     QWidget* bersaglio = asterisco;
+    QWidget* primoCollegamento = nullptr;
     for (QWidget* controllo : controlli::OrdineDiLettura(partecipanti)) {
         if (precedente)
             QWidget::setTabOrder(precedente, controllo);
         precedente = controllo;
-        if (!bersaglio && disponibile(controllo))
+        if (!disponibile(controllo))
+            continue;
+        if (qobject_cast<dialoghi::Collegamento*>(controllo)) {
+            if (!primoCollegamento)
+                primoCollegamento = controllo;
+        } else if (!bersaglio) {
             bersaglio = controllo;
+        }
     }
+    if (!bersaglio)
+        bersaglio = primoCollegamento;
     if (m_Visualizza == 3)
         bersaglio = objGrid;
     if (bersaglio)

@@ -666,6 +666,12 @@ void FuocoNelPrimoCampo(const aspetto::Vista& vista, QList<Difetto>& difetti)
     }
     if (campi.isEmpty())
         return;
+    // A required field left empty by an earlier view's keys keeps the focus when the card changes:
+    // that is its own check at work, not where the card opens.
+    if (barra)
+        for (const auto& dato : barra->aDatis())
+            if (dato->Controllo() == fuoco && dato->Obbligatorio && controlli::Testo(fuoco).value_or(QString()).isEmpty())
+                return;
     if (Pagina(fuoco))
         campi << fuoco;
     const QWidget* primo = proprio ? proprio : controlli::OrdineDiLettura(campi).constFirst();
