@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 #include <QWindow>
 
@@ -24,6 +25,19 @@ QWidget* SeguenteNellaCatena(QWidget* partenza, const QWidget* finestra)
             return w;
     }
     return nullptr;
+}
+
+// The control a window that opens gives the keyboard to: the first of its chain; when that is one
+// of its buttons (a window of buttons only), its default button, as a dialog does on its own, so
+// that Enter does what the window proposes.
+QWidget* PrimoControllo(QWidget* finestra)
+{
+    QWidget* primo = SeguenteNellaCatena(finestra, finestra);
+    if (qobject_cast<QPushButton*>(primo))
+        for (QPushButton* pulsante : finestra->findChildren<QPushButton*>())
+            if (pulsante->isDefault() && pulsante->window() == finestra && PrendeFuoco(pulsante))
+                return pulsante;
+    return primo;
 }
 
 // A window the user works in, as opposed to a menu, a list that drops down or a tool tip.
@@ -136,7 +150,7 @@ private:
         if (!ancheSeValido && accoglie(proprio))
             return;
         QWidget* ultimo = m_stati.value(finestra).ultimo;
-        QWidget* scelto = accoglie(ultimo) ? ultimo : accoglie(proprio) ? proprio : SeguenteNellaCatena(finestra, finestra);
+        QWidget* scelto = accoglie(ultimo) ? ultimo : accoglie(proprio) ? proprio : PrimoControllo(finestra);
         if (scelto && scelto != QApplication::focusWidget())
             scelto->setFocus(Qt::OtherFocusReason);
     }

@@ -1,9 +1,11 @@
 // The keyboard rules the test main sets on the application, as the program does at start.
 #include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -116,6 +118,36 @@ TEST(RitornoFuoco, AfterAChainOfWindowsTheKeyboardGoesBackToTheFirstOneStillOpen
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
     EXPECT_EQ(Nome(QApplication::activeWindow()), "finestra");
     EXPECT_EQ(Nome(QApplication::focusWidget()), "secondo");
+}
+
+// The first step of a wizard: only its buttons, the first of them Annulla, the default one Avanti;
+// the field of a later step is there, hidden.
+TEST(RitornoFuoco, ADialogOfButtonsOnlyOpensOnItsDefaultButtonWhichEnterPresses)
+{
+    QDialog dialogo;
+    auto* strato = new QHBoxLayout(&dialogo);
+    (new QLineEdit(&dialogo))->hide();
+    int avanti = 0;
+    for (const char* nome : {"annulla", "avanti"}) {
+        auto* pulsante = new QPushButton(QString::fromLatin1(nome), &dialogo);
+        pulsante->setObjectName(QString::fromLatin1(nome));
+        pulsante->setAutoDefault(false);
+        strato->addWidget(pulsante);
+        if (qstrcmp(nome, "avanti") == 0) {
+            pulsante->setDefault(true);
+            QObject::connect(pulsante, &QPushButton::clicked, [&avanti] { ++avanti; });
+        } else {
+            QObject::connect(pulsante, &QPushButton::clicked, &dialogo, &QDialog::reject);
+        }
+    }
+    bool aperto = false;
+    Modale(dialogo, [&] {
+        EXPECT_EQ(Nome(QApplication::focusWidget()), "avanti");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        aperto = dialogo.isVisible();
+    });
+    EXPECT_EQ(avanti, 1);
+    EXPECT_TRUE(aperto) << "Enter closed the dialog";
 }
 
 TEST(RitornoFuoco, AnActiveWindowEnabledAgainAfterAWaitGetsBackTheControlThatHadTheFocus)
