@@ -1,10 +1,11 @@
 #include "platform/files/bloccouso.h"
 
+#include "platform/files/filesystem.h"
+
 #include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -13,14 +14,6 @@ namespace {
 // under the name asked for: the lock then guards nothing and is taken again. Bounded, since each
 // round needs another rename to fail.
 constexpr int kTentativi = 16;
-
-bool StessoFile(int fd, const QByteArray& percorso)
-{
-    struct stat aperto {};
-    struct stat nominato {};
-    return ::fstat(fd, &aperto) == 0 && ::lstat(percorso.constData(), &nominato) == 0 && aperto.st_dev == nominato.st_dev
-           && aperto.st_ino == nominato.st_ino;
-}
 
 } // namespace
 
@@ -52,7 +45,7 @@ bool BloccoUso::Prendi(const QString& cartella, Modo modo, const QString& nomeFi
             }
             return false;
         }
-        if (StessoFile(fd, percorso)) {
+        if (QOFileSystem::StessoFile(fd, QFile::decodeName(percorso))) {
             m_fd = fd;
             return true;
         }

@@ -55,7 +55,7 @@ bool StessoFile(int descrittore, const QString& percorso)
 {
     struct stat aperto {};
     struct stat nominato {};
-    return ::fstat(descrittore, &aperto) == 0 && ::stat(QFile::encodeName(percorso).constData(), &nominato) == 0 &&
+    return ::fstat(descrittore, &aperto) == 0 && ::lstat(QFile::encodeName(percorso).constData(), &nominato) == 0 &&
            aperto.st_dev == nominato.st_dev && aperto.st_ino == nominato.st_ino;
 }
 

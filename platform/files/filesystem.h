@@ -26,8 +26,8 @@ QString RisolviFile(const QString& cartella, const QString& nome);
 // hold the lock that keeps others from naming files there meanwhile.
 bool RinominaSenzaSostituire(const QString& da, const QString& a);
 
-// True when the open `descrittore` is the file that `percorso` names now (it was not removed or
-// replaced meanwhile).
+// True when the open `descrittore` is the file that `percorso` itself (not a link) names now (it
+// was not removed or replaced meanwhile).
 bool StessoFile(int descrittore, const QString& percorso);
 
 // Removes the file `percorso` when it is the leftover of a process stopped while it worked: a
