@@ -195,6 +195,59 @@ std::vector<Token> rewriteConcatenation(std::vector<Token> tokens)
     }
 }
 
+// The index just past the group that the "(" at `open` begins, or the end of the tokens.
+std::size_t pastGroup(const std::vector<Token>& tokens, std::size_t open)
+{
+    const std::size_t close = expressionEnd(tokens, open + 1, [](const Token&) { return false; });
+    return std::min(close + 1, tokens.size());
+}
+
+// The end of the right operand of the "Mod" before `i`: Jet binds "*" and "/" more tightly than
+// Mod, so the operand runs over its own products and quotients (its signs, names, calls and
+// groups) up to the first other operator or word at its depth.
+std::size_t modOperandEnd(const std::vector<Token>& tokens, std::size_t i)
+{
+    bool operandNext = true;
+    while (i < tokens.size()) {
+        const Token& token = tokens[i];
+        if (token.kind == TokenKind::Space) {
+            ++i;
+        } else if (token.text == "(") {
+            i = pastGroup(tokens, i);
+            operandNext = false;
+        } else if (operandNext) {
+            operandNext = token.kind == TokenKind::Symbol && (token.text == "+" || token.text == "-");
+            ++i;
+        } else if (token.kind == TokenKind::Symbol && (token.text == "*" || token.text == "/" || token.text == ".")) {
+            operandNext = true;
+            ++i;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// SQLite's "%" binds as tightly as "*" and "/", Jet's Mod less tightly: each Mod's right operand
+// goes in parentheses. Its left operand needs none, since both dialects read "a * b Mod c" as
+// (a * b) Mod c and bind Mod more tightly than "+" and "-".
+std::vector<Token> groupModOperands(std::vector<Token> tokens)
+{
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (!isWord(tokens[i], "MOD"))
+            continue;
+        std::size_t previous = i;
+        while (previous > 0 && tokens[previous - 1].kind == TokenKind::Space)
+            --previous;
+        if (previous > 0 && tokens[previous - 1].text == ".")
+            continue; // a field named Mod
+        const std::size_t end = modOperandEnd(tokens, i + 1);
+        tokens.insert(tokens.begin() + std::ptrdiff_t(end), Token{TokenKind::Symbol, ")"});
+        tokens.insert(tokens.begin() + std::ptrdiff_t(i + 1), Token{TokenKind::Symbol, "("});
+    }
+    return tokens;
+}
+
 } // namespace
 
 std::vector<Token> tokenize(std::string_view sql)
@@ -426,7 +479,7 @@ std::string translate(std::string_view jetSql)
 std::string translate(std::string_view jetSql, std::vector<Token> original)
 {
     requireSingleStatement(jetSql, original);
-    const std::vector<Token> tokens = rewriteConcatenation(std::move(original));
+    const std::vector<Token> tokens = groupModOperands(rewriteConcatenation(std::move(original)));
     const auto words = significant(tokens);
     const bool dataStatement = !words.empty() && (isWord(words[0], "SELECT") || isWord(words[0], "UPDATE") ||
                                                   isWord(words[0], "DELETE") || isWord(words[0], "INSERT"));

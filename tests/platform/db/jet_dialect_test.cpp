@@ -118,6 +118,21 @@ TEST_F(JetDialectTest, SlashDividesAsFloatingPointEvenBetweenWholeNumbers)
         EXPECT_EQ(rowsOf(m_connection, c.jet), QString::fromUtf8(c.rows)) << c.jet;
 }
 
+// "*" and "/" bind more tightly than Mod, which binds more tightly than "+" and "-".
+TEST_F(JetDialectTest, ModTakesWholeProductsAndQuotientsAsItsOperands)
+{
+    const DialectCase cases[] = {
+        {"SELECT 7 Mod 4 / 2, 7 Mod 4 * 2, 2 * 7 Mod 4, 7 Mod 4 / 2 * 3", "1|7|2|1"},
+        {"SELECT 1 + 7 Mod 4 * 2, 7 Mod 4 - 1, 7 Mod 4 Mod 2, -7 Mod -4 * 1", "8|2|1|-3"},
+        {"SELECT 7 Mod (1 + 1) * 2, 7 Mod Abs(-2) * 2, (7 Mod 4) * 2", "3|3|6"},
+        {"SELECT ID FROM Protocollo WHERE ID Mod 2 * 2 = ID ORDER BY ID", "1;2;3"},
+        {"SELECT ID FROM Protocollo WHERE 5 Mod Protocollo.ID * 2 = 1 ORDER BY ID", "1;2"},
+        {"SELECT ID FROM Protocollo WHERE Numero Mod 4 / 2 = 0 ORDER BY ID", "2;3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rowsOf(m_connection, c.jet), QString::fromUtf8(c.rows)) << c.jet;
+}
+
 TEST_F(JetDialectTest, DeleteStarAndBooleanUpdatesChangeTheRightRows)
 {
     EXPECT_EQ(m_connection.execute("UPDATE ChiaviLink SET FlagElimina=True WHERE IDProtocollo=1"), 2);
