@@ -3,8 +3,12 @@
 #include "core/percorsi.h"
 #include "platform/files/bloccouso.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -23,6 +27,13 @@ const QString kArchivioInUso = QStringLiteral("Archivio in uso su un'altra posta
 // More steps than any swap takes: a step that reports success without changing anything cannot
 // keep the loop going.
 constexpr int kPassiMassimi = 12;
+// Another workstation's swap holds the lock of the archives folder for a few renames and the
+// deletion of an older kept copy: a swap waits its turn up to this long, trying again after each
+// pause.
+constexpr std::chrono::milliseconds kAttesaBlocco{10000};
+constexpr unsigned long kPausaBloccoMs = 50;
+const QString kLasciataAMeta = QStringLiteral(
+    "la sostituzione dell'archivio lasciata a metà da un ripristino precedente non può essere completata");
 
 Scambio g_scambio = nullptr;
 
@@ -230,6 +241,29 @@ QString FileNonCreato(const QString& nome, const QString& cartella, const Blocco
 
 const QString kCartellaArchivi = QStringLiteral("cartella degli archivi");
 
+// Takes `blocco` as Blocca does, waiting for another workstation's swap up to kAttesaBlocco. Empty
+// when taken; otherwise why not, for the user.
+QString AttendiBlocco(BloccoUso& blocco, const Nomi& nomi)
+{
+    const QDeadlineTimer scadenza(kAttesaBlocco);
+    while (!Blocca(blocco, nomi)) {
+        if (!blocco.Motivo().isEmpty())
+            return FileNonCreato(kBlocco, kCartellaArchivi, blocco);
+        if (nomi.archivi.isEmpty() || scadenza.hasExpired())
+            return QStringLiteral("sostituzione di un altro archivio in corso su un'altra postazione");
+        QThread::msleep(kPausaBloccoMs);
+    }
+    return {};
+}
+
+// Why the rebuilt folder did not take the archive's place, from the system's `errore` of the step
+// that failed.
+QString NonInsediato(int errore)
+{
+    return QStringLiteral("la cartella dell'archivio ricostruito non può prendere il posto dell'archivio (")
+           + qt_error_string(errore) + u')';
+}
+
 } // namespace
 
 bool Completa(const QString& cCodice)
@@ -258,8 +292,7 @@ QString Possesso::Prendi(const QString& cCodice)
                            ? QStringLiteral("ripristino o copia di sicurezza dell'archivio in corso su un'altra postazione")
                            : FileNonCreato(nomi.bloccoRipristino, kCartellaArchivi, m_ripristino));
     if (!Completa(cCodice))
-        return rifiuto(QStringLiteral("la sostituzione dell'archivio lasciata a metà da un ripristino precedente non "
-                                      "può essere completata"));
+        return rifiuto(kLasciataAMeta);
     if (Cartella(nomi.archivio) && !m_uso.Prendi(nomi.archivio + u'/', BloccoUso::Modo::Esclusivo))
         return rifiuto(m_uso.Motivo().isEmpty()
                            ? kArchivioInUso
@@ -275,13 +308,19 @@ void Possesso::Rilascia()
     m_codice.clear();
 }
 
-bool Possesso::Sostituisci(Sostituito sostituito)
+QString Possesso::Sostituisci(Sostituito sostituito)
 {
+    if (m_codice.isEmpty())
+        return QStringLiteral("l'archivio non è riservato al ripristino");
     const Nomi nomi(m_codice);
     BloccoUso blocco;
+    if (const QString causa = AttendiBlocco(blocco, nomi); !causa.isEmpty())
+        return causa;
     Ritorno precedente;
-    if (m_codice.isEmpty() || !Blocca(blocco, nomi) || !Avanza(nomi, precedente, &m_uso) || !Cartella(nomi.ricostruzione))
-        return false;
+    if (!Avanza(nomi, precedente, &m_uso))
+        return kLasciataAMeta;
+    if (!Cartella(nomi.ricostruzione))
+        return NonInsediato(ENOENT);
     const auto segna = [&](const QString& nome) {
         QFile segno(nomi.ricostruzione + u'/' + nome);
         return segno.open(QIODevice::WriteOnly);
@@ -290,18 +329,17 @@ bool Possesso::Sostituisci(Sostituito sostituito)
     // the rebuilt folder counts as ready only once marked.
     const QString scarto = nomi.ricostruzione + u'/' + kSegnoScarto;
     if (sostituito == Sostituito::Scartato ? !segna(kSegnoScarto) : Esiste(scarto) && !QFile::remove(scarto))
-        return false;
-    if (!segna(kSegno))
-        return false;
-    if (!Rinomina(nomi.ricostruzione, nomi.nuovo))
-        return false;
+        return NonInsediato(errno);
+    if (!segna(kSegno) || !Rinomina(nomi.ricostruzione, nomi.nuovo))
+        return NonInsediato(errno);
     Ritorno ritorno;
     if (Avanza(nomi, ritorno, &m_uso) || ritorno.insediato)
-        return true; // once the archive's place is taken, what is left is finished by the next Completa
+        return {}; // once the archive's place is taken, what is left is finished by the next Completa
+    const int errore = errno;
     for (auto passo = ritorno.rinominati.crbegin(); passo != ritorno.rinominati.crend(); ++passo)
         Rinomina(passo->second, passo->first);
     Rinomina(nomi.nuovo, nomi.ricostruzione);
-    return false;
+    return NonInsediato(errore);
 }
 
 QString PrendiPerCopia(BloccoUso& blocco, const QString& cCodice)

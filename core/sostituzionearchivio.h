@@ -55,9 +55,11 @@ public:
 
     // Puts the whole rebuilt folder "__<code>" in the place of the archive folder, which goes as
     // `sostituito` says. Without an archive folder the rebuilt folder just takes its name and a
-    // "<code>.BAK" there stays. False when the swap could not be made: the folders are then as they
-    // were and the rebuilt folder is "__<code>" again; also when the hold was not taken.
-    bool Sostituisci(Sostituito sostituito = Sostituito::Conservato);
+    // "<code>.BAK" there stays. Another workstation's swap holding the lock of the archives folder
+    // is waited for, a few seconds at most. Empty when made; otherwise why not, for the user (also
+    // when the hold was not taken): the folders are then as they were and the rebuilt folder is
+    // "__<code>" again.
+    QString Sostituisci(Sostituito sostituito = Sostituito::Conservato);
 
 private:
     QString m_codice;

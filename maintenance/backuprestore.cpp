@@ -363,8 +363,8 @@ QString ArchivioRifiutato(const QString& chiave, const Esame& esame)
 
 // The swap of the rebuilt archive into place. A kept copy that is a sound archive is not given up
 // for a current archive that is not: that one goes aside as "<code>.NONVALIDO", the kept copy
-// stays, and the rebuilt archive takes the free place.
-bool SostituisciArchivio(const QString& cCodice, sostituzioneArchivio::Possesso& possesso)
+// stays, and the rebuilt archive takes the free place. Empty when made; otherwise why not.
+QString SostituisciArchivio(const QString& cCodice, sostituzioneArchivio::Possesso& possesso)
 {
     const QString cartella = CartellaArchivi() + cCodice;
     const bool scarta = QOFileSystem::EsisteCartella(cartella) && !ArchivioValido(cartella)
@@ -552,11 +552,10 @@ void EseguiRipristino()
 bool InstallaArchivioRipristinato(const QString& cCodice, const QString& cDescrizione,
     sostituzioneArchivio::Possesso& possesso)
 {
-    while (!SostituisciArchivio(cCodice, possesso)) {
-        const int risposta = Chiedi(DomandaRipristino(cCodice));
-        if (risposta != 0)
-            return risposta == kIgnora;
-    }
+    const int risposta = FinoARiuscita([&] { return SostituisciArchivio(cCodice, possesso); },
+                                       [&](const QString& causa) { return DomandaRipristino(cCodice, causa); });
+    if (risposta != 0)
+        return risposta == kIgnora;
     ScriviCatalogo(cCodice, cDescrizione);
     return true;
 }

@@ -61,7 +61,7 @@ void EseguiRipristino();
 // Swaps the rebuilt folder "__<cCodice>" of the archives folder into place (the old folder kept
 // as "<cCodice>.BAK", see core/sostituzionearchivio.h) and writes the archive's catalogue row, under
 // `possesso`, the hold the restore took on the archive before its rebuild. True when done or when
-// the user chose Ignora after a failed swap; false on Interrompi.
+// the user, asked with the cause of a failed swap, chose Ignora; false on Interrompi.
 bool InstallaArchivioRipristinato(const QString& cCodice, const QString& cDescrizione,
     sostituzioneArchivio::Possesso& possesso);
 

@@ -83,7 +83,7 @@ protected:
     static bool Sostituisci(sostituzioneArchivio::Sostituito sostituito = sostituzioneArchivio::Sostituito::Conservato)
     {
         sostituzioneArchivio::Possesso possesso;
-        return possesso.Prendi(QStringLiteral("A")).isEmpty() && possesso.Sostituisci(sostituito);
+        return possesso.Prendi(QStringLiteral("A")).isEmpty() && possesso.Sostituisci(sostituito).isEmpty();
     }
 
     QTemporaryDir m_archivi;
@@ -220,7 +220,7 @@ TEST_F(SostituzioneArchivio, ASwapThatCannotBeMadeLeavesEveryFolderAsItWas)
         }
         sostituzioneArchivio::Possesso possesso;
         EXPECT_EQ(possesso.Prendi(QStringLiteral("A")), altro.causa);
-        EXPECT_FALSE(possesso.Sostituisci());
+        EXPECT_NE(possesso.Sostituisci(), QString());
         EXPECT_EQ(Stato(), Ordinate({".A.NUOVO=z+", "A=x", "A.BAK=w", "__A=y+"}));
     }
 }
@@ -236,7 +236,7 @@ TEST_F(SostituzioneArchivio, ARestoreHoldingTheArchiveKeepsOthersFromItUntilItLe
     BloccoUso copia;
     EXPECT_EQ(sostituzioneArchivio::PrendiPerCopia(copia, QStringLiteral("A")),
               QStringLiteral("ripristino dell'archivio in corso su un'altra postazione"));
-    EXPECT_TRUE(possesso.Sostituisci());
+    EXPECT_EQ(possesso.Sostituisci(), QString());
     // The use of the archive now in place is free; the hold still keeps backups away.
     EXPECT_TRUE(inLinea.Prendi(m_archivi.filePath(QStringLiteral("A/")), BloccoUso::Modo::Condiviso));
     inLinea.Rilascia();

@@ -329,7 +329,10 @@ TEST_F(BackupRestoreTest, AFailedSwapWithInterrompiPutsTheArchiveFolderBackAndSt
     qoSistema::RisposteMessaggio comando({qoSistema::kInterrompi});
     Ripristina(Pacchetto());
     ASSERT_EQ(comando.mostrati().size(), 2);
-    EXPECT_TRUE(comando.mostrati().at(0).testo.startsWith(QStringLiteral("Errore durante il ripristino dell'Archivio B:")));
+    EXPECT_TRUE(comando.mostrati().at(0).testo.startsWith(
+        QStringLiteral("Errore durante il ripristino dell'Archivio B (la cartella dell'archivio ricostruito non può "
+                       "prendere il posto dell'archivio (")))
+        << comando.mostrati().at(0).testo.toStdString();
     EXPECT_EQ(comando.mostrati().at(1).testo, QStringLiteral("Ripristino copie interrotto!"));
 }
 

@@ -4,6 +4,11 @@
 //     blocca <folder> <file> condiviso|esclusivo    holds that lock (as a workstation that has an
 //                                                   archive in line holds its use) until a line
 //                                                   arrives on its input;
+//     cede <folder> <file>                          holds that lock exclusive (as another
+//                                                   workstation's swap holds the one of the archives
+//                                                   folder) until another open of the file, a try
+//                                                   that found it held, is closed; then lets it go
+//                                                   and prints "ceduta";
 //     ripristina <data folder> <package> [<point>]  restores the package;
 //     copia <data folder> <destination> <code> [<point>]  backs up archive <code>.
 //
@@ -24,10 +29,14 @@
 #include "platform/settings/registry.h"
 
 #include <QApplication>
+#include <QFile>
 
+#include <climits>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +104,21 @@ int main(int argc, char** argv)
             return 1;
         Scrivi(QStringLiteral("pronta"));
         Leggi();
+        return 0;
+    }
+    if (modo == u"cede" && argomenti.size() == 3) {
+        BloccoUso blocco;
+        const int avvisi = ::inotify_init1(IN_CLOEXEC);
+        if (avvisi < 0 || !blocco.Prendi(argomenti.at(1), BloccoUso::Modo::Esclusivo, argomenti.at(2))
+            || ::inotify_add_watch(avvisi, QFile::encodeName(argomenti.at(1) + argomenti.at(2)).constData(),
+                                   IN_CLOSE_WRITE) < 0)
+            return 1;
+        Scrivi(QStringLiteral("pronta"));
+        alignas(inotify_event) char avviso[sizeof(inotify_event) + NAME_MAX + 1];
+        if (::read(avvisi, avviso, sizeof avviso) <= 0)
+            return 1;
+        blocco.Rilascia();
+        Scrivi(QStringLiteral("ceduta"));
         return 0;
     }
     const bool ripristina = modo == u"ripristina" && (argomenti.size() == 3 || argomenti.size() == 4);

@@ -284,6 +284,39 @@ TEST_F(PostazioniArchivio, ARestoreWaitsForTheBackupStagingTheArchiveSoThePackag
     EXPECT_EQ(StatoCartella(Archivio()), QStringLiteral("ripristinato|ripristinato|20"));
 }
 
+// Another workstation's swap of another archive holds the lock of the archives folder: the swap of
+// A waits its turn and goes through; when the lock stays held longer than a swap waits, the
+// question says why, and Interrompi leaves A as it was.
+TEST_F(PostazioniArchivio, ASwapWaitsForAnotherArchivesSwapAndOtherwiseAsksWithItsCause)
+{
+    const QString pacchetto = Pacchetto(QStringLiteral("copiato"), 3);
+    Stato(QStringLiteral("prima"), 2);
+    const auto interrompi = [](const QString&) { return qoSistema::kInterrompi; };
+    {
+        Postazione b({QStringLiteral("cede"), archivi(), QStringLiteral(".ripristino.uso")});
+        ASSERT_EQ(b.Attendi({QStringLiteral("pronta")}), QStringLiteral("pronta")) << b.Righe().toStdString();
+        EXPECT_EQ(Ripristina(pacchetto, interrompi), QStringList());
+        // It let the lock go only after A's swap had found it held.
+        EXPECT_EQ(b.Attendi({QStringLiteral("ceduta")}), QStringLiteral("ceduta")) << b.Righe().toStdString();
+        EXPECT_TRUE(b.Finita());
+        EXPECT_EQ(StatoCartella(Archivio()), QStringLiteral("copiato|copiato|3"));
+        EXPECT_EQ(StatoCartella(Archivio() + QStringLiteral(".BAK")), QStringLiteral("prima|prima|2"));
+    }
+
+    Stato(QStringLiteral("dopo"), 1);
+    Postazione b({QStringLiteral("blocca"), archivi(), QStringLiteral(".ripristino.uso"), QStringLiteral("esclusivo")});
+    ASSERT_EQ(b.Attendi({QStringLiteral("pronta")}), QStringLiteral("pronta")) << b.Righe().toStdString();
+    const QStringList domande = Ripristina(pacchetto, interrompi);
+    ASSERT_EQ(domande.size(), 2);
+    EXPECT_TRUE(domande.at(0).startsWith(QStringLiteral("Errore durante il ripristino dell'Archivio A (sostituzione di "
+                                                        "un altro archivio in corso su un'altra postazione): se si "
+                                                        "lavora in ambiente di rete")))
+        << domande.at(0).toStdString();
+    EXPECT_EQ(domande.at(1), QStringLiteral("Ripristino copie interrotto!"));
+    EXPECT_EQ(StatoCartella(Archivio()), QStringLiteral("dopo|dopo|1"));
+    EXPECT_EQ(StatoCartella(Archivio() + QStringLiteral(".BAK")), QStringLiteral("prima|prima|2"));
+}
+
 // While another process swaps A (it holds the swap lock, the rebuilt folder waits to take A's
 // place), the open of A says so instead of calling A missing; once the swap is free the open
 // finishes it and finds the restored archive.

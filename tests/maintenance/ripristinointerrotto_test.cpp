@@ -121,7 +121,7 @@ protected:
                          fs::copy_options::recursive, ignorato);
                 const auto sostituito = n % 3 == 2 ? sostituzioneArchivio::Sostituito::Scartato
                                                    : sostituzioneArchivio::Sostituito::Conservato;
-                ++(preso && possesso.Sostituisci(sostituito) ? m_contatori->fatte : m_contatori->fallite);
+                ++(preso && possesso.Sostituisci(sostituito).isEmpty() ? m_contatori->fatte : m_contatori->fallite);
             }
         }
         for (QDeadlineTimer scadenza(240000); m_contatori->fatte.load() == fatte && !scadenza.hasExpired();)
