@@ -31,8 +31,7 @@ IdElenco Leggi(const QString& file, const QString& password, const QString& sql,
     if (*fermata)
         return nullptr;
     try {
-        db::Connection connessione = db::Connection::open(file, password);
-        connessione.stopWhen(fermata);
+        db::Connection connessione = db::Connection::open(file, password, db::OpenMode::Existing, fermata);
         auto id = std::make_shared<const std::vector<qint64>>(LeggiId(connessione, sql));
         return *fermata ? nullptr : id;
     } catch (...) {

@@ -26,7 +26,8 @@ std::vector<qint64> LeggiId(db::Connection& connessione, const QString& sql);
 
 // The Ids of a query read away from the user-interface thread, on a connection and a thread of
 // their own, so that one list never waits for another list's reading. Giving it up (Ferma, or
-// destroying the object) stops the statement at once, whether it is running or has not started.
+// destroying the object) stops it at once, whether it has not started, opens its connection, waits
+// for another process's lock on the file or runs its statement.
 class LetturaId : public QObject
 {
     Q_OBJECT

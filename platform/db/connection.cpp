@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace db {
 
@@ -48,6 +50,37 @@ namespace {
 
 constexpr int maxCachedStatements = 128;
 
+// The pause between two tries for another connection's lock: short, so that a stop is seen at once.
+constexpr std::chrono::milliseconds lockPause{10};
+
+// Waits for another connection's lock up to the busy timeout, as sqlite3_busy_timeout does, and
+// gives up as soon as the stop flag is set: SQLite asks no progress handler meanwhile.
+int waitForLock(void* data, int tries)
+{
+    auto* state = static_cast<detail::ConnectionState*>(data);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0)
+        state->busySince = now;
+    const std::chrono::steady_clock::duration left =
+        state->busySince + std::chrono::milliseconds(state->busyTimeoutMs) - now;
+    if ((state->stop && state->stop->load()) || left <= left.zero())
+        return 0;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, lockPause));
+    return 1;
+}
+
+void stopStatementsWhen(detail::ConnectionState& state, std::shared_ptr<const std::atomic<bool>> flag)
+{
+    state.stop = std::move(flag);
+    // Asked every few virtual-machine steps: a flag set before the statement starts stops it too,
+    // which sqlite3_interrupt would miss.
+    constexpr int kPassi = 100;
+    sqlite3_progress_handler(
+        state.handle.get(), kPassi,
+        [](void* stop) { return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0; },
+        const_cast<void*>(static_cast<const void*>(state.stop.get())));
+}
+
 std::string describe(const QString& sql)
 {
     return "esecuzione di '" + sql.toStdString() + "'";
@@ -75,7 +108,8 @@ Connection::~Connection()
     close();
 }
 
-Connection Connection::open(const QString& path, const QString& key, OpenMode mode)
+Connection Connection::open(const QString& path, const QString& key, OpenMode mode,
+                            std::shared_ptr<const std::atomic<bool>> stop)
 {
     const std::string operation = "apertura di '" + path.toStdString() + "'";
     // SQLCipher would take the key only up to the first NUL: another key than the one asked for.
@@ -102,7 +136,10 @@ Connection Connection::open(const QString& path, const QString& key, OpenMode mo
     detail::check(rc, raw, operation);
     sqlite3_extended_result_codes(raw, 1);
     // Before the first read: another workstation may be writing the file right now.
-    sqlite3_busy_timeout(raw, defaultBusyTimeoutMs);
+    state->busyTimeoutMs = defaultBusyTimeoutMs;
+    sqlite3_busy_handler(raw, waitForLock, state.get());
+    if (stop)
+        stopStatementsWhen(*state, std::move(stop));
     if (!key.isEmpty()) {
         const QByteArray bytes = key.toUtf8();
         detail::check(sqlite3_key(raw, bytes.constData(), int(bytes.size())), raw, operation);
@@ -138,14 +175,8 @@ void Connection::stopWhen(std::shared_ptr<const std::atomic<bool>> flag)
     const std::string operation = "impostazione dell'interruzione";
     if (!m_state)
         detail::fail(errc::General, operation, "la connessione è chiusa");
-    sqlite3* db = m_state->live(operation);
-    m_state->stop = std::move(flag);
-    // Asked every few virtual-machine steps: a flag set before the statement starts stops it too,
-    // which sqlite3_interrupt would miss.
-    constexpr int kPassi = 100;
-    sqlite3_progress_handler(
-        db, kPassi, [](void* stop) { return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0; },
-        const_cast<void*>(static_cast<const void*>(m_state->stop.get())));
+    m_state->live(operation);
+    stopStatementsWhen(*m_state, std::move(flag));
 }
 
 QString Connection::path() const
@@ -278,7 +309,8 @@ int Connection::transactionLevel() const
 
 void Connection::setBusyTimeout(int milliseconds)
 {
-    sqlite3_busy_timeout(m_state->live("impostazione dell'attesa"), milliseconds);
+    m_state->live("impostazione dell'attesa");
+    m_state->busyTimeoutMs = milliseconds;
 }
 
 Transaction::Transaction(Connection& connection)

@@ -30,8 +30,10 @@ public:
     // errc::FileNotFound. A file that exists but is shorter than a database page is refused
     // (errc::NotValidPassword) and left as it is; a key containing NUL is refused
     // (errc::InvalidArgument). Rollback journal, busy timeout of defaultBusyTimeoutMs, also while
-    // the first read waits for another process's write.
-    static Connection open(const QString& path, const QString& key, OpenMode mode = OpenMode::Existing);
+    // the first read waits for another process's write. With `stop`, the connection is made as by
+    // stopWhen(stop) before its first read, so that the open itself gives up once the flag is set.
+    static Connection open(const QString& path, const QString& key, OpenMode mode = OpenMode::Existing,
+                           std::shared_ptr<const std::atomic<bool>> stop = {});
 
     Connection() = default;  // not open
     Connection(Connection&&) noexcept;
@@ -66,7 +68,8 @@ public:
     QByteArray contentStamp() const;
 
     // From now on, a statement of this connection stops (throws its db::Error) as soon as `flag` is
-    // set, whether it is running already or starts later; the flag may be set from any thread.
+    // set, whether it is running already, waiting for another process's lock or starts later; the
+    // flag may be set from any thread.
     void stopWhen(std::shared_ptr<const std::atomic<bool>> flag);
 
     static constexpr int defaultBusyTimeoutMs = 10000;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct ConnectionState {
     QHash<QString, std::shared_ptr<Statement>> statements;
     // Set from another thread to stop the statements (see Connection::stopWhen).
     std::shared_ptr<const std::atomic<bool>> stop;
+    // How long a statement waits for another connection's lock, and since when it waits.
+    int busyTimeoutMs = 0;
+    std::chrono::steady_clock::time_point busySince;
 
     // The handle, or errc::General when the connection was closed.
     sqlite3* live(const std::string& operation) const;

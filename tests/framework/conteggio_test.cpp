@@ -8,6 +8,7 @@
 #include "platform/db/recordset.h"
 
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <iterator>
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <thread>
@@ -376,6 +378,37 @@ TEST_F(ProvaConteggio, AReadingGivenUpStopsAtOnceAndNoListWaitsForAnother)
     lunga.setRecordSource(QString(kSql).replace("Numero > 0", "Numero > -1"));
     lunga.Refresh();
     EXPECT_EQ(lunga.RecordCount(), kRighe);
+}
+
+// Another process holds the file's exclusive lock, so that the open of a reading's connection
+// waits for it: given up then, the reading ends at once instead of at the end of the busy timeout
+// (10 s), which would keep its thread, its connection and the program's exit waiting.
+TEST_F(ProvaConteggio, AReadingGivenUpWhileItsOpenWaitsForAnotherProcesssLockEndsAtOnce)
+{
+    const QString file = m_database + ".mdb";
+    // How many of this process's open files are the archive.
+    const auto aperture = [vero = std::filesystem::canonical(file.toStdString())] {
+        int aperte = 0;
+        std::error_code errore;
+        for (const auto& voce : std::filesystem::directory_iterator("/proc/self/fd"))
+            aperte += std::filesystem::read_symlink(voce.path(), errore) == vero ? 1 : 0;
+        return aperte;
+    };
+    QProcess altra;
+    altra.start(QStringLiteral(BLOCCO_PROVA), {file, "QO-Pelvora"});
+    ASSERT_TRUE(AttendiEvento([&] { return altra.canReadLine() || altra.state() == QProcess::NotRunning; }));
+    ASSERT_EQ(altra.readLine().trimmed(), "bloccato") << altra.readAllStandardError().toStdString();
+
+    const int prima = aperture();
+    LetturaId lettura(file, "QO-Pelvora", "SELECT ID FROM Voci");
+    ASSERT_TRUE(AttendiEvento([&] { return aperture() > prima; })); // its connection is being opened
+    QElapsedTimer tempo;
+    tempo.start();
+    lettura.Ferma();
+    EXPECT_EQ(lettura.Attendi(), nullptr);
+    EXPECT_LT(tempo.elapsed(), 3000);
+    altra.write("fine\n");
+    EXPECT_TRUE(altra.waitForFinished());
 }
 
 TEST_F(ProvaConteggio, TheCardsOwnSaveWhileCountingIsInTheList)

@@ -1,9 +1,15 @@
 #include "db_fixture.h"
 #include "tests/platform/file_helpers.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -175,6 +181,33 @@ TEST_F(ConnectionTest, OpensWhileAnotherProcessWritesWaitForItsLock)
     }
     writer.kill();
     writer.waitForFinished();
+}
+
+// Another process holds the file's exclusive lock: a statement, or an open, whose stop flag is set
+// gives up at once instead of waiting for the lock until the busy timeout (10 s).
+TEST_F(ConnectionTest, AStoppedConnectionDoesNotWaitForAnotherProcesssLock)
+{
+    auto connection = openArchive();
+    QProcess other;
+    other.start(BLOCCO_PROVA, {pathOf("Prova.mdb"), "chiave"});
+    while (!other.canReadLine())
+        ASSERT_TRUE(other.waitForReadyRead(60000)) << other.readAllStandardError().toStdString();
+    ASSERT_EQ(other.readLine().trimmed(), "bloccato");
+
+    const auto stop = std::make_shared<std::atomic<bool>>(true);
+    connection.stopWhen(stop);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"statement", [&] { connection.wholeNumbers("SELECT Numero FROM Protocollo", 0); }},
+        {"open", [&] { db::Connection::open(pathOf("Prova.mdb"), "chiave", db::OpenMode::Existing, stop); }},
+    };
+    for (const auto& [name, work] : cases) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        EXPECT_NE(errorNumberOf(work), 0) << name;
+        EXPECT_LT(elapsed.elapsed(), 3000) << name;
+    }
+    other.write("fine\n");
+    EXPECT_TRUE(other.waitForFinished());
 }
 
 TEST_F(ConnectionTest, AFileShorterThanAPageIsReportedAndLeftAsItIs)
