@@ -219,20 +219,7 @@ TEST_F(SalvataggioInterrotto, AFileACommittedDeletionLeftSetAsideNeverComesBackO
             ASSERT_EQ(salvataggioProtocollo::ArchiviaAllegato(db(), nId, nuovo, ".bin", "Nuovo", m_allegati).causa, "");
         else
             ASSERT_EQ(salvataggioProtocollo::ArchiviaDocumento(db(), nId, nuovo, ".bin", m_allegati), "");
-        {
-            db::Connection lettore =
-                db::Connection::open(db().path(), qoGestioneTabelle::PasswordDatabase(), db::OpenMode::Existing);
-            lettore.execute(QStringLiteral("BEGIN"));
-            lettore.execute(QStringLiteral("SELECT Count(*) FROM Protocollo"));
-            QProcess eliminazioni;
-            eliminazioni.start(QStringLiteral(ELIMINAZIONI_PROVA),
-                               {db().path(), qoGestioneTabelle::PasswordDatabase(), m_allegati});
-            ASSERT_TRUE(eliminazioni.waitForReadyRead());
-            ASSERT_TRUE(Attendi([&] { return !QFile::exists(m_allegati + nome); }));
-            eliminazioni.kill();
-            ASSERT_TRUE(eliminazioni.waitForFinished());
-            lettore.execute(QStringLiteral("ROLLBACK"));
-        }
+        ASSERT_NO_FATAL_FAILURE(EliminazioneUccisaNelCommit(m_allegati, nome));
 
         if (caso.scheda) {
             EXPECT_FALSE(caso.allegato ? salvataggioProtocollo::AzzeraAllegatoMancante(
