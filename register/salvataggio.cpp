@@ -354,13 +354,24 @@ QString PrendiPrivato(std::int32_t nVoce, const QString& nome, const QString& su
     return {};
 }
 
-// Under the write lock no transaction is halfway: a file set aside then was set aside by one that
-// never committed (one that did no longer records it). It belongs back under its name while its
-// entry records it and the name is free.
+// Under the write lock no transaction is halfway: a file that one which committed set aside is one
+// its entry no longer records (a store that gives the name again deletes it first), so a file whose
+// entry records it was set aside by one that never committed. It belongs back under its name while
+// its entry records it and the name is free.
 bool DaRiportare(db::Connection& connessione, const QString& cartella, const FileDiVoce& file)
 {
     return file.voce != 0 && NomeRegistrato(connessione, file.voce, file.nome) &&
            QOFileSystem::RisolviFile(cartella, file.nome).isEmpty();
+}
+
+// The files set aside from the name `nome` of entry nVoce, the name read without regard to case.
+std::vector<Privato> Accantonati(const QString& cartella, std::int32_t nVoce, const QString& nome)
+{
+    std::vector<Privato> accantonati;
+    for (Privato& privato : Privati(cartella))
+        if (!privato.segno && privato.file.voce == nVoce && privato.file.nome.compare(nome, Qt::CaseInsensitive) == 0)
+            accantonati.push_back(std::move(privato));
+    return accantonati;
 }
 
 // What a transaction does to the attachments folder, done while it holds the write lock: copies
@@ -386,6 +397,11 @@ public:
     void Assegna(db::Connection& connessione, FileArchiviato& copia, const QString& nome, std::int32_t nId)
     {
         VerificaNomeLibero(connessione, nome, nId);
+        // Before this transaction the entry did not record the name: a file set aside from it was
+        // set aside by a transaction that committed and was killed before deleting it. It goes now,
+        // so that no put-back can take it for the file that this copy becomes.
+        for (const Privato& privato : Accantonati(m_cartella, nId, nome))
+            QFile::remove(m_cartella + privato.nome);
         Accantona(nome, 0);
         const QByteArray identita = IdentitaFile(copia.Temporaneo());
         const QString segno = PrendiPrivato(nId, nome, kSuffissoSegno, [&](const QString& privato) {
@@ -514,10 +530,8 @@ bool AzzeraSeMancante(db::Connection& connessione, const QString& tabella, std::
         const std::optional<FileDiVoce> file = trova();
         if (!file)
             return;
-        for (const Privato& privato : Privati(cartella))
-            if (!privato.segno && privato.file.voce == file->voce &&
-                privato.file.nome.compare(file->nome, Qt::CaseInsensitive) == 0 &&
-                DaRiportare(connessione, cartella, privato.file))
+        for (const Privato& privato : Accantonati(cartella, file->voce, file->nome))
+            if (DaRiportare(connessione, cartella, privato.file))
                 QOFileSystem::RinominaSenzaSostituire(cartella + privato.nome, cartella + privato.file.nome);
         if (!QOFileSystem::RisolviFile(cartella, file->nome).isEmpty())
             return;

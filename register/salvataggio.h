@@ -145,7 +145,8 @@ struct Rimozione
 // The deletions below set the files they remove aside under private names inside their
 // transaction, while it holds the write lock, and delete them after the commit (a rollback puts
 // them back), so that a name freed by a deletion is never taken from a file that another
-// workstation stores there afterwards.
+// workstation stores there afterwards. What one killed after its commit leaves set aside goes at
+// the cleanup, or when a store gives the name again.
 
 // Deletes the entry row (its links and attachment rows go with it) in one transaction that also
 // reads its files; only when this transaction removed the row, its files in `cartella` are deleted.

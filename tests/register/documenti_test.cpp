@@ -7,7 +7,6 @@
 #include "register/salvataggio.h"
 
 #include <QLabel>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
@@ -197,20 +196,7 @@ TEST_F(ProtocolloDocumenti, AFileThatAKilledDeletionSetAsideIsNotMissingAndStays
                          {nId});
         frmProtocollo& f = Apri(); // its cleanup has run: the register was open before the kill
         Scrivi(Allegati() + caso.file, "contenuto");
-        {
-            db::Connection lettore =
-                db::Connection::open(db().path(), qoGestioneTabelle::PasswordDatabase(), db::OpenMode::Existing);
-            lettore.execute(QStringLiteral("BEGIN"));
-            lettore.execute(QStringLiteral("SELECT Count(*) FROM Protocollo"));
-            QProcess eliminazioni;
-            eliminazioni.start(QStringLiteral(ELIMINAZIONI_PROVA),
-                               {db().path(), qoGestioneTabelle::PasswordDatabase(), Allegati()});
-            ASSERT_TRUE(eliminazioni.waitForReadyRead());
-            ASSERT_TRUE(Attendi([&] { return !QFile::exists(Allegati() + caso.file); }));
-            eliminazioni.kill();
-            ASSERT_TRUE(eliminazioni.waitForFinished());
-            lettore.execute(QStringLiteral("ROLLBACK"));
-        }
+        ASSERT_NO_FATAL_FAILURE(EliminazioneUccisaNelCommit(Allegati(), QString::fromLatin1(caso.file)));
         ASSERT_EQ(Valore(QString::fromUtf8(caso.estensione)), lAllegato ? ".txt" : ".pdf");
 
         qoSistema::RisposteMessaggio mostrati;

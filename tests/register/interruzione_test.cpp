@@ -188,3 +188,48 @@ TEST_F(SalvataggioInterrotto, FilesOfASaveKilledBeforeItsCommitGoAtTheCleanup)
     Apri();
     EXPECT_EQ(QDir(m_allegati).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
+
+// A deletion killed after its commit, before it deleted the file it had set aside, left that file
+// (under a name that comes first, as half of the drawn names do); the entry stores a new file under
+// the same name, and another workstation deleting that one is killed in its commit, which waits
+// behind a third one's read. The new file comes back, at the cleanup or before a card judges it
+// missing; the old one never does.
+TEST_F(SalvataggioInterrotto, AFileACommittedDeletionLeftSetAsideNeverComesBackOverTheEntrysNewOne)
+{
+    struct Caso
+    {
+        const char* nome;
+        bool allegato; // the file of an attachment rather than the main document
+        bool scheda;   // a card looks for the file before the cleanup
+    };
+    const Caso casi[] = {
+        {"document, cleanup", false, false},
+        {"document, card", false, true},
+        {"attachment, cleanup", true, false},
+        {"attachment, card", true, true},
+    };
+    const QString nuovo = Scrivi(Sorgenti() + "nuovo", "nuovo");
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        db().execute(QStringLiteral("DELETE * FROM Protocollo"));
+        const int nId = Inserisci({10});
+        const QString nome = caso.allegato ? QStringLiteral("10-1") : QStringLiteral("10");
+        Scrivi(m_allegati + QStringLiteral("~pelvora-000000-%1-%2.del").arg(nId).arg(nome), "vecchio");
+        if (caso.allegato)
+            ASSERT_EQ(salvataggioProtocollo::ArchiviaAllegato(db(), nId, nuovo, ".bin", "Nuovo", m_allegati).causa, "");
+        else
+            ASSERT_EQ(salvataggioProtocollo::ArchiviaDocumento(db(), nId, nuovo, ".bin", m_allegati), "");
+        ASSERT_NO_FATAL_FAILURE(EliminazioneUccisaNelCommit(m_allegati, nome));
+
+        if (caso.scheda) {
+            EXPECT_FALSE(caso.allegato ? salvataggioProtocollo::AzzeraAllegatoMancante(
+                                             db(), Valore(QStringLiteral("SELECT ID FROM ProtocolloDettagli")).toInt(), m_allegati)
+                                       : salvataggioProtocollo::AzzeraDocumentoMancante(db(), nId, m_allegati));
+            EXPECT_EQ(Leggi(m_allegati + nome), "nuovo");
+        }
+        salvataggioProtocollo::PulisciCartella(db(), m_allegati);
+        EXPECT_EQ(QDir(m_allegati).entryList(QDir::Files | QDir::Hidden), QStringList{nome});
+        EXPECT_EQ(Leggi(m_allegati + nome), "nuovo");
+        QFile::remove(m_allegati + nome);
+    }
+}

@@ -6,10 +6,12 @@
 #include "framework/grigliacelle.h"
 #include "platform/dialogs/filedialogs.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 
 // The register window with files around it: sources in a folder of their own, the attachments
 // folder, and a card filled as the user fills it.
@@ -88,4 +90,27 @@ protected:
         f.lblDocumento_Click();
     }
     static void Conferma(frmProtocollo& f) { f.qoExplorerBar1->ButtonOK()->click(); }
+
+    // Another workstation taking the archive apart in the folder `cartella` is killed in the commit
+    // of its first deletion, which waits behind a third one's read, once it has set the file `nome`
+    // aside; the deletion rolls back at the next access. The waits allow for a machine whose cores
+    // are all busy.
+    static void EliminazioneUccisaNelCommit(const QString& cartella, const QString& nome)
+    {
+        constexpr int kAttesaMassima = 120000;
+        db::Connection lettore =
+            db::Connection::open(db().path(), qoGestioneTabelle::PasswordDatabase(), db::OpenMode::Existing);
+        lettore.execute(QStringLiteral("BEGIN"));
+        lettore.execute(QStringLiteral("SELECT Count(*) FROM Protocollo"));
+        QProcess eliminazioni;
+        eliminazioni.start(QStringLiteral(ELIMINAZIONI_PROVA), {db().path(), qoGestioneTabelle::PasswordDatabase(), cartella});
+        ASSERT_TRUE(eliminazioni.waitForReadyRead(kAttesaMassima));
+        QDeadlineTimer limite(kAttesaMassima);
+        while (QFile::exists(cartella + nome) && eliminazioni.state() == QProcess::Running && !limite.hasExpired())
+            eliminazioni.waitForFinished(20);
+        ASSERT_FALSE(QFile::exists(cartella + nome)) << eliminazioni.readAllStandardOutput().toStdString();
+        eliminazioni.kill();
+        ASSERT_TRUE(eliminazioni.waitForFinished());
+        lettore.execute(QStringLiteral("ROLLBACK"));
+    }
 };
