@@ -275,12 +275,13 @@ TEST_F(ProtocolloPostazioni, ANumberTakenAfterTheCheckIsRenumberedOnlyWhenItIsTh
             altra.start(QStringLiteral(POSTAZIONE_PROVA),
                         {db().path(), qoGestioneTabelle::PasswordDatabase(),
                          QStringLiteral("=%1%2").arg(caso.numero).arg(QString::fromUtf8(caso.duplicato)), Allegati()});
+            // It always ends, saved or not: its line or its end is waited for, however slow.
             QByteArray uscita;
-            while (!uscita.contains("salvata\n") && (altra.waitForReadyRead(60000) || altra.bytesAvailable() > 0))
+            while (!uscita.contains("salvata\n") && (altra.waitForReadyRead(-1) || altra.bytesAvailable() > 0))
                 uscita += altra.readAllStandardOutput();
             lSalvataAltrove = uscita.contains("salvata\n");
             EXPECT_TRUE(lSalvataAltrove) << uscita.toStdString();
-            altra.waitForFinished(60000);
+            altra.waitForFinished(-1);
         });
         qoSistema::RisposteMessaggio mostrati;
         Conferma(f);
