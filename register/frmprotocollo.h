@@ -160,6 +160,9 @@ private:
     int CaricaGriglia(GrigliaCelle* griglia, const QString& sql, const QString& alias, bool lCrea,
                        const std::function<void(int nRiga, const db::Recordset& dati)>& scrivi);
     bool EsisteNumero(long nNumero, const QString& cDuplicato);
+    // The number and mark of a new card are the proposal as it was given, which the save may change
+    // when another workstation took it meanwhile; any other number is the user's own.
+    bool NumeroProposto(long nNumero, const QString& cDuplicato) const;
     // A session value, or nothing when the session does not hold it.
     static QVariant Sessione(const QString& chiave);
     // The connection to the archive in line.

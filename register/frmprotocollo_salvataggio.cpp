@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 
 namespace {
@@ -60,6 +61,7 @@ void frmProtocollo::SchedaConferma(DatiScheda& aDati, std::int32_t& IDRecord)
     voce.riservato = chkRiservato->isChecked();
     voce.chiavi = Collegamenti(grdInput1);
     voce.nominativi = Collegamenti(grdInput2);
+    voce.numeroProposto = lNuovoProtocollo && NumeroProposto(voce.numero, voce.duplicato);
     voce.caricata = m_caricata;
     if (lNuovoProtocollo)
         for (int r = 1; r <= grdInput3->Rows(); ++r)
@@ -68,7 +70,12 @@ void frmProtocollo::SchedaConferma(DatiScheda& aDati, std::int32_t& IDRecord)
 
     const salvataggioProtocollo::Esito esito = salvataggioProtocollo::Salva(Archivio(), voce, qoSistema::Percorso(10));
     if (!esito.salvato) {
-        qoSistema::Messaggio(QStringLiteral("Il protocollo non è stato salvato:\r\n") + esito.causa, 16, Titolo());
+        // A number the user chose, taken since the card's check, is refused as the check refuses it.
+        const bool lNumeroPreso = esito.causa == QString::fromUtf8(numeroProtocollo::kNumeroDuplicato);
+        qoSistema::Messaggio(lNumeroPreso ? esito.causa : QStringLiteral("Il protocollo non è stato salvato:\r\n") + esito.causa,
+                             16, Titolo());
+        if (lNumeroPreso)
+            txtDuplicato->setFocus();
         qoExplorerBar1->ConfermaFallita = true;
         return;
     }

@@ -126,7 +126,7 @@ void frmProtocollo::SchedaValidate(DatiScheda& aDati, bool& Annulla, std::uint8_
     const long nNumero = aDati.at(0)->Valore().toString().trimmed().toLong();
     // The proposal left as it was may have been taken meanwhile by another workstation: the save
     // then takes the next free number and says so. A number or mark the user chose must be free.
-    const bool lProposta = nNumero == nProssimoNumero && cDuplicato.isEmpty();
+    const bool lProposta = NumeroProposto(nNumero, cDuplicato);
     QString cMessaggio;
     QLineEdit* campo = txtDuplicato;
     if (nNumero < 1) {
@@ -135,13 +135,18 @@ void frmProtocollo::SchedaValidate(DatiScheda& aDati, bool& Annulla, std::uint8_
     } else if (!numeroProtocollo::SiglaValida(cDuplicato)) {
         cMessaggio = QString::fromUtf8(numeroProtocollo::kSiglaNonValida);
     } else if (!lProposta && EsisteNumero(nNumero, cDuplicato)) {
-        cMessaggio = QStringLiteral("Numero di protocollo duplicato. Impossibile continuare!");
+        cMessaggio = QString::fromUtf8(numeroProtocollo::kNumeroDuplicato);
     }
     if (cMessaggio.isEmpty())
         return;
     qoSistema::Messaggio(cMessaggio, 16, Titolo());
     Annulla = true;
     campo->setFocus();
+}
+
+bool frmProtocollo::NumeroProposto(long nNumero, const QString& cDuplicato) const
+{
+    return nNumero == nProssimoNumero && cDuplicato.isEmpty();
 }
 
 bool frmProtocollo::EsisteNumero(long nNumero, const QString& cDuplicato)

@@ -31,6 +31,7 @@ bool CarattereVietato(QChar carattere);
 bool SiglaValida(const QString& cDuplicato);
 
 // Why a number or a mark is refused, for the user.
+inline constexpr const char* kNumeroDuplicato = "Numero di protocollo duplicato. Impossibile continuare!";
 inline constexpr const char* kNumeroNonValido = "Il numero di protocollo deve essere maggiore di zero!";
 inline constexpr const char* kSiglaNonValida =
     "Sigla duplicato non valida: non può iniziare con una cifra né contenere spazi, caratteri di controllo, un "

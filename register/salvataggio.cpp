@@ -31,6 +31,8 @@ const QString kDuplicatoUguale = QStringLiteral("(Duplicato=? OR (Duplicato IS N
 
 const QString kEliminatoAltrove = QStringLiteral("il protocollo è stato eliminato da un'altra postazione");
 
+std::function<void()> g_puntoDiProva;
+
 [[noreturn]] void Rifiuta(const QString& causa)
 {
     throw FileArchiviato::Errore(causa.toStdString());
@@ -83,8 +85,8 @@ long ProssimoNumero(db::Connection& connessione)
     return static_cast<long>(Scalare(connessione, QStringLiteral("SELECT Max(Numero) FROM Protocollo")).toLongLong()) + 1;
 }
 
-// Claims the entry's number with a new row; a number taken meanwhile gives way to the highest plus
-// one, without mark. The new row's id.
+// Claims the entry's number with a new row; a proposed number taken meanwhile gives way to the
+// highest plus one, without mark, and a chosen one is refused. The new row's id.
 std::int32_t ReclamaNumero(db::Connection& connessione, Voce& voce, long& numeroRichiesto)
 {
     for (int tentativo = 1;; ++tentativo) {
@@ -101,6 +103,8 @@ std::int32_t ReclamaNumero(db::Connection& connessione, Voce& voce, long& numero
                     throw;
             }
         }
+        if (!voce.numeroProposto)
+            Rifiuta(QString::fromUtf8(numeroProtocollo::kNumeroDuplicato));
         if (tentativo == kTentativiNumero)
             Rifiuta(QStringLiteral("nessun numero di protocollo libero dopo %1 tentativi").arg(kTentativiNumero));
         if (numeroRichiesto == 0)
@@ -569,6 +573,8 @@ Esito Salva(db::Connection& connessione, Voce& voce, const QString& cartella)
         if (lNuova)
             for (const Allegato& allegato : scritta.allegati)
                 copie.push_back(std::make_unique<FileArchiviato>(allegato.fileSorgente, cartella));
+        if (g_puntoDiProva)
+            g_puntoDiProva();
         db::Transaction transazione(connessione);
         if (lNuova)
             scritta.id = ReclamaNumero(connessione, scritta, esito.numeroRichiesto);
@@ -601,6 +607,11 @@ Esito Salva(db::Connection& connessione, Voce& voce, const QString& cartella)
     esito.salvato = true;
     voce = scritta;
     return esito;
+}
+
+void ImpostaPuntoDiProva(std::function<void()> punto)
+{
+    g_puntoDiProva = std::move(punto);
 }
 
 QString ArchiviaDocumento(db::Connection& connessione, std::int32_t nId, const QString& cFile, const QString& cEstensione,

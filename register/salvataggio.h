@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace db {
@@ -72,6 +73,9 @@ struct Voce
     QString note;
     bool entrata = true;
     bool riservato = false;
+    // The number is the card's proposal, as the card gave it: when another workstation took it
+    // meanwhile it gives way to the next free one. A number the user chose is never changed.
+    bool numeroProposto = false;
     std::vector<Collegamento> chiavi, nominativi;
     std::vector<Allegato> allegati; // only a new entry stores them
     // A stored entry as the card loaded it, which the save writes over only while the archive still
@@ -90,11 +94,16 @@ struct Esito
 
 // Saves the entry; `cartella` is the attachments folder (ending with "/"). A new entry must have a
 // number of at least 1 and a mark that numeroProtocollo::SiglaValida accepts, and none of its file
-// names may belong to another entry. A stored entry that another workstation changed after the
+// names may belong to another entry; a number and mark taken by the time the save holds the write
+// lock, unless `voce.numeroProposto`, fail it with numeroProtocollo::kNumeroDuplicato. A stored entry that another workstation changed after the
 // card loaded it (`voce.caricata`) is not written: the cause is qoGestioneTabelle::kRigaCambiata.
 // The attachments' files take their final names before the commit and lose them when it fails. A
 // failure leaves the archive, the folder and `voce` as they were.
 Esito Salva(db::Connection& connessione, Voce& voce, const QString& cartella);
+
+// For tests only: `punto` is called by Salva once the files are copied, right before its
+// transaction takes the write lock. Nothing is called unless set; an empty function takes it away.
+void ImpostaPuntoDiProva(std::function<void()> punto);
 
 // Why a document was left as another workstation made it meanwhile.
 inline constexpr const char* kDocumentoGiaArchiviato =

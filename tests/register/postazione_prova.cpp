@@ -4,12 +4,14 @@
 // read before the save. With a fifth argument, a folder of sources, each entry carries the first of
 // its files (by name) as its main document and the others as its attachments 1, 2, ... Prints the
 // cause of the first failure and ends with 1; 0 when every entry was saved. Prints "pronta" once the
-// archive is open.
+// archive is open. A third argument of "=" followed by a number and a mark ("=5A") saves one entry
+// under that number and mark, as a user types them, and prints "salvata" once it is committed.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "register/salvataggio.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QString>
 
 #include <cstdio>
@@ -19,7 +21,9 @@ int main(int argc, char** argv)
     if (argc != 5 && argc != 6)
         return 2;
     auto archivio = db::Connection::open(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
-    const int voci = QString::fromLocal8Bit(argv[3]).toInt();
+    const QString richiesta = QString::fromLocal8Bit(argv[3]);
+    const QRegularExpressionMatch digitato = QRegularExpression(QStringLiteral("^=(\\d+)(.*)$")).match(richiesta);
+    const int voci = digitato.hasMatch() ? 1 : richiesta.toInt();
     const QString cartella = QString::fromLocal8Bit(argv[4]);
     QStringList sorgenti;
     if (argc == 6) {
@@ -31,8 +35,14 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     for (int i = 0; i < voci; ++i) {
         salvataggioProtocollo::Voce voce;
-        voce.numero = static_cast<long>(
-            db::Recordset::open(archivio, QStringLiteral("SELECT Max(Numero) FROM Protocollo")).value(0).toLongLong() + 1);
+        if (digitato.hasMatch()) {
+            voce.numero = digitato.captured(1).toLong();
+            voce.duplicato = digitato.captured(2);
+        } else {
+            voce.numero = static_cast<long>(
+                db::Recordset::open(archivio, QStringLiteral("SELECT Max(Numero) FROM Protocollo")).value(0).toLongLong() + 1);
+            voce.numeroProposto = true;
+        }
         voce.data = QDate::currentDate();
         voce.oggetto = QStringLiteral("Voce %1").arg(i);
         for (int n = 1; n < sorgenti.size(); ++n)
@@ -47,5 +57,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    if (digitato.hasMatch())
+        std::puts("salvata");
     return 0;
 }

@@ -3,9 +3,11 @@
 #include "prova_documenti.h"
 
 #include "framework/datielenco.h"
+#include "register/numeroprotocollo.h"
 #include "register/salvataggio.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTableView>
 
@@ -229,4 +231,80 @@ TEST_F(ProtocolloPostazioni, AProposedNumberTakenMeanwhileGivesWayToTheNextAndAT
     EXPECT_EQ(mostrati.mostrati().at(0).testo, "Numero di protocollo duplicato. Impossibile continuare!");
     EXPECT_EQ(f.qoExplorerBar1->Visualizza(), 2);
     EXPECT_EQ(Conta(QStringLiteral("Protocollo")), 7);
+}
+
+// Another workstation saves a number after the card checked it and before the save holds the write
+// lock. A number or mark the user typed is never changed: nothing is saved, the user is told as by
+// the check, and the card keeps what was typed. The proposal left as it was gives way to the next.
+TEST_F(ProtocolloPostazioni, ANumberTakenAfterTheCheckIsRenumberedOnlyWhenItIsTheUntouchedProposal)
+{
+    struct Caso
+    {
+        const char* nome;
+        long numero; // on the card, which proposes 5
+        const char* duplicato;
+        const char* messaggio; // the first message of the confirm
+        long salvata;          // the number the card's entry is stored under; 0: nothing saved
+    };
+    const char* duplicatoMsg = numeroProtocollo::kNumeroDuplicato;
+    const Caso casi[] = {
+        {"a mark typed on the proposal", 5, "A", duplicatoMsg, 0},
+        {"a number typed", 9, "", duplicatoMsg, 0},
+        {"the proposal as given", 5, "", "Numero di protocollo duplicato !\r\n\r\nIl numero di protocollo 5 verrà modificato in 6",
+         6},
+    };
+    for (int numero = 1; numero <= 4; ++numero)
+        Inserisci({numero});
+    frmProtocollo& f = Apri();
+    const auto nessunPunto = qScopeGuard([] { salvataggioProtocollo::ImpostaPuntoDiProva({}); });
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        db().execute(QStringLiteral("DELETE * FROM Protocollo WHERE Numero>4"));
+        f.qoExplorerBar1->AggiungiScheda();
+        ASSERT_EQ(Testo(f, "txtNumero"), "5");
+        if (caso.numero != 5)
+            f.Controllo<QLineEdit>("txtNumero")->setText(QString::number(caso.numero));
+        f.Controllo<QLineEdit>("txtDuplicato")->setText(QString::fromUtf8(caso.duplicato));
+        f.Controllo<QLineEdit>("txtMittente")->setText(QStringLiteral("1"));
+        f.Controllo<QLineEdit>("txtClassificazione")->setText(QStringLiteral("1"));
+        f.Controllo<QPlainTextEdit>("txtOggetto")->setPlainText(QStringLiteral("Richiesta di B"));
+        // The other workstation saves the card's number and mark as typed there.
+        bool lSalvataAltrove = false;
+        salvataggioProtocollo::ImpostaPuntoDiProva([&] {
+            QProcess altra;
+            altra.start(QStringLiteral(POSTAZIONE_PROVA),
+                        {db().path(), qoGestioneTabelle::PasswordDatabase(),
+                         QStringLiteral("=%1%2").arg(caso.numero).arg(QString::fromUtf8(caso.duplicato)), Allegati()});
+            // It always ends, saved or not: its line or its end is waited for, however slow.
+            QByteArray uscita;
+            while (!uscita.contains("salvata\n") && (altra.waitForReadyRead(-1) || altra.bytesAvailable() > 0))
+                uscita += altra.readAllStandardOutput();
+            lSalvataAltrove = uscita.contains("salvata\n");
+            EXPECT_TRUE(lSalvataAltrove) << uscita.toStdString();
+            altra.waitForFinished(-1);
+        });
+        qoSistema::RisposteMessaggio mostrati;
+        Conferma(f);
+        ASSERT_TRUE(lSalvataAltrove);
+        ASSERT_GE(mostrati.mostrati().size(), 1);
+        EXPECT_EQ(mostrati.mostrati().at(0).testo, QString::fromUtf8(caso.messaggio));
+        EXPECT_EQ(Valore(QStringLiteral("SELECT Oggetto FROM Protocollo WHERE Numero=? AND Duplicato=?"),
+                         {static_cast<qlonglong>(caso.numero), QString::fromUtf8(caso.duplicato)}),
+                  "Voce 0");
+        if (caso.salvata != 0) {
+            EXPECT_EQ(mostrati.mostrati().at(0).codice, 64);
+            EXPECT_EQ(Valore(QStringLiteral("SELECT Oggetto FROM Protocollo WHERE Numero=?"),
+                             {static_cast<qlonglong>(caso.salvata)}),
+                      "Richiesta di B");
+            continue;
+        }
+        ASSERT_EQ(mostrati.mostrati().size(), 1);
+        EXPECT_EQ(mostrati.mostrati().at(0).codice, 16);
+        EXPECT_EQ(Conta(QStringLiteral("Protocollo")), 5);
+        EXPECT_EQ(f.qoExplorerBar1->Visualizza(), 2);
+        EXPECT_EQ(Testo(f, "txtNumero"), QString::number(caso.numero));
+        EXPECT_EQ(Testo(f, "txtDuplicato"), QString::fromUtf8(caso.duplicato));
+        EXPECT_EQ(f.focusWidget(), f.Controllo<QLineEdit>("txtDuplicato"));
+        Chiudi(f);
+    }
 }

@@ -170,10 +170,9 @@ TEST_F(ProtocolloSalvataggio, ANumberTakenAfterTheProposalGivesWayToTheNextAndIs
 {
     Inserisci({40});
     frmProtocollo& f = Apri();
-    NuovaScheda(f, 41);
-    f.Controllo<QLineEdit>("txtDuplicato")->setText(QStringLiteral("A"));
-    // Another workstation takes 41A and 42 after the card was checked.
-    Inserisci({41, QStringLiteral("A")});
+    NuovaScheda(f, 41); // the proposal, as given
+    // Another workstation takes 41 and 42 after the card was checked.
+    Inserisci({41});
     Inserisci({42});
     qoSistema::RisposteMessaggio mostrati;
     std::int32_t id = 0;
