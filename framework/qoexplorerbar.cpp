@@ -811,7 +811,8 @@ bool qoExplorerBar::AnteprimaTasto(QWidget* widget, QKeyEvent* tasto)
     // Key preview: the key of the focused control of the host's window, or of the host itself when
     // nothing in it has the focus, reaches the keyboard model once (a key its control leaves goes
     // on to the parents, which are watched too). In the task panel too, but for the keys its
-    // controls work with: Enter runs a link or the search, Delete edits the search box.
+    // controls work with: Enter runs a link or the search, Delete and Insert with a modifier edit
+    // the search box.
     if (!widget || widget->window() != m_objForm->window())
         return false;
     QWidget* fuoco = QApplication::focusWidget();

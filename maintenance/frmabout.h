@@ -10,7 +10,7 @@ class QLabel;
 // settings `IndirizzoInternet` and `IndirizzoEMail`), which Tab reaches and Enter or Space runs;
 // without its address a link is plain text, and the logo runs nothing without the site's. It
 // is the start-up splash and the window of "Informazioni". A click on its background, name or
-// subtitle, a key (but Tab, and a key that only modifies another) or the loss of the focus closes
+// subtitle, a key (but Tab to a link, and a key that only modifies another) or the loss of the focus closes
 // it, but never while the main window is disabled, so the splash stays up for the whole start-up.
 class frmAbout : public QDialog
 {
