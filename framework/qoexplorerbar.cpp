@@ -811,7 +811,8 @@ bool qoExplorerBar::AnteprimaTasto(QWidget* widget, QKeyEvent* tasto)
     // Key preview: the key of the focused control of the host's window, or of the host itself when
     // nothing in it has the focus, reaches the keyboard model once (a key its control leaves goes
     // on to the parents, which are watched too). In the task panel too, but for the keys its
-    // controls work with: Enter runs a link or the search, Delete edits the search box.
+    // controls work with: Enter runs a link or the search, Delete and Insert with a modifier edit
+    // the search box.
     if (!widget || widget->window() != m_objForm->window())
         return false;
     QWidget* fuoco = QApplication::focusWidget();
@@ -820,7 +821,7 @@ bool qoExplorerBar::AnteprimaTasto(QWidget* widget, QKeyEvent* tasto)
         return false;
     if (m_picHelp->isAncestorOf(widget) &&
         (tasto->key() == Qt::Key_Return || tasto->key() == Qt::Key_Enter ||
-         (tasto->key() == Qt::Key_Delete && qobject_cast<QLineEdit*>(widget))))
+         (qobject_cast<QLineEdit*>(widget) && TastoDellaCasella(tasto))))
         return false;
     if (tasto->type() == QEvent::KeyRelease)
         return !tasto->isAutoRepeat() && KeyUp(tasto->key(), tasto->modifiers());
@@ -829,6 +830,20 @@ bool qoExplorerBar::AnteprimaTasto(QWidget* widget, QKeyEvent* tasto)
     if ((tasto->key() == Qt::Key_Return || tasto->key() == Qt::Key_Enter) && tasto->modifiers() == Qt::NoModifier)
         return KeyPress(13);
     return false;
+}
+
+bool qoExplorerBar::TastoDellaCasella(const QKeyEvent* tasto)
+{
+    // A text box's editing keys are its own: Delete, and Insert with a modifier (Shift+Insert
+    // pastes, Ctrl+Insert copies). The release of Insert follows its press, as the modifier may be
+    // let go first.
+    if (tasto->key() == Qt::Key_Delete)
+        return true;
+    if (tasto->key() != Qt::Key_Insert)
+        return false;
+    if (tasto->type() == QEvent::KeyPress && !tasto->isAutoRepeat())
+        m_insertDellaCasella = (tasto->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier;
+    return m_insertDellaCasella;
 }
 
 bool qoExplorerBar::QueryUnload(bool spontanea)

@@ -278,6 +278,8 @@ private:
     void OsservaTasti(QWidget* widget);
     bool ChiusuraOspite(QCloseEvent* chiusura);
     bool AnteprimaTasto(QWidget* widget, QKeyEvent* tasto);
+    // True for a key of the task panel's text box that the box keeps (see AnteprimaTasto).
+    bool TastoDellaCasella(const QKeyEvent* tasto);
     bool QueryUnload(bool spontanea);
     void Unload();
     tastiera::Stato StatoTastiera() const;
@@ -439,6 +441,7 @@ private:
     bool lDisposizioneInCorso = false;
     bool m_puntatoreAttesa = false;
     bool m_inoltroChiusura = false;
+    bool m_insertDellaCasella = false; // the Insert held down in the search box came with a modifier
     QStringList m_erroriSegnalati; // page faults already reported, each once
     QEventLoop* m_cicloRicerca = nullptr; // the modal display of a pick-list
     QEventLoop* m_attesaSetup = nullptr;  // a ModificaScheda(-1, ..., true) waiting for the set-up

@@ -118,32 +118,24 @@ frmAbout::frmAbout(QWidget* parent)
         QStringLiteral("Programma concesso in licenza d'uso: ne è vietata la copia non autorizzata."), avviso, Qt::black);
     PosizionaAlTesto(m_etcTavolent[1], 120, 3600);
 
-    QFont carattere = Carattere(QStringLiteral("Arial"), 9.75);
-    carattere.setUnderline(true);
-    auto* sito = Etichetta<dialoghi::Collegamento>(this, QStringLiteral("etcTavolent"), 2,
-        QStringLiteral("Home page: ") + manutenzione::Impostazione(kSito), carattere, Qt::white);
-    sito->setToolTip(kSuggerimentoSito);
-    Posiziona(sito, 5430, 4110, 3435, 255);
-    connect(sito, &dialoghi::Collegamento::clicked, this, [this] { Apri(manutenzione::Impostazione(kSito)); });
-    auto* posta = Etichetta<dialoghi::Collegamento>(this, QStringLiteral("etcTavolent"), 3,
-        QStringLiteral("E-mail: ") + manutenzione::Impostazione(kPosta), carattere, Qt::white);
-    posta->setToolTip(QStringLiteral("Clicca qui per mandare una e-mail a Tavolent"));
-    Posiziona(posta, 6300, 4395, 2565, 255);
-    connect(posta, &dialoghi::Collegamento::clicked, this, [this] {
-        const QString indirizzo = manutenzione::Impostazione(kPosta);
-        Apri(indirizzo.isEmpty() ? QString() : QStringLiteral("mailto:") + indirizzo);
-    });
-    m_etcTavolent[2] = sito;
-    m_etcTavolent[3] = posta;
-    for (int i : {2, 3})
-        m_etcTavolent[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const QString sito = manutenzione::Impostazione(kSito);
+    const QString posta = manutenzione::Impostazione(kPosta);
+    m_etcTavolent[2] = Indirizzo(2, QStringLiteral("Home page: "), sito, kSuggerimentoSito, sito);
+    Posiziona(m_etcTavolent[2], 5430, 4110, 3435, 255);
+    m_etcTavolent[3] = Indirizzo(3, QStringLiteral("E-mail: "), posta,
+        QStringLiteral("Clicca qui per mandare una e-mail a Tavolent"), QStringLiteral("mailto:") + posta);
+    Posiziona(m_etcTavolent[3], 6300, 4395, 2565, 255);
 
     // The maker's logo, as the main window shows it, runs the site's link.
     m_imgQOLogo = new QLabel(this);
     m_imgQOLogo->setObjectName(QStringLiteral("imgQOLogo"));
     m_imgQOLogo->setScaledContents(true);
-    m_imgQOLogo->setToolTip(kSuggerimentoSito);
-    sito->AggiungiImmagine(m_imgQOLogo);
+    if (auto* collegamento = qobject_cast<dialoghi::Collegamento*>(m_etcTavolent[2])) {
+        m_imgQOLogo->setToolTip(kSuggerimentoSito);
+        collegamento->AggiungiImmagine(m_imgQOLogo);
+    } else {
+        m_imgQOLogo->installEventFilter(this);
+    }
     Posiziona(m_imgQOLogo, 120, 4080, 945, 540);
     if (const QWidget* principale = manutenzione::FinestraPrincipale())
         if (const auto* logo = principale->findChild<QLabel*>(QStringLiteral("imgLogo")))
@@ -156,11 +148,26 @@ frmAbout::frmAbout(QWidget* parent)
     setFocus();
 }
 
-void frmAbout::Apri(const QString& indirizzo)
+QLabel* frmAbout::Indirizzo(int indice, const QString& didascalia, const QString& indirizzo,
+    const QString& suggerimento, const QString& destinazione)
 {
-    // An address that is not set, or that the desktop will not open, does nothing.
-    if (!indirizzo.isEmpty())
-        apertura::ApriIndirizzo(QUrl(indirizzo));
+    QFont carattere = Carattere(QStringLiteral("Arial"), 9.75);
+    QLabel* etichetta = nullptr;
+    if (indirizzo.isEmpty()) {
+        etichetta = Etichetta(this, QStringLiteral("etcTavolent"), indice, didascalia, carattere, Qt::white);
+        etichetta->installEventFilter(this);
+    } else {
+        carattere.setUnderline(true);
+        auto* collegamento =
+            Etichetta<dialoghi::Collegamento>(this, QStringLiteral("etcTavolent"), indice, didascalia + indirizzo, carattere, Qt::white);
+        collegamento->setToolTip(suggerimento);
+        // An address the desktop will not open does nothing.
+        connect(collegamento, &dialoghi::Collegamento::clicked, this,
+            [destinazione] { apertura::ApriIndirizzo(QUrl(destinazione)); });
+        etichetta = collegamento;
+    }
+    etichetta->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return etichetta;
 }
 
 bool frmAbout::eventFilter(QObject* oggetto, QEvent* evento)

@@ -7,9 +7,10 @@
 class QLabel;
 
 // The about box: the program's name, subtitle and version, the maker's notice and two links (the
-// settings `IndirizzoInternet` and `IndirizzoEMail`), which Tab reaches and Enter or Space runs. It
+// settings `IndirizzoInternet` and `IndirizzoEMail`), which Tab reaches and Enter or Space runs;
+// without its address a link is plain text, and the logo runs nothing without the site's. It
 // is the start-up splash and the window of "Informazioni". A click on its background, name or
-// subtitle, a key (but Tab, and a key that only modifies another) or the loss of the focus closes
+// subtitle, a key (but Tab to a link, and a key that only modifies another) or the loss of the focus closes
 // it, but never while the main window is disabled, so the splash stays up for the whole start-up.
 class frmAbout : public QDialog
 {
@@ -30,7 +31,10 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
 
 private:
-    void Apri(const QString& indirizzo);
+    // "Home page: " or "E-mail: " with its address: with the address set a link that opens
+    // `destinazione`; without it plain text that a click leaves alone, as the notice lines.
+    QLabel* Indirizzo(int indice, const QString& didascalia, const QString& indirizzo, const QString& suggerimento,
+        const QString& destinazione);
 
     QLabel* m_etcVersione = nullptr;
     std::array<QLabel*, 2> m_etcLabel{};

@@ -109,7 +109,6 @@ frmWizardBackup::frmWizardBackup(QWidget* parent)
         pulsante->setObjectName(QStringLiteral("cmdNav"));
         pulsante->setProperty("index", i + 1);
         pulsante->setFixedSize(manutenzione::Px(1092), manutenzione::Px(312));
-        pulsante->setAutoDefault(false);
         connect(pulsante, &QPushButton::clicked, this, [this, i] { Naviga(i + 1); });
         pulsanti->addWidget(pulsante);
         m_cmdNav[std::size_t(i)] = pulsante;
@@ -170,7 +169,6 @@ QWidget* frmWizardBackup::CreaPassaggio(int passo)
         m_txtTarget->setEnabled(false);
         auto* cmdSfoglia = new QPushButton(QStringLiteral("&Sfoglia"), pagina);
         cmdSfoglia->setObjectName(QStringLiteral("cmdSfoglia"));
-        cmdSfoglia->setAutoDefault(false);
         connect(cmdSfoglia, &QPushButton::clicked, this, &frmWizardBackup::Sfoglia);
         riga->addWidget(m_txtTarget, 1);
         riga->addWidget(cmdSfoglia);
@@ -294,6 +292,13 @@ void frmWizardBackup::VaiAlPassaggio(int passo)
 
 void frmWizardBackup::AggiornaPulsanti(int passo)
 {
+    // Enter goes on: Avanti, on the summary Fine. A focused button is drawn as the default, as
+    // Enter presses it: it stays so while the default of the wizard does not change, and the new
+    // default is set before a focused button is disabled.
+    if (QPushButton* predefinito = cmdNav(passo == 4 ? 4 : 3); predefinito != m_predefinito) {
+        predefinito->setDefault(true);
+        m_predefinito = predefinito;
+    }
     cmdNav(2)->setEnabled(passo > 0);
     cmdNav(3)->setEnabled(passo < 4);
     cmdNav(4)->setEnabled(m_fine);
@@ -301,8 +306,6 @@ void frmWizardBackup::AggiornaPulsanti(int passo)
 
 void frmWizardBackup::ImpostaPassaggio(int passo)
 {
-    cmdNav(4)->setDefault(false);
-    cmdNav(3)->setDefault(true);
     m_etcTitle->setText(QString::fromUtf8(kIntestazioni[passo].titolo));
     m_etcInformazioni->setText(QString::fromUtf8(kIntestazioni[passo].informazioni));
     switch (passo) {
@@ -328,8 +331,6 @@ void frmWizardBackup::ImpostaPassaggio(int passo)
         m_etcInfo[1]->setText(m_lstSupporto->currentItem()->text());
         m_etcInfo[2]->setText(m_txtTarget->text());
         m_etcInfoCommento->setPlainText(m_txtNote->toPlainText());
-        cmdNav(3)->setDefault(false);
-        cmdNav(4)->setDefault(true);
         cmdNav(4)->setFocus();
         break;
     default:
@@ -395,6 +396,8 @@ void frmWizardBackup::Sfoglia()
     const QString cartella = manutenzione::ScegliCartellaDestinazione(this, m_txtTarget->text());
     if (!cartella.isEmpty())
         m_txtTarget->setText(cartella);
+    // The next Enter goes on, not to the picker again.
+    cmdNav(3)->setFocus(Qt::OtherFocusReason);
 }
 
 void frmWizardBackup::CommentoCambiato()

@@ -74,4 +74,5 @@ private:
     std::array<QLabel*, 3> m_etcInfo{};
     QPlainTextEdit* m_etcInfoCommento = nullptr;
     std::array<QPushButton*, 4> m_cmdNav{};
+    QPushButton* m_predefinito = nullptr; // the button Enter presses when no button has the focus
 };

@@ -150,6 +150,11 @@ void frmServizioAssistenza::VerificaRisposteMsg()
 
 void frmServizioAssistenza::CercaRisposte()
 {
+    // Without a server there is nothing to ask for, whatever is awaited.
+    if (LeggiImpostazioni().server.isEmpty()) {
+        SegnalaServerMancante();
+        return;
+    }
     if (!lRisposteAttese) {
         qoSistema::Messaggio(QStringLiteral("Non sono attesi messaggi dal Servizio Assistenza: ")
                 + (grdCronologia->rowCount() == 0 ? QStringLiteral("non è stata inviata nessuna richiesta!")

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -396,6 +397,49 @@ TEST_F(ExplorerBar, TheWindowsKeysWorkInTheTaskPanelButForThoseItsControlsWorkWi
     ricerca->setFocus();
     QTest::keyClick(ricerca, Qt::Key_Escape);
     EXPECT_FALSE(host->isVisible());
+}
+
+TEST_F(ExplorerBar, TheClipboardKeysInTheSearchBoxOnlyEditTheBox)
+{
+    HostTasti* host = ApriAttiva();
+    auto* ricerca = host->findChild<QLineEdit*>("txtRicerca");
+    ASSERT_TRUE(ricerca);
+    ricerca->setFocus();
+    QClipboard& appunti = *QGuiApplication::clipboard();
+
+    const struct
+    {
+        const char* nome;
+        QString prima; // the box's text, all selected
+        Qt::Key tasto;
+        Qt::KeyboardModifier modificatore;
+        bool lasciatoPrima; // the modifier let go before the key
+        QString dopo, appunti;
+    } casi[] = {
+        {"Shift+Insert pastes", {}, Qt::Key_Insert, Qt::ShiftModifier, false, "Voce 01", "Voce 01"},
+        {"Shift let go before Insert", {}, Qt::Key_Insert, Qt::ShiftModifier, true, "Voce 01", "Voce 01"},
+        {"Ctrl+Insert copies", "Voce 2", Qt::Key_Insert, Qt::ControlModifier, false, "Voce 2", "Voce 2"},
+        {"Shift+Delete cuts", "Voce 3", Qt::Key_Delete, Qt::ShiftModifier, false, {}, "Voce 3"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        appunti.setText(QStringLiteral("Voce 01"));
+        ricerca->setText(caso.prima);
+        ricerca->selectAll();
+        QTest::keyPress(ricerca, caso.tasto, caso.modificatore);
+        if (caso.lasciatoPrima) {
+            QTest::keyRelease(ricerca, caso.modificatore == Qt::ShiftModifier ? Qt::Key_Shift : Qt::Key_Control);
+            QTest::keyRelease(ricerca, caso.tasto);
+        } else {
+            QTest::keyRelease(ricerca, caso.tasto, caso.modificatore);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ricerca->text(), caso.dopo);
+        EXPECT_EQ(appunti.text(), caso.appunti);
+        EXPECT_EQ(host->eventi, QStringList{});
+        EXPECT_EQ(host->qoExplorerBar1->Visualizza(), 3);
+        ASSERT_EQ(QApplication::focusWidget(), ricerca);
+    }
 }
 
 TEST_F(ExplorerBar, WithoutTheModifyRightEnterAndDoubleClickOpenTheCardReadOnly)

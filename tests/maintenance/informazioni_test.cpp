@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -292,6 +293,56 @@ TEST_F(AboutTest, TabReachesTheLinksWhichEnterOrSpaceOpenAndOtherKeysButModifier
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(about->isVisible());
+}
+
+TEST_F(AboutTest, AnAddressNotSetIsPlainTextAndOneSetAKeyboardLink)
+{
+    const QString sito = QStringLiteral("https://www.tavolent.example");
+    const QString posta = QStringLiteral("assistenza@tavolent.example");
+    const struct
+    {
+        const char* nome;
+        QString sito, posta;
+        QStringList aperti; // by Tab and Enter, link after link
+    } casi[] = {
+        {"none", {}, {}, {}},
+        {"site only", sito, {}, {sito}},
+        {"e-mail only", {}, posta, {"mailto:" + posta}},
+    };
+    Carica();
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        Imposta(QStringLiteral("IndirizzoInternet"), caso.sito);
+        Imposta(QStringLiteral("IndirizzoEMail"), caso.posta);
+        m_aperti.clear();
+        auto about = Crea<frmAbout>(QStringLiteral("frmAbout"));
+        about->show();
+        about->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(about.get()));
+        for (int i = 0; i < caso.aperti.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        EXPECT_EQ(m_aperti, caso.aperti);
+
+        // Without its address a line neither points nor opens, and a click on it keeps the box.
+        const struct
+        {
+            QWidget* controllo;
+            bool indirizzo;
+        } righe[] = {{about->etcTavolent(2), !caso.sito.isEmpty()}, {about->etcTavolent(3), !caso.posta.isEmpty()},
+                     {about->imgQOLogo(), !caso.sito.isEmpty()}};
+        for (const auto& riga : righe) {
+            SCOPED_TRACE(riga.controllo->objectName().toStdString());
+            EXPECT_EQ(riga.controllo->cursor().shape(), riga.indirizzo ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            if (riga.indirizzo)
+                continue;
+            EXPECT_FALSE(riga.controllo->focusPolicy() & Qt::TabFocus);
+            QTest::mouseClick(riga.controllo, Qt::LeftButton);
+            EXPECT_EQ(m_aperti, caso.aperti);
+            EXPECT_TRUE(about->isVisible());
+        }
+    }
 }
 
 TEST_F(AboutTest, EmptyAddressesOpenNothing)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -164,6 +165,41 @@ TEST_F(ServizioAssistenzaTest, TheHomeCardOpensOnItsFirstLinkAndTabAndEnterOrSpa
     f.etcLabel[3]->setFocus(Qt::TabFocusReason);
     QTest::keyClick(f.etcLabel[3], Qt::Key_Space);
     EXPECT_EQ(f.qoExplorerBar1->SchedaInput(), 0) << "Cronologia";
+}
+
+TEST_F(ServizioAssistenzaTest, WithoutAServerTabReachesEveryLinkOfTheHomeCardAndOneThatCannotRunSaysWhy)
+{
+    Imposta(QStringLiteral("ServerAssistenza"), QString());
+    // A request awaits its reply: only the missing server keeps the reception from running.
+    Riga(QStringLiteral("20261201-1"), QStringLiteral("I"), QStringLiteral("A"), QDateTime(QDate(2026, 12, 1), QTime(10, 0)));
+    frmServizioAssistenza& f = Apri();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const QString manca = QStringLiteral("Il Servizio Assistenza non è configurato: manca l'indirizzo del server.");
+    const struct
+    {
+        std::size_t collegamento;
+        QStringList messaggi;
+        std::uint8_t scheda;
+    } casi[] = {
+        {1, {manca}, 2}, // "Messaggi in arrivo"
+        {2, {manca}, 2}, // "Test di trasmissione"
+        {3, {}, 0},      // "Cronologia": the history is the program's own
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(f.etcLabel[caso.collegamento]->text().toStdString());
+        ASSERT_EQ(f.qoExplorerBar1->SchedaInput(), 2);
+        f.etcLabel[caso.collegamento - 1]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), f.etcLabel[caso.collegamento]);
+        qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kOK});
+        QTest::keyClick(f.etcLabel[caso.collegamento], Qt::Key_Return);
+        QStringList messaggi;
+        for (const auto& messaggio : risposte.mostrati())
+            messaggi << messaggio.testo;
+        EXPECT_EQ(messaggi, caso.messaggi);
+        EXPECT_EQ(f.qoExplorerBar1->SchedaInput(), caso.scheda);
+    }
 }
 
 TEST_F(ServizioAssistenzaTest, UntickingTheArchiveCopyKeepsTheCodeForLater)

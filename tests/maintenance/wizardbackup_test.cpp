@@ -4,6 +4,7 @@
 #include "platform/dialogs/filedialogs.h"
 #include "platform/settings/registry.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +14,16 @@
 #include <QTreeWidget>
 
 namespace {
+
+// The texts of the buttons drawn as the default.
+QStringList Predefiniti(const QWidget& finestra)
+{
+    QStringList predefiniti;
+    for (const QPushButton* pulsante : finestra.findChildren<QPushButton*>())
+        if (pulsante->isDefault())
+            predefiniti << pulsante->text();
+    return predefiniti;
+}
 
 class WizardBackupTest : public ProvaBackup
 {
@@ -192,6 +203,42 @@ TEST_F(WizardBackupTest, FineSavesTheDestinationClosesTheArchiveCopiesAndReopens
     EXPECT_EQ(m_azioni, (QStringList{"chiudi, registro " + destinazione,
                                      "riapri B, pacchetto {ARCHIVIO}{B}Protocollo.mdb {ARCHIVIO}{B}{DESCRIZIONE}"}));
     EXPECT_TRUE(risposte.mostrati().isEmpty());
+}
+
+TEST_F(WizardBackupTest, EnterPressesTheButtonDrawnAsDefaultAndAfterTheFolderPickerGoesOn)
+{
+    const QString cartella = m_radice.path();
+    for (const QString& risposta : {cartella, QString()}) {
+        SCOPED_TRACE(risposta.isEmpty() ? "picker cancelled" : "folder chosen");
+        frmWizardBackup wizard;
+        wizard.show();
+        wizard.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+        Avanti(wizard);
+        Avanti(wizard);
+        ASSERT_EQ(wizard.Passaggio(), 2);
+        wizard.txtTarget()->setText(cartella);
+        auto* sfoglia = wizard.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"));
+        ASSERT_TRUE(sfoglia);
+
+        // Round the step by Tab: the button reached is the one drawn as the default.
+        sfoglia->setFocus(Qt::TabFocusReason);
+        for (QPushButton* atteso : {wizard.cmdNav(1), wizard.cmdNav(2), wizard.cmdNav(3), sfoglia}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), atteso);
+            EXPECT_EQ(Predefiniti(wizard), QStringList{atteso->text()});
+        }
+
+        dialoghi::RisposteProgrammate picker({risposta});
+        QTest::keyClick(sfoglia, Qt::Key_Return);
+        ASSERT_EQ(picker.richieste().size(), 1);
+        EXPECT_EQ(wizard.txtTarget()->text(), risposta.isEmpty() ? cartella : cartella + u'/');
+        EXPECT_EQ(QApplication::focusWidget(), wizard.cmdNav(3));
+        EXPECT_EQ(Predefiniti(wizard), QStringList{"&Avanti >"});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(wizard.Passaggio(), 3);
+        EXPECT_EQ(picker.richieste().size(), 1);
+    }
 }
 
 TEST_F(WizardBackupTest, AnnullaClosesWithoutWritingOrTouchingTheArchiveInLine)
