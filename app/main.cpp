@@ -12,8 +12,10 @@
 #include "shell/uscita.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QWidget>
 
 #include <csignal>
 #include <exception>
@@ -36,6 +38,24 @@ public:
             qoSistema::Messaggio(QString::fromLocal8Bit(errore.what()), 16, QStringLiteral("Errore"));
             return false;
         }
+    }
+};
+
+// With the rule "pelvora.finestre.debug=true" (QT_LOGGING_RULES) the program names on its error
+// output every window it shows, so that whoever drives it from outside knows where it waits.
+Q_LOGGING_CATEGORY(finestre, "pelvora.finestre", QtWarningMsg)
+
+class FinestreMostrate : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* oggetto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Show && oggetto->isWidgetType())
+            if (const auto* finestra = static_cast<QWidget*>(oggetto); finestra->isWindow())
+                qCDebug(finestre).noquote() << "finestra mostrata:" << finestra->windowTitle();
+        return false;
     }
 };
 
@@ -94,6 +114,8 @@ int main(int argc, char* argv[])
     InstallaSegnali();
     Applicazione applicazione(argc, argv);
     AscoltaTerminazione(applicazione);
+    if (finestre().isDebugEnabled())
+        applicazione.installEventFilter(new FinestreMostrate(&applicazione));
     QCoreApplication::setOrganizationName(QStringLiteral("Tavolent"));
     QCoreApplication::setApplicationName(QStringLiteral("Pelvora"));
     QApplication::setQuitOnLastWindowClosed(false);

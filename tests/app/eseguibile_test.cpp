@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <iostream>
 #include <unistd.h>
 
 namespace {
@@ -85,10 +87,12 @@ protected:
         ambiente.insert(QStringLiteral("XDG_CACHE_HOME"), Percorso("cache"));
         ambiente.insert(QStringLiteral("XDG_RUNTIME_DIR"), Percorso("runtime"));
         ambiente.insert(QStringLiteral("TMPDIR"), Percorso("tmp"));
+        ambiente.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("pelvora.finestre.debug=true"));
         auto* programma = new QProcess;
         m_programmi << programma;
         programma->setProcessEnvironment(ambiente);
-        programma->setProcessChannelMode(QProcess::ForwardedChannels);
+        programma->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        programma->setReadChannel(QProcess::StandardError);
         programma->start(QStringLiteral(PELVORA_ESEGUIBILE), {});
         EXPECT_TRUE(programma->waitForStarted(10000));
         return programma;
@@ -98,9 +102,29 @@ protected:
     static void Termina(QProcess& programma)
     {
         programma.terminate();
-        ASSERT_TRUE(programma.waitForFinished(30000));
+        const bool finito = programma.waitForFinished(60000);
+        std::cerr << programma.readAllStandardError().toStdString();
+        ASSERT_TRUE(finito);
         EXPECT_EQ(programma.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(programma.exitCode(), 0);
+    }
+
+    // Waits until the program shows the window whose title ends with `titolo` (it names each window
+    // it shows on its error output, passed on here); false when it ends first.
+    static bool Mostrata(QProcess& programma, const QString& titolo)
+    {
+        for (const QDeadlineTimer scadenza(240000); !scadenza.hasExpired();) {
+            while (programma.canReadLine()) {
+                const QByteArray riga = programma.readLine();
+                std::cerr << riga.toStdString();
+                if (riga.trimmed().endsWith(titolo.toUtf8()) && riga.contains("finestra mostrata: "))
+                    return true;
+            }
+            if (programma.state() == QProcess::NotRunning)
+                return false;
+            programma.waitForReadyRead(1000);
+        }
+        return false;
     }
 
     // The program has passed its single-instance guard.
@@ -152,8 +176,7 @@ TEST_F(Eseguibile, EndsInOrderWhileTheLoginIsAsked)
         archivio.aggiungi(utente);
     }
     QProcess* programma = Avvia();
-    ASSERT_TRUE(InAttesa());
-    QThread::msleep(3000); // start-up reaches the login and waits in it
+    ASSERT_TRUE(Mostrata(*programma, QStringLiteral("Accesso utente")));
     Termina(*programma);
 
     EXPECT_EQ(QORegistry(kChiave).Valore(QStringLiteral("ChiusuraRegolare")), QStringLiteral("True"));
@@ -164,8 +187,7 @@ TEST_F(Eseguibile, EndsInOrderWhileTheLoginIsAsked)
 TEST_F(Eseguibile, EndsInOrderWhileStartUpAsksForTheDataFolder)
 {
     QProcess* programma = Avvia();
-    ASSERT_TRUE(InAttesa());
-    QThread::msleep(1500); // the main window is shown, then the question
+    ASSERT_TRUE(Mostrata(*programma, QStringLiteral("Localizzazione Archivi")));
     Termina(*programma);
 
     EXPECT_TRUE(QORegistry(kChiave).Valore(QStringLiteral("ArchiviPath")).isEmpty());

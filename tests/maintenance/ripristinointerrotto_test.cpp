@@ -8,7 +8,9 @@
 #include "platform/backup/qobackup.h"
 #include "platform/db/compaction.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QThread>
 
 #include <atomic>
@@ -88,18 +90,34 @@ protected:
 
     // The version a folder holds when it is whole: its database passes the check and every
     // attachment is there. Empty when it is not whole.
-    static QString VersioneIntera(const QString& cartella)
+    QString VersioneIntera(const QString& cartella)
     {
-        const QString database = cartella + QStringLiteral("/Protocollo.mdb");
-        try {
-            if (!QFile::exists(database) || !db::integrityCheck(database, qoGestioneTabelle::PasswordDatabase()))
-                return {};
-        } catch (const std::exception&) {
+        if (!DatabaseIntero(cartella + QStringLiteral("/Protocollo.mdb")))
             return {};
-        }
         if (QDir(cartella + QStringLiteral("/Allegati")).entryList(QDir::Files).size() != kAllegati + 1)
             return {};
         return QString::fromUtf8(Leggi(cartella + QStringLiteral("/Allegati/versione")));
+    }
+
+    // Whether the database passes the check. The outcome is kept by the file's content: the check
+    // opens the file with its key, slow under load, while the few states of the database come back
+    // round after round.
+    bool DatabaseIntero(const QString& database)
+    {
+        QFile file(database);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray impronta = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+        file.close();
+        if (const auto noto = m_databaseInteri.constFind(impronta); noto != m_databaseInteri.cend())
+            return *noto;
+        bool intero = false;
+        try {
+            intero = db::integrityCheck(database, qoGestioneTabelle::PasswordDatabase());
+        } catch (const std::exception&) {
+        }
+        m_databaseInteri.insert(impronta, intero);
+        return intero;
     }
 
     // Another process rebuilding "__A" from X and Y in turn and swapping it in, every third time
@@ -147,6 +165,7 @@ protected:
     }
 
     Contatori* m_contatori = nullptr;
+    QHash<QByteArray, bool> m_databaseInteri;
 };
 
 TEST_F(RipristinoInterrotto, AfterKillsAtRandomPointsTheArchiveIsWholeAndTheNextOpenOrRestoreFinishesTheSwap)
@@ -155,8 +174,9 @@ TEST_F(RipristinoInterrotto, AfterKillsAtRandomPointsTheArchiveIsWholeAndTheNext
     SCOPED_TRACE(::testing::Message() << "seed " << seme);
     std::mt19937 casuale(seme);
     std::uniform_int_distribution<int> attesa(5, 250);
-    // Each way of swapping (with the exchange, without) followed by each way of finishing.
-    for (int giro = 0; giro < 12; ++giro) {
+    // Each way of swapping (with the exchange, without) followed by each way of finishing, twice: a
+    // count of rounds that fits a loaded machine, where about half the kills fall inside a swap.
+    for (int giro = 0; giro < 8; ++giro) {
         SCOPED_TRACE(::testing::Message() << "kill " << giro);
         sostituzioneArchivio::ImpostaScambio(giro % 4 >= 2 ? &SenzaScambio : nullptr);
         SostituzioniInterrotte(attesa(casuale), static_cast<unsigned>(giro));

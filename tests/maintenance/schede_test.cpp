@@ -29,6 +29,8 @@
 #include <QTextEdit>
 #include <QDateTime>
 
+#include <csignal>
+
 // ---- opened from the menu ----
 
 using MenuManutenzioneTest = ProvaSchede;
@@ -252,9 +254,7 @@ protected:
     {
         ProvaSchede::SetUp();
         MainModulo::ImpostaAvviatoreTeleAssistenza([this](const QString& programma, const QStringList&) {
-            // Whether the session was still running (or did not end within two seconds).
-            const bool sessione = m_processo.state() == QProcess::Running && !m_processo.waitForFinished(2000);
-            m_avviati << programma + (sessione ? QStringLiteral(" con sessione") : QString());
+            m_avviati << programma + (SessioneAttiva() ? QStringLiteral(" con sessione") : QString());
             return true;
         });
         Imposta(QStringLiteral("ProgrammaTeleAssistenza"), QStringLiteral("/bin/true"));
@@ -271,19 +271,39 @@ protected:
         ProvaSchede::TearDown();
     }
 
-    // A running session of the outside program: a copy of sleep under a name of this test alone.
+    // A running session of the outside program: a copy of sleep under a name of this test alone. It
+    // blocks SIGTERM, so that an end asked of it stays pending where SessioneAttiva sees it at once.
     void Sessione()
     {
         const QString nome = QStringLiteral("sessione-%1").arg(QCoreApplication::applicationPid());
         const QString copia = m_cartella.filePath(nome);
         ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), copia));
         QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_processo.start(copia, {QStringLiteral("60")});
+        m_processo.setChildProcessModifier([] {
+            sigset_t termina;
+            ::sigemptyset(&termina);
+            ::sigaddset(&termina, SIGTERM);
+            ::sigprocmask(SIG_BLOCK, &termina, nullptr);
+        });
+        m_processo.start(copia, {QStringLiteral("infinity")});
         ASSERT_TRUE(m_processo.waitForStarted());
         Imposta(QStringLiteral("ProcessoTeleAssistenza"), nome);
     }
 
-    bool SessioneAttiva() { return m_processo.state() == QProcess::Running && !m_processo.waitForFinished(2000); }
+    // Whether the session runs and nobody asked it to end (SIGTERM is not pending).
+    bool SessioneAttiva() const
+    {
+        QFile stato(QStringLiteral("/proc/%1/status").arg(m_processo.processId()));
+        if (m_processo.state() != QProcess::Running || !stato.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray testo = stato.readAll();
+        const qsizetype inizio = testo.indexOf("\nShdPnd:");
+        if (inizio < 0)
+            return false;
+        const qsizetype fine = testo.indexOf('\n', inizio + 1);
+        const qulonglong pendenti = testo.mid(inizio + 8, fine - inizio - 8).trimmed().toULongLong(nullptr, 16);
+        return (pendenti & (1ULL << (SIGTERM - 1))) == 0;
+    }
 
     frmTeleAssistenza& Apri() { return ProvaSchede::Apri<frmTeleAssistenza>(QStringLiteral("frmTeleAssistenza")); }
 
@@ -341,7 +361,7 @@ TEST_F(TeleAssistenzaTest, ARunningSessionIsEndedOnlyWhenTheUserAgrees)
     frmTeleAssistenza& tele = dynamic_cast<frmTeleAssistenza&>(*m_finestra);
     qoSistema::RisposteMessaggio risposte({qoSistema::kSI});
     tele.qoExplorerBar1->ButtonOK()->click();
-    EXPECT_EQ(m_avviati, QStringList{"/bin/true"}); // the session had ended first
+    EXPECT_EQ(m_avviati, QStringList{"/bin/true"}); // the session was told to end first
     EXPECT_FALSE(SessioneAttiva());
 }
 
