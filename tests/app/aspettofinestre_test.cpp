@@ -687,6 +687,25 @@ QRect InFinestra(const QWidget* w, const QImage& immagine)
     return QRect(w->mapTo(w->window(), QPoint()), w->size()).intersected(immagine.rect());
 }
 
+// The window's picture, the text cursor of the box with the focus left out: it blinks, and half
+// the time it is not there to show where the focus is.
+QImage SenzaCursore(QWidget* finestra)
+{
+    auto* semplice = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+    auto* ricco = qobject_cast<QTextEdit*>(QApplication::focusWidget());
+    const int larghezza = semplice ? semplice->cursorWidth() : ricco ? ricco->cursorWidth() : 0;
+    if (semplice)
+        semplice->setCursorWidth(0);
+    if (ricco)
+        ricco->setCursorWidth(0);
+    const QImage immagine = finestra->grab().toImage();
+    if (semplice)
+        semplice->setCursorWidth(larghezza);
+    if (ricco)
+        ricco->setCursorWidth(larghezza);
+    return immagine;
+}
+
 // Some part of `w` is seen: not all of it lies outside its containers or under other controls.
 bool InVista(const QWidget* w)
 {
@@ -700,7 +719,8 @@ bool InVista(const QWidget* w)
 
 // Tab goes round the window from the focus the view opens with, and every stop is a control the
 // user sees that shows it has the focus: the window's picture of it, as the user sees it (under
-// what lies over it, within its container), changes as the focus arrives. The first stop is drawn
+// what lies over it, within its container), changes as the focus arrives, by more than a text
+// cursor. The first stop is drawn
 // as the window opened it, before any key; its picture without the focus is taken as the round
 // comes back to it. Past a control that takes Tab itself the round goes on along the focus chain;
 // a field's check that keeps the focus (it says why) ends it.
@@ -712,7 +732,7 @@ void FuocoVisibile(const aspetto::Vista& vista, aspetto::ProgrammaDiProva& progr
         return;
     QApplication::setActiveWindow(vista.radice);
     programma.Messaggi();
-    QImage prima = vista.radice->grab().toImage();
+    QImage prima = SenzaCursore(vista.radice);
     const QPointer<QWidget> primo = w;
     const QImage primoConFuoco = prima;
     const auto controlla = [&](const QWidget* fermata, const QImage& senzaFuoco, const QImage& conFuoco) {
@@ -737,7 +757,7 @@ void FuocoVisibile(const aspetto::Vista& vista, aspetto::ProgrammaDiProva& progr
         // A field's check that keeps the focus ends the round: no key gets past it.
         if (!seguente || QApplication::focusWidget() != seguente)
             break;
-        const QImage adesso = vista.radice->grab().toImage();
+        const QImage adesso = SenzaCursore(vista.radice);
         if (seguente == primo)
             controlla(primo, prima, primoConFuoco);
         else if (!visitati.contains(seguente))
