@@ -5,8 +5,10 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QStyleOptionFocusRect>
 #include <QTextEdit>
 #include <QVariant>
 
@@ -152,6 +154,15 @@ QString Tag(const QWidget* controllo)
 void ImpostaTag(QWidget* controllo, const QString& tag)
 {
     controllo->setProperty("Tag", tag);
+}
+
+void DisegnaFuoco(QWidget& superficie, const QWidget& controllo, const QRect& area)
+{
+    QPainter pittore(&superficie);
+    QStyleOptionFocusRect fuoco;
+    fuoco.initFrom(&controllo);
+    fuoco.rect = area;
+    controllo.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &fuoco, &pittore, &controllo);
 }
 
 } // namespace controlli

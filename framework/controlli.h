@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QRect;
 class QWidget;
 
 // Host controls as the task-panel control reaches them: by object name, a control array as a base
@@ -41,6 +42,10 @@ bool ImpostaTesto(QWidget* controllo, const QString& testo);
 // its row). The controls of a container (a frame, a group, a page) stay together, at the place of
 // their container among its siblings.
 QList<QWidget*> OrdineDiLettura(const QList<QWidget*>& controlli);
+
+// Paints on `superficie` (the control, or the part of it that shows its content) the style's focus
+// frame of `controllo` around `area`: for a control whose own drawing shows no focus.
+void DisegnaFuoco(QWidget& superficie, const QWidget& controllo, const QRect& area);
 
 // The text kept with a control (the property "Tag").
 QString Tag(const QWidget* controllo);

@@ -124,9 +124,15 @@ QVariant qoExplorerBar::Conferma()
 void qoExplorerBar::PremiOKScheda()
 {
     QPointer<qoExplorerBar> controllo(this);
+    // Where the user confirmed from. The buttons locked meanwhile lose the focus, and what the
+    // confirm does (a send that hides the buttons, an archive reopened with its login) may leave it
+    // on another of the panel's buttons: a card that stays gets it back there, unless its check
+    // put it on a field.
+    const QPointer<QWidget> fuoco = QApplication::focusWidget();
     lPulsanteInCorso = true;
     BloccaPulsanti(true);
-    if (ConcludiScheda(0, false, false)) {
+    const bool concluso = ConcludiScheda(0, false, false);
+    if (concluso) {
         if (lRicerca) {
             ChiudiFinestra();
         } else if (VerificaAutoInserimento()) {
@@ -143,6 +149,9 @@ void qoExplorerBar::PremiOKScheda()
         return;
     BloccaPulsanti(false);
     lPulsanteInCorso = false;
+    const QWidget* ora = QApplication::focusWidget();
+    if (!concluso && fuoco && fuoco != ora && (!ora || isAncestorOf(ora)) && fuoco->isVisible() && fuoco->isEnabled())
+        fuoco->setFocus(Qt::OtherFocusReason);
 }
 
 void qoExplorerBar::SelezionaRiga()

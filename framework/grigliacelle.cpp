@@ -1,5 +1,7 @@
 #include "framework/grigliacelle.h"
 
+#include "framework/controlli.h"
+
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -203,6 +205,14 @@ void GrigliaCelle::mouseDoubleClickEvent(QMouseEvent* evento)
 {
     QTableWidget::mouseDoubleClickEvent(evento);
     ChiediModifica(0);
+}
+
+void GrigliaCelle::paintEvent(QPaintEvent* evento)
+{
+    QTableWidget::paintEvent(evento);
+    // A grid with no current cell (an empty one) has nothing that marks its focus: it is framed.
+    if (hasFocus() && !currentIndex().isValid())
+        controlli::DisegnaFuoco(*viewport(), *this, viewport()->rect());
 }
 
 void GrigliaCelle::focusInEvent(QFocusEvent* evento)

@@ -75,6 +75,7 @@ protected:
     void keyPressEvent(QKeyEvent* evento) override;
     void mouseDoubleClickEvent(QMouseEvent* evento) override;
     void focusInEvent(QFocusEvent* evento) override;
+    void paintEvent(QPaintEvent* evento) override;
 
 private:
     void ChiediModifica(int nKeyAscii);

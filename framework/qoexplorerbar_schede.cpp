@@ -331,6 +331,10 @@ void qoExplorerBar::ImpostaFuoco()
     }
     if (!bersaglio)
         bersaglio = primoCollegamento;
+    // A card with nothing to fill in (a print of everything) opens on its OK, not on the list it
+    // covers.
+    if (!bersaglio && m_cmdButton[0]->isVisibleTo(m_objForm) && m_cmdButton[0]->isEnabled())
+        bersaglio = m_cmdButton[0];
     if (m_Visualizza == 3)
         bersaglio = objGrid;
     if (bersaglio)

@@ -2,6 +2,7 @@
 
 #include "core/messaggio.h"
 #include "core/servizishell.h"
+#include "framework/controlli.h"
 #include "shell/mainmodulo.h"
 #include "shell/ricercamenu.h"
 
@@ -105,6 +106,13 @@ void CasellaRicerca::Cerca()
     FuocoAllaStriscia();
     if (!cMenu.isEmpty())
         shell::servizi().EseguiOpzione(cMenu);
+}
+
+void CasellaRicerca::paintEvent(QPaintEvent* evento)
+{
+    QWidget::paintEvent(evento);
+    if (hasFocus())
+        controlli::DisegnaFuoco(*this, *this, rect());
 }
 
 bool CasellaRicerca::eventFilter(QObject* oggetto, QEvent* evento)

@@ -29,6 +29,8 @@ public:
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    // The strip keeps the focus between searches: it shows it, framed.
+    void paintEvent(QPaintEvent* evento) override;
 
 private:
     void MostraSegnaposto();

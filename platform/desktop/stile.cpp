@@ -1,8 +1,10 @@
 #include "platform/desktop/stile.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QProxyStyle>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionMenuItem>
 
 #include <algorithm>
@@ -26,6 +28,41 @@ public:
         QProxyStyle::polish(widget);
         if (auto* etichetta = qobject_cast<QLabel*>(widget); etichetta && etichetta->textFormat() == Qt::AutoText)
             etichetta->setTextFormat(Qt::PlainText);
+    }
+
+    // The focus frame shows from the moment a window opens, not only once a key has moved the focus.
+    void drawPrimitive(PrimitiveElement elemento, const QStyleOption* opzione, QPainter* pittore,
+                       const QWidget* widget) const override
+    {
+        if (const auto* fuoco = qstyleoption_cast<const QStyleOptionFocusRect*>(opzione);
+            elemento == PE_FrameFocusRect && fuoco && !(fuoco->state & State_KeyboardFocusChange)) {
+            QStyleOptionFocusRect sempre(*fuoco);
+            sempre.state |= State_KeyboardFocusChange;
+            QProxyStyle::drawPrimitive(elemento, &sempre, pittore, widget);
+            return;
+        }
+        QProxyStyle::drawPrimitive(elemento, opzione, pittore, widget);
+    }
+
+    void drawControl(ControlElement elemento, const QStyleOption* opzione, QPainter* pittore,
+                     const QWidget* widget) const override
+    {
+        QProxyStyle::drawControl(elemento, opzione, pittore, widget);
+        if (!(opzione->state & State_HasFocus))
+            return;
+        if (elemento == CE_PushButton) {
+            // Framed inside: the default button, which Enter presses, is drawn as a button with the
+            // focus is, and the two must differ.
+            QStyleOptionFocusRect fuoco;
+            fuoco.QStyleOption::operator=(*opzione);
+            fuoco.rect = subElementRect(SE_PushButtonFocusRect, opzione, widget);
+            drawPrimitive(PE_FrameFocusRect, &fuoco, pittore, widget);
+        } else if (const auto* cornice = qstyleoption_cast<const QStyleOptionFrame*>(opzione);
+                   elemento == CE_ShapedFrame && cornice && qobject_cast<const QAbstractScrollArea*>(widget)) {
+            // A text box or list of several lines is framed as a one-line box with the focus: a
+            // cursor blinks, and a page to read or a list has none.
+            drawPrimitive(PE_FrameLineEdit, cornice, pittore, widget);
+        }
     }
 
     QSize sizeFromContents(ContentsType tipo, const QStyleOption* opzione, const QSize& misura,

@@ -152,6 +152,9 @@ TaskPanel::TaskPanel(Document& document, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setBackgroundRole(QPalette::Base);
+    // Tab goes straight to the panel's first link: the panel itself draws no focus, and it scrolls
+    // to whichever of its controls takes the focus.
+    setFocusPolicy(Qt::NoFocus);
     connect(&document, &Document::changed, this, [this] {
         if (rebuildPending_)
             return;

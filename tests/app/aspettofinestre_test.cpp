@@ -3,7 +3,8 @@
 // container, hidden under another or over its frame's title, labels showing data as typed,
 // passwords masked, Enter confirming where the last field hands the focus to OK, Tab going through
 // an input card's controls in reading order before the panel's commands, Tab leaving every list and
-// grid, every link reached by Tab, showing its focus and run by Enter and Space, and no maximise
+// grid, every Tab stop a control in sight that shows its focus from the moment the window opens,
+// every link reached by Tab, showing its focus and run by Enter and Space, and no maximise
 // button on a window of fixed size. The check runs on each screen size the
 // build registers it for (a large one and 800 x 600).
 #include "tools/aspetto/giro.h"
@@ -65,6 +66,7 @@ const QString kGriglia = QStringLiteral("Tab non esce dalla griglia");
 const QString kCollegamento = QStringLiteral("collegamento senza tastiera");
 const QString kPrimoCampo = QStringLiteral("non si apre nel primo campo");
 const QString kSenzaNome = QStringLiteral("campo senza nome nei messaggi");
+const QString kFuocoNascosto = QStringLiteral("fuoco non visibile");
 
 // Within this many pixels two rectangles only touch: twips rounded to pixels.
 constexpr int kTolleranza = 1;
@@ -679,6 +681,93 @@ void FuocoNelPrimoCampo(const aspetto::Vista& vista, QList<Difetto>& difetti)
         difetti.append({NomeControllo(fuoco), kPrimoCampo, QStringLiteral("primo campo ") + NomeControllo(primo)});
 }
 
+// Where `w` lies in the window's picture `immagine`; empty when no part of it is in the window.
+QRect InFinestra(const QWidget* w, const QImage& immagine)
+{
+    return QRect(w->mapTo(w->window(), QPoint()), w->size()).intersected(immagine.rect());
+}
+
+// The window's picture, the text cursor of the box with the focus left out: it blinks, and half
+// the time it is not there to show where the focus is.
+QImage SenzaCursore(QWidget* finestra)
+{
+    auto* semplice = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+    auto* ricco = qobject_cast<QTextEdit*>(QApplication::focusWidget());
+    const int larghezza = semplice ? semplice->cursorWidth() : ricco ? ricco->cursorWidth() : 0;
+    if (semplice)
+        semplice->setCursorWidth(0);
+    if (ricco)
+        ricco->setCursorWidth(0);
+    const QImage immagine = finestra->grab().toImage();
+    if (semplice)
+        semplice->setCursorWidth(larghezza);
+    if (ricco)
+        ricco->setCursorWidth(larghezza);
+    return immagine;
+}
+
+// Some part of `w` is seen: not all of it lies outside its containers or under other controls.
+bool InVista(const QWidget* w)
+{
+    if (!w->visibleRegion().isEmpty())
+        return true;
+    for (const QWidget* parte : w->findChildren<QWidget*>())
+        if (parte->isVisible() && !parte->visibleRegion().isEmpty())
+            return true;
+    return false;
+}
+
+// Tab goes round the window from the focus the view opens with, and every stop is a control the
+// user sees that shows it has the focus: the window's picture of it, as the user sees it (under
+// what lies over it, within its container), changes as the focus arrives, by more than a text
+// cursor. The first stop is drawn
+// as the window opened it, before any key; its picture without the focus is taken as the round
+// comes back to it. Past a control that takes Tab itself the round goes on along the focus chain;
+// a field's check that keeps the focus (it says why) ends it.
+void FuocoVisibile(const aspetto::Vista& vista, aspetto::ProgrammaDiProva& programma, QList<Difetto>& difetti)
+{
+    constexpr int kMassimoFermate = 200;
+    QPointer<QWidget> w = QApplication::focusWidget();
+    if (!w || w->window() != vista.radice)
+        return;
+    QApplication::setActiveWindow(vista.radice);
+    programma.Messaggi();
+    QImage prima = SenzaCursore(vista.radice);
+    const QPointer<QWidget> primo = w;
+    const QImage primoConFuoco = prima;
+    const auto controlla = [&](const QWidget* fermata, const QImage& senzaFuoco, const QImage& conFuoco) {
+        const QRect area = InFinestra(fermata, conFuoco);
+        if (area.isEmpty() || !InVista(fermata))
+            difetti.append({NomeControllo(fermata), kFuocoNascosto, QStringLiteral("Tab si ferma fuori vista")});
+        else if (senzaFuoco.copy(area) == conFuoco.copy(area))
+            difetti.append({NomeControllo(fermata), kFuocoNascosto, QStringLiteral("non mostra di avere il fuoco")});
+    };
+    QList<const QWidget*> visitati;
+    while (w && w->window() == vista.radice && !visitati.contains(w.data()) && visitati.size() < kMassimoFermate) {
+        visitati << w.data();
+        QTest::keyClick(w, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget* seguente = QApplication::focusWidget();
+        if (w && seguente == w) {
+            programma.Messaggi();
+            seguente = Vicino(w, true);
+            if (seguente)
+                seguente->setFocus(Qt::TabFocusReason);
+        }
+        // A field's check that keeps the focus ends the round: no key gets past it.
+        if (!seguente || QApplication::focusWidget() != seguente)
+            break;
+        const QImage adesso = SenzaCursore(vista.radice);
+        if (seguente == primo)
+            controlla(primo, prima, primoConFuoco);
+        else if (!visitati.contains(seguente))
+            controlla(seguente, prima, adesso);
+        prima = adesso;
+        w = seguente;
+    }
+    programma.Messaggi();
+}
+
 // Every field of a card that its own check can refuse (a required one, a number, a date, a code,
 // one whose code is looked up) has the name its messages give it.
 void CampiConNome(const aspetto::Vista& vista, QList<Difetto>& difetti)
@@ -726,6 +815,7 @@ TEST_P(AspettoFinestre, OgniSchedaMostraTestiInteriControlliVisibiliPasswordMasc
         QList<Difetto> difetti;
         if (nome != QLatin1String("frmMain"))
             FuocoNelPrimoCampo(vista, difetti);
+        FuocoVisibile(vista, *s_programma, difetti);
         NelloSchermo(vista.radice, difetti);
         Massimizza(vista.radice, difetti);
         Controlla(vista.radice, difetti);

@@ -303,3 +303,40 @@ TEST_F(InvioRichiestaTest, AFailedSendSaysWhatFailedAndNeverTheSettings)
         m_server.reset();
     }
 }
+
+TEST_F(InvioRichiestaTest, AfterASendWithAnArchiveCopyTheKeyboardIsBackWhereTheUserPressedEnter)
+{
+    // The archive reopened as the shell reopens it: the active window is disabled while the archive
+    // opens and its login runs, and enabled again.
+    manutenzione::ArchivioInLinea::Installa({[this] { return m_codiceInLinea; },
+        [] { return QStringLiteral("ARCHIVIO DI PROVA"); }, [this] { m_mosse << QStringLiteral("Chiudi"); },
+        [this](const QString& codice, const QString&) {
+            m_mosse << QStringLiteral("Riapri:") + codice;
+            if (QWidget* attiva = QApplication::activeWindow()) {
+                attiva->setEnabled(false);
+                attiva->setEnabled(true);
+            }
+        }});
+    CopiaFinta(2048);
+    m_codiceInLinea = QStringLiteral("ABC");
+    frmServizioAssistenza& f = Apri();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.qoExplorerBar1->setSchedaInput(1);
+    f.txtMittente->setText(QStringLiteral("Studio Rossi"));
+    f.txtUtente->setText(QStringLiteral("Mario"));
+    f.txtOggetto->setText(QStringLiteral("Stampa bloccata"));
+    f.txtProblema->setPlainText(QString(60, u'x'));
+    f.chkInviaArchivi->setChecked(true);
+    f.txtCodice->setText(QStringLiteral("ABC"));
+    QPushButton* invia = f.qoExplorerBar1->ButtonOK();
+    invia->setFocus();
+
+    // Nobody answers at the server named: the request stays on its card.
+    qoSistema::RisposteMessaggio risposte({qoSistema::kOK, qoSistema::kOK});
+    QTest::keyClick(invia, Qt::Key_Return);
+    ASSERT_EQ(risposte.mostrati().size(), 2);
+    EXPECT_EQ(m_mosse, QStringList({"Chiudi", "Riapri:ABC"}));
+    ASSERT_TRUE(invia->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), invia);
+}
