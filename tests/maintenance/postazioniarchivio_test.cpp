@@ -355,13 +355,15 @@ TEST_F(PostazioniArchivio, ABackupHoldsOneStateOfTheArchiveWhileAnotherWorkstati
         Postazione altra({QStringLiteral("documenti"), Archivio() + u'/'});
         ASSERT_EQ(altra.Attendi({QStringLiteral("pronta")}), QStringLiteral("pronta")) << altra.Righe().toStdString();
         bool raggiunto = false;
+        bool attesa = false; // the other workstation waits for the write lock
         mBackupRestore::ImpostaPuntoDiProva([&](const QString& punto) {
             if (punto != QLatin1String(caso.punto))
                 return;
             raggiunto = true;
             altra.Rispondi("elimina 3");
             if (caso.attende) {
-                EXPECT_EQ(altra.Attendi({QStringLiteral("occupata"), QStringLiteral("fatto")}), QStringLiteral("occupata"));
+                attesa = altra.Attendi({QStringLiteral("occupata"), QStringLiteral("fatto")}) == u"occupata";
+                EXPECT_TRUE(attesa) << altra.Righe().toStdString();
                 return;
             }
             EXPECT_EQ(altra.Attendi({QStringLiteral("fatto")}), QStringLiteral("fatto"));
@@ -374,7 +376,7 @@ TEST_F(PostazioniArchivio, ABackupHoldsOneStateOfTheArchiveWhileAnotherWorkstati
         mBackupRestore::ImpostaPuntoDiProva({});
         EXPECT_TRUE(copiata);
         EXPECT_TRUE(raggiunto);
-        if (caso.attende) { // once the backup has let the lock go
+        if (attesa) { // once the backup has let the lock go
             EXPECT_EQ(altra.Attendi({QStringLiteral("fatto")}), QStringLiteral("fatto")) << altra.Righe().toStdString();
         }
         altra.Rispondi("fine");
