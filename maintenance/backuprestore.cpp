@@ -15,6 +15,7 @@
 #include "platform/backup/qobackup.h"
 #include "platform/db/compaction.h"
 #include "platform/db/connection.h"
+#include "platform/db/error.h"
 #include "platform/db/recordset.h"
 #include "platform/files/bloccouso.h"
 #include "platform/files/filesystem.h"
@@ -23,10 +24,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSaveFile>
 
 #include <exception>
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace mBackupRestore {
 namespace {
@@ -207,52 +212,174 @@ int FinoARiuscita(const std::function<QString()>& prova, const std::function<QSt
     }
 }
 
+// What tells a file from another put under its name later: its device, inode, size and time of
+// its last change. Empty when `percorso` names no file.
+QByteArray Impronta(const QString& percorso)
+{
+    struct stat dati {};
+    if (::stat(QFile::encodeName(percorso).constData(), &dati) != 0)
+        return {};
+    return QByteArray::number(static_cast<qulonglong>(dati.st_dev)) + ' ' + QByteArray::number(static_cast<qulonglong>(dati.st_ino))
+           + ' ' + QByteArray::number(static_cast<qlonglong>(dati.st_size)) + ' '
+           + QByteArray::number(static_cast<qlonglong>(dati.st_mtim.tv_sec)) + '.'
+           + QByteArray::number(static_cast<qlonglong>(dati.st_mtim.tv_nsec));
+}
+
+// The files of an archive's attachments folder staged as "<prefix><name>". A first Allinea copies
+// them all while others work; the next, under the archive's write lock, copies again only those
+// that changed since and removes the copies of those gone, so that it is brief and leaves the
+// staged files as the folder stands at that moment. A stored file is never written in place: one
+// that changed has another identity.
+class AllegatiInCopia
+{
+public:
+    AllegatiInCopia(const QString& allegati, const QString& prefisso) : m_allegati(allegati), m_prefisso(prefisso) {}
+
+    // The names of the files that could not be copied; their staged copies are gone.
+    QStringList Allinea()
+    {
+        const QStringList nomi = m_allegati.isEmpty() ? QStringList() : QDir(m_allegati).entryList(QDir::Files, QDir::Name);
+        const QSet<QString> presenti(nomi.cbegin(), nomi.cend());
+        for (auto copiato = m_copiati.begin(); copiato != m_copiati.end();) {
+            if (presenti.contains(copiato.key())) {
+                ++copiato;
+                continue;
+            }
+            QFile::remove(m_prefisso + copiato.key());
+            copiato = m_copiati.erase(copiato);
+        }
+        QStringList falliti;
+        for (const QString& nome : nomi) {
+            const QString origine = m_allegati + nome;
+            const QByteArray impronta = Impronta(origine);
+            if (!impronta.isEmpty() && m_copiati.value(nome) == impronta)
+                continue;
+            m_copiati.remove(nome);
+            if (CopiaFile(origine, m_prefisso + nome) && Impronta(origine) == impronta) {
+                m_copiati.insert(nome, impronta);
+                continue;
+            }
+            QFile::remove(m_prefisso + nome);
+            // A file that went meanwhile (a deletion's set-aside file removed after its commit) is
+            // not one that failed.
+            if (!Impronta(origine).isEmpty())
+                falliti << nome;
+        }
+        return falliti;
+    }
+
+private:
+    QString m_allegati;
+    QString m_prefisso;
+    QHash<QString, QByteArray> m_copiati; // the identity each staged file's source had when copied
+};
+
+// The cause, for the user, of a failure to take an archive's state: another workstation is saving
+// (the write lock stays taken beyond the wait of a save); empty for any other failure.
+QString CausaStato(const db::Error& errore)
+{
+    return errore.sqliteCode() == 5 || errore.sqliteCode() == 6 ? QStringLiteral("salvataggio in corso su un'altra postazione")
+                                                                  : QString();
+}
+
+// Takes the state of archive `codice` at one moment: under the write lock of its database
+// `database`, which every save takes, the database file as it is into `istantanea` and the
+// attachments aligned. The names of the attachments that could not be copied. Throws db::Error when
+// the database cannot be opened or locked.
+QStringList PrendiStato(const QString& codice, const QString& database, const QString& istantanea,
+    AllegatiInCopia& allegati)
+{
+    auto connessione = db::Connection::open(database, qoGestioneTabelle::PasswordDatabase());
+    db::Transaction bloccoScrittura(connessione);
+    db::copyFileAsIs(connessione, istantanea);
+    PuntoDiProva(QStringLiteral("stato ") + codice);
+    return allegati.Allinea();
+}
+
+// A file of the staging folder that goes with the object.
+struct FileDiLavoro
+{
+    QString percorso;
+    ~FileDiLavoro() { QFile::remove(percorso); }
+};
+
+// Stages the state of archive `archivio` at one moment: its archive database `nomeDatabase` (in
+// `cartella`; none when empty) and the files of its attachments folder, asking about what fails.
+// kCopiato, kIgnora (the archive is left out) or kInterrompi; adds the attachments left out to
+// `omessi`.
+int StagingStato(const ArchivioDaCopiare& archivio, const QString& cartella, const QString& nomeDatabase,
+    const QString& prefisso, QStringList& omessi)
+{
+    AllegatiInCopia allegati(Sottocartella(cartella, QStringLiteral("Allegati")), prefisso + kAllegati);
+    allegati.Allinea();
+    PuntoDiProva(QStringLiteral("documenti ") + archivio.Codice);
+    const FileDiLavoro istantanea{QFileInfo(prefisso).absolutePath() + QStringLiteral("/~stato-")
+                                  + QFileInfo(prefisso + nomeDatabase).fileName()};
+    for (;;) {
+        QStringList falliti;
+        try {
+            falliti = nomeDatabase.isEmpty()
+                          ? allegati.Allinea()
+                          : PrendiStato(archivio.Codice, cartella + nomeDatabase, istantanea.percorso, allegati);
+        } catch (const db::Error& errore) {
+            if (const int risposta = Chiedi(DomandaCopia(QStringLiteral("Archivio"), archivio.Codice, CausaStato(errore))))
+                return risposta;
+            continue;
+        }
+        if (!falliti.isEmpty()) {
+            const int risposta = Chiedi(DomandaCopia(QStringLiteral("Allegati"), archivio.Codice));
+            if (risposta == 0)
+                continue;
+            if (risposta == kInterrompi)
+                return risposta;
+            for (const QString& nome : std::as_const(falliti))
+                omessi << QStringLiteral("allegato ") + nome + QStringLiteral(" dell'archivio ") + archivio.Codice;
+        }
+        break;
+    }
+    PuntoDiProva(QStringLiteral("copia ") + archivio.Codice);
+    return nomeDatabase.isEmpty()
+               ? kCopiato
+               : CompattaOCopiaFile(QStringLiteral("Archivio"), archivio.Codice, istantanea.percorso, prefisso + nomeDatabase);
+}
+
 // Stages one archive. Returns false when its database was left out (Ignora or no database at all);
-// adds what was left out to `omessi`. Throws Interruzione on Interrompi.
+// adds what was left out to `omessi`. Throws Interruzione on Interrompi. The archive database and
+// the attachments are staged as one state of the archive, whatever other workstations store or
+// delete meanwhile.
 bool StagingArchivio(const ArchivioDaCopiare& archivio, const QString& prefisso, QStringList& omessi)
 {
+    // Interrompi stops the backup; Ignora leaves the archive out.
+    const auto lasciato = [&](int risposta) {
+        if (risposta == kInterrompi)
+            throw Interruzione{};
+        if (risposta == kIgnora)
+            omessi << QStringLiteral("archivio ") + archivio.Codice;
+        return risposta == kIgnora;
+    };
     const QString cartella = CartellaArchivi() + archivio.Codice + u'/';
     // A restore that swapped the archive while it is staged would mix two states of it.
     BloccoUso senzaRipristino;
-    const int libero = FinoARiuscita([&] { return sostituzioneArchivio::PrendiPerCopia(senzaRipristino, archivio.Codice); },
-                                     [&](const QString& causa) {
-                                         return DomandaCopia(QStringLiteral("Archivio"), archivio.Codice, causa);
-                                     });
-    if (libero == kInterrompi)
-        throw Interruzione{};
-    if (libero == kIgnora) {
-        omessi << QStringLiteral("archivio ") + archivio.Codice;
+    if (lasciato(FinoARiuscita([&] { return sostituzioneArchivio::PrendiPerCopia(senzaRipristino, archivio.Codice); },
+                               [&](const QString& causa) {
+                                   return DomandaCopia(QStringLiteral("Archivio"), archivio.Codice, causa);
+                               })))
         return false;
-    }
     ScriviDescrizione(prefisso + kDescrizione, archivio.Descrizione);
 
     bool staged = false;
+    QString databaseArchivio;
     const QStringList database = QDir(cartella).entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name);
     for (const QString& nome : database) {
-        const int esito = CompattaOCopiaFile(QStringLiteral("Archivio"), archivio.Codice, cartella + nome, prefisso + nome);
-        if (esito == kInterrompi)
-            throw Interruzione{};
-        if (esito == kIgnora) {
-            omessi << QStringLiteral("archivio ") + archivio.Codice;
+        if (nome.compare(kDatabaseArchivio, Qt::CaseInsensitive) == 0 && databaseArchivio.isEmpty())
+            databaseArchivio = nome;
+        else if (lasciato(CompattaOCopiaFile(QStringLiteral("Archivio"), archivio.Codice, cartella + nome, prefisso + nome)))
             return false;
-        }
-        staged = true;
+        else
+            staged = true;
     }
-    if (!staged)
-        return false;
-    PuntoDiProva(QStringLiteral("copia ") + archivio.Codice);
-
-    const QString allegati = Sottocartella(cartella, QStringLiteral("Allegati"));
-    const QStringList documenti = allegati.isEmpty() ? QStringList() : QDir(allegati).entryList(QDir::Files, QDir::Name);
-    for (const QString& nome : documenti) {
-        const int esito = CompattaOCopiaFile(QStringLiteral("Allegati"), archivio.Codice, allegati + nome,
-                                             prefisso + kAllegati + nome);
-        if (esito == kInterrompi)
-            throw Interruzione{};
-        if (esito == kIgnora)
-            omessi << QStringLiteral("allegato ") + nome + QStringLiteral(" dell'archivio ") + archivio.Codice;
-    }
-    return true;
+    return (staged || !databaseArchivio.isEmpty())
+           && !lasciato(StagingStato(archivio, cartella, databaseArchivio, prefisso, omessi));
 }
 
 // The keys of the staged databases of `cartella`, in name order, each once; keys that cannot be a

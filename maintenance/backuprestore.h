@@ -36,7 +36,10 @@ inline constexpr int kCopiato = 1, kInterrompi = 3, kIgnora = 5;
 // "Copia di sicurezza interrotta!" on Interrompi, on any error and for a code that is not a key. A
 // previous package is replaced only by a whole new one. An archive is staged only while no restore
 // owns it (see core/sostituzionearchivio.h); while one does, the same question is asked with that
-// cause.
+// cause. Each archive is staged as one state of it: its database and the files of its attachments
+// folder as they stood at one moment under the archive's write lock, which the backup holds only
+// to copy the database file and the attachments that changed since it copied them all; while
+// another workstation keeps that lock beyond the wait of a save, the question names that cause.
 // `proprietario` (may be nullptr) owns the engine's dialogs. The caller closes the archive in line
 // first when it is among the archives.
 bool EseguiCopiaSicurezza(const QString& cTitolo, const QString& cDestinazione, const QString& cCommento,
@@ -65,9 +68,12 @@ void EseguiRipristino();
 bool InstallaArchivioRipristinato(const QString& cCodice, const QString& cDescrizione,
     sostituzioneArchivio::Possesso& possesso);
 
-// For tests only: `punto` is called with "copia <code>" once a backup has staged the database of an
-// archive and not yet its attachments, and with "ripristino <code>" once a restore owns an archive,
-// before its rebuild. Nothing is called unless set; an empty function takes it away.
+// For tests only: `punto` is called, for a backup of archive <code>, with "documenti <code>" once
+// its attachments are copied ahead and before it takes the archive's state, with "stato <code>"
+// while it takes that state under the archive's write lock (the database copied, the attachments
+// not yet aligned), and with "copia <code>" once the state is taken and before its database is
+// compacted into the staging; for a restore, with "ripristino <code>" once it owns an archive, before
+// its rebuild. Nothing is called unless set; an empty function takes it away.
 void ImpostaPuntoDiProva(std::function<void(const QString& punto)> punto);
 
 } // namespace mBackupRestore

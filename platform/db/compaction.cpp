@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <vector>
+
 namespace db {
 
 void compactCopy(const QString& source, const QString& target, const QString& key,
@@ -29,6 +32,38 @@ void compactCopy(const QString& source, const QString& target, const QString& ke
         throw;
     }
     state.run("DETACH DATABASE compact", operation);
+}
+
+void copyFileAsIs(Connection& connection, const QString& target)
+{
+    const std::string operation = "copia di '" + connection.path().toStdString() + "' in '" + target.toStdString() + "'";
+    if (!connection.isOpen())
+        detail::fail(errc::General, operation, "la connessione è chiusa");
+    sqlite3* handle = connection.state()->live(operation);
+    sqlite3_file* file = nullptr;
+    detail::check(sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file), handle, operation);
+    sqlite3_int64 size = 0;
+    if (!file || !file->pMethods)
+        detail::fail(errc::General, operation, "file del database non aperto");
+    detail::check(file->pMethods->xFileSize(file, &size), handle, operation);
+    QFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        detail::fail(errc::General, operation, copy.errorString().toStdString());
+    try {
+        constexpr sqlite3_int64 blockBytes = 1 << 20;
+        std::vector<char> block(static_cast<std::size_t>(blockBytes));
+        for (sqlite3_int64 offset = 0; offset < size; offset += blockBytes) {
+            const int bytes = static_cast<int>(std::min(blockBytes, size - offset));
+            detail::check(file->pMethods->xRead(file, block.data(), bytes, offset), handle, operation);
+            if (copy.write(block.data(), bytes) != bytes)
+                detail::fail(errc::General, operation, copy.errorString().toStdString());
+        }
+        if (!copy.flush())
+            detail::fail(errc::General, operation, copy.errorString().toStdString());
+    } catch (...) {
+        copy.remove();
+        throw;
+    }
 }
 
 void compactInPlace(const QString& path, const QString& key)

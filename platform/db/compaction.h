@@ -13,6 +13,12 @@ class Connection;
 void compactCopy(const QString& source, const QString& target, const QString& key,
                  const std::optional<QString>& targetKey = std::nullopt);
 
+// Copies the database file of `connection` byte for byte to `target` (replaced), read through the
+// connection's own handle, so that the locks it holds stay held (closing any other descriptor of the
+// file would release them). The copy is one state of the database while the connection holds the
+// write lock (inside a transaction): no commit can change the file then. Throws db::Error.
+void copyFileAsIs(Connection& connection, const QString& target);
+
 // Compacts `path` in place (VACUUM). Throws db::Error, for instance errc::Locked while another
 // connection reads or writes it.
 void compactInPlace(const QString& path, const QString& key);

@@ -201,15 +201,27 @@ TEST_F(BackupRestoreTest, ABackupWithNothingToCopyWritesNoPackageSaysSoAndKeepsT
     }
 }
 
+// The backup takes the archive's state under its write lock: it waits for another connection's
+// write under way as a save does, asks with that cause when the write goes on beyond the wait, and
+// after Riprova copies the rows as committed by then.
 TEST_F(BackupRestoreTest, ADatabaseWithAnotherConnectionsWriteUnderWayIsCopiedWithItsCommittedRows)
 {
     DueArchivi();
     auto altra = db::Connection::open(archivi() + QStringLiteral("A/Protocollo.mdb"), qoGestioneTabelle::PasswordDatabase());
     altra.beginTrans();
     altra.execute(QStringLiteral("INSERT INTO Configurazione (Sigla, Descrizione) VALUES ('X', 'in corso')"));
+    QStringList domande;
+    qoSistema::RisposteMessaggio risposte([&](const qoSistema::RisposteMessaggio::Mostrato& messaggio) {
+        domande << messaggio.testo;
+        altra.commitTrans();
+        return qoSistema::kRiprova;
+    });
 
     ASSERT_TRUE(Copia({{QStringLiteral("A"), kDescrizioneA}}));
-    altra.rollbackTrans();
+    ASSERT_EQ(domande.size(), 1);
+    EXPECT_TRUE(domande.at(0).startsWith(QStringLiteral("Errore durante il backup dell'archivio A (salvataggio in corso "
+                                                        "su un'altra postazione): ")))
+        << domande.at(0).toStdString();
 
     QOZip zip;
     zip.Archivio = Pacchetto();
@@ -217,11 +229,11 @@ TEST_F(BackupRestoreTest, ADatabaseWithAnotherConnectionsWriteUnderWayIsCopiedWi
     ASSERT_TRUE(zip.Apri() && zip.Estrai());
     auto copia = db::Connection::open(zip.CartellaDestinazione + QStringLiteral("/{ARCHIVIO}{A}Protocollo.mdb"),
                                       qoGestioneTabelle::PasswordDatabase());
-    auto righe = db::Recordset::open(copia, QStringLiteral("SELECT Sigla FROM Configurazione"));
-    ASSERT_FALSE(righe.isEOF());
-    EXPECT_EQ(righe.value(0).toString(), QStringLiteral("A"));
-    righe.moveNext();
-    EXPECT_TRUE(righe.isEOF());
+    auto righe = db::Recordset::open(copia, QStringLiteral("SELECT Sigla FROM Configurazione ORDER BY Sigla"));
+    QStringList sigle;
+    for (; !righe.isEOF(); righe.moveNext())
+        sigle << righe.value(0).toString();
+    EXPECT_EQ(sigle, (QStringList{QStringLiteral("A"), QStringLiteral("X")}));
 }
 
 TEST_F(BackupRestoreTest, ACodeThatIsNotAnArchiveKeyStopsTheBackup)

@@ -10,13 +10,19 @@
 //                                                   that found it held, is closed; then lets it go
 //                                                   and prints "ceduta";
 //     ripristina <data folder> <package> [<point>]  restores the package;
-//     copia <data folder> <destination> <code> [<point>]  backs up archive <code>.
+//     copia <data folder> <destination> <code> [<point>]  backs up archive <code>;
+//     documenti <archive folder>                    stores and deletes documents of the archive,
+//                                                   one for each line "archivia <id> <file>" or
+//                                                   "elimina <id>" until "fine", through the save
+//                                                   module as the register card does.
 //
 // It prints "pronta" once it holds the lock or its work begins; "punto <point>" when the work
 // reaches the test point named (then it waits for a line on its input); "domanda <text>" for each
 // question, which it answers with the line it reads next (riprova, ignora or interrompi);
-// "messaggio <text>" for any other message; "fine <result>" at its end. Its temporary folder is
-// TMPDIR, which must be its own.
+// "messaggio <text>" for any other message; "fine <result>" at its end. A store or deletion is tried
+// first without waiting for the archive's write lock: while another holds it, it prints "occupata"
+// and tries again, waiting as a save does; then it prints "fatto <cause of failure>". Its temporary
+// folder is TMPDIR, which must be its own.
 #include "tests/maintenance/scelta_pacchetto.h"
 
 #include "core/database.h"
@@ -25,8 +31,11 @@
 #include "maintenance/archivioinlinea.h"
 #include "maintenance/backuprestore.h"
 #include "platform/backup/qobackup.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/files/bloccouso.h"
 #include "platform/settings/registry.h"
+#include "register/salvataggio.h"
 
 #include <QApplication>
 #include <QFile>
@@ -89,6 +98,40 @@ void PuntoDiProva(const QString& atteso)
     });
 }
 
+// Stores and deletes documents of the archive in `cartella` (ending in "/") as its input asks.
+void Documenti(const QString& cartella)
+{
+    auto archivio = db::Connection::open(cartella + QStringLiteral("Protocollo.mdb"), qoGestioneTabelle::PasswordDatabase());
+    const QString allegati = cartella + QStringLiteral("Allegati/");
+    Scrivi(QStringLiteral("pronta"));
+    for (std::string riga = Leggi(); std::cin && riga != "fine"; riga = Leggi()) {
+        const QStringList parti = QString::fromStdString(riga).split(u' ');
+        const std::int32_t id = parti.value(1).toInt();
+        const auto esegui = [&] {
+            if (parti.at(0) == u"archivia")
+                return salvataggioProtocollo::ArchiviaDocumento(archivio, id, parti.value(2), QStringLiteral(".txt"),
+                                                                allegati);
+            const QString estensione =
+                db::Recordset::open(archivio, QStringLiteral("SELECT Estensione FROM Protocollo WHERE ID=?"), {id})
+                    .value(0)
+                    .toString();
+            const QString documento = allegati + salvataggioProtocollo::LeggiFileVoce(archivio, id).radice;
+            return salvataggioProtocollo::EliminaDocumento(archivio, id,
+                                                           {estensione, salvataggioProtocollo::IdentitaFile(documento)},
+                                                           allegati)
+                .causa;
+        };
+        archivio.setBusyTimeout(0);
+        QString causa = esegui();
+        archivio.setBusyTimeout(db::Connection::defaultBusyTimeoutMs);
+        if (causa.startsWith(QStringLiteral("l'archivio è in uso"))) {
+            Scrivi(QStringLiteral("occupata"));
+            causa = esegui();
+        }
+        Scrivi(QStringLiteral("fatto ") + causa);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -119,6 +162,10 @@ int main(int argc, char** argv)
             return 1;
         blocco.Rilascia();
         Scrivi(QStringLiteral("ceduta"));
+        return 0;
+    }
+    if (modo == u"documenti" && argomenti.size() == 2) {
+        Documenti(argomenti.at(1));
         return 0;
     }
     const bool ripristina = modo == u"ripristina" && (argomenti.size() == 3 || argomenti.size() == 4);

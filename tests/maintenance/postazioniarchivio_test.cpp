@@ -144,21 +144,66 @@ protected:
         return StatoDi(cartella + QStringLiteral("/Protocollo.mdb"), cartella + QStringLiteral("/Allegati"));
     }
 
-    // What a package holds of archive A, as StatoDi.
-    QString StatoPacchetto(const QString& pacchetto)
+    // The files of a package, extracted into a folder of their own; empty when it cannot be read.
+    QString Estratti(const QString& pacchetto)
     {
         const QString estratti = m_radice.filePath(QStringLiteral("estratti"));
         QDir(estratti).removeRecursively();
         QOZip zip;
         zip.Archivio = pacchetto;
         zip.CartellaDestinazione = estratti;
-        if (!zip.Apri() || !zip.Estrai())
+        return zip.Apri() && zip.Estrai() ? estratti + u'/' : QString();
+    }
+
+    // What a package holds of archive A, as StatoDi.
+    QString StatoPacchetto(const QString& pacchetto)
+    {
+        const QString estratti = Estratti(pacchetto);
+        if (estratti.isEmpty())
             return QStringLiteral("<illeggibile>");
-        QDir().mkpath(estratti + QStringLiteral("/Allegati"));
+        QDir().mkpath(estratti + QStringLiteral("Allegati"));
         for (const QString& nome : QDir(estratti).entryList({QStringLiteral("{ARCHIVIO}{A}{ALLEGATI}*")}, QDir::Files))
-            QFile::rename(estratti + u'/' + nome,
-                          estratti + QStringLiteral("/Allegati/") + nome.mid(QStringLiteral("{ARCHIVIO}{A}{ALLEGATI}").size()));
-        return StatoDi(estratti + QStringLiteral("/{ARCHIVIO}{A}Protocollo.mdb"), estratti + QStringLiteral("/Allegati"));
+            QFile::rename(estratti + nome,
+                          estratti + QStringLiteral("Allegati/") + nome.mid(QStringLiteral("{ARCHIVIO}{A}{ALLEGATI}").size()));
+        return StatoDi(estratti + QStringLiteral("{ARCHIVIO}{A}Protocollo.mdb"), estratti + QStringLiteral("Allegati"));
+    }
+
+    // Archive A anew with entries 1 to 6, numbered as their ids; 1 to 5 record a document each.
+    void VociConDocumenti()
+    {
+        QDir(Archivio()).removeRecursively();
+        CreaArchivio(QStringLiteral("A"), QStringLiteral("Alfa"), {}, {}, false);
+        auto archivio = db::Connection::open(Archivio() + QStringLiteral("/Protocollo.mdb"),
+                                             qoGestioneTabelle::PasswordDatabase());
+        for (int numero = 1; numero <= 6; ++numero) {
+            const QString estensione = numero <= 5 ? QStringLiteral(".txt") : QString();
+            archivio.execute(QStringLiteral("INSERT INTO Protocollo (IDConfigurazione, IDIndirizzo, IDClassificazione, "
+                                            "Numero, Duplicato, Entrata, Riservato, Estensione) "
+                                            "VALUES (0, 0, 0, ?, '', False, False, ?)"),
+                             {numero, estensione});
+            if (!estensione.isEmpty())
+                Scrivi(Archivio() + QStringLiteral("/Allegati/%1").arg(numero), "documento");
+        }
+    }
+
+    // What a package holds of A's documents: "<the numbers of the entries that record one> / <the
+    // names of the documents>" (a document is named by its entry's number).
+    QString DocumentiPacchetto(const QString& pacchetto)
+    {
+        const QString estratti = Estratti(pacchetto);
+        if (estratti.isEmpty())
+            return QStringLiteral("<illeggibile>");
+        auto copia = db::Connection::open(estratti + QStringLiteral("{ARCHIVIO}{A}Protocollo.mdb"),
+                                          qoGestioneTabelle::PasswordDatabase());
+        QStringList registrati;
+        for (auto righe = db::Recordset::open(copia, QStringLiteral("SELECT Numero FROM Protocollo WHERE Estensione <> '' "
+                                                                    "ORDER BY Numero"));
+             !righe.isEOF(); righe.moveNext())
+            registrati << righe.value(0).toString();
+        QStringList tenuti;
+        for (const QString& nome : QDir(estratti).entryList({QStringLiteral("{ARCHIVIO}{A}{ALLEGATI}*")}, QDir::Files, QDir::Name))
+            tenuti << nome.mid(QStringLiteral("{ARCHIVIO}{A}{ALLEGATI}").size());
+        return registrati.join(u',') + QStringLiteral(" / ") + tenuti.join(u',');
     }
 
     // Whether the restore of `postazione` asks about A because another restore or a backup has it.
@@ -315,6 +360,62 @@ TEST_F(PostazioniArchivio, ASwapWaitsForAnotherArchivesSwapAndOtherwiseAsksWithI
     EXPECT_EQ(domande.at(1), QStringLiteral("Ripristino copie interrotto!"));
     EXPECT_EQ(StatoCartella(Archivio()), QStringLiteral("dopo|dopo|1"));
     EXPECT_EQ(StatoCartella(Archivio() + QStringLiteral(".BAK")), QStringLiteral("prima|prima|2"));
+}
+
+// Entries 1 to 5 of A record a document each, entry 6 none. While this workstation backs A up,
+// another deletes the document of entry 3 and stores one for entry 6: whether that happens after
+// the backup copied the documents ahead, while it takes A's state (the other waits for the write
+// lock, as for a save) or after that, the package holds one state of A, whose entries record
+// exactly the documents it holds.
+TEST_F(PostazioniArchivio, ABackupHoldsOneStateOfTheArchiveWhileAnotherWorkstationStoresAndDeletesDocuments)
+{
+    const struct
+    {
+        const char* punto;
+        bool attende;
+        const char* pacchetto;
+    } casi[] = {
+        {"documenti A", false, "1,2,4,5,6 / 1,2,4,5,6"},
+        {"stato A", true, "1,2,3,4,5 / 1,2,3,4,5"},
+        {"copia A", false, "1,2,3,4,5 / 1,2,3,4,5"},
+    };
+    const QString nuovo = m_radice.filePath(QStringLiteral("nuovo.txt"));
+    Scrivi(nuovo, "nuovo documento");
+    QDir().mkpath(Copie(QStringLiteral("nuova")));
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.punto);
+        VociConDocumenti();
+        Postazione altra({QStringLiteral("documenti"), Archivio() + u'/'});
+        ASSERT_EQ(altra.Attendi({QStringLiteral("pronta")}), QStringLiteral("pronta")) << altra.Righe().toStdString();
+        bool raggiunto = false;
+        bool attesa = false; // the other workstation waits for the write lock
+        mBackupRestore::ImpostaPuntoDiProva([&](const QString& punto) {
+            if (punto != QLatin1String(caso.punto))
+                return;
+            raggiunto = true;
+            altra.Rispondi("elimina 3");
+            if (caso.attende) {
+                attesa = altra.Attendi({QStringLiteral("occupata"), QStringLiteral("fatto")}) == u"occupata";
+                EXPECT_TRUE(attesa) << altra.Righe().toStdString();
+                return;
+            }
+            EXPECT_EQ(altra.Attendi({QStringLiteral("fatto")}), QStringLiteral("fatto"));
+            altra.Rispondi("archivia 6 " + nuovo.toUtf8());
+            EXPECT_EQ(altra.Attendi({QStringLiteral("fatto")}), QStringLiteral("fatto"));
+        });
+        const bool copiata = mBackupRestore::EseguiCopiaSicurezza(QStringLiteral("Backup Archivio Protocollo"),
+                                                                  Copie(QStringLiteral("nuova")), {},
+                                                                  {{QStringLiteral("A"), QStringLiteral("Alfa")}}, nullptr);
+        mBackupRestore::ImpostaPuntoDiProva({});
+        EXPECT_TRUE(copiata);
+        EXPECT_TRUE(raggiunto);
+        if (attesa) { // once the backup has let the lock go
+            EXPECT_EQ(altra.Attendi({QStringLiteral("fatto")}), QStringLiteral("fatto")) << altra.Righe().toStdString();
+        }
+        altra.Rispondi("fine");
+        EXPECT_TRUE(altra.Finita());
+        EXPECT_EQ(DocumentiPacchetto(Copie(QStringLiteral("nuova/Pelvora.QOB"))), QLatin1String(caso.pacchetto));
+    }
 }
 
 // While another process swaps A (it holds the swap lock, the rebuilt folder waits to take A's
