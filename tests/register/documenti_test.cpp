@@ -5,6 +5,7 @@
 #include "core/diritti.h"
 #include "platform/desktop/opener.h"
 #include "register/salvataggio.h"
+#include "tests/support/attesa_processo.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -205,10 +206,11 @@ TEST_F(ProtocolloDocumenti, AFileThatAKilledDeletionSetAsideIsNotMissingAndStays
             QProcess eliminazioni;
             eliminazioni.start(QStringLiteral(ELIMINAZIONI_PROVA),
                                {db().path(), qoGestioneTabelle::PasswordDatabase(), Allegati()});
-            ASSERT_TRUE(eliminazioni.waitForReadyRead());
-            ASSERT_TRUE(Attendi([&] { return !QFile::exists(Allegati() + caso.file); }));
+            // Its commit cannot go through while the read holds: the deletion waits there until killed.
+            ASSERT_TRUE(AttendiMentreLavora(eliminazioni, [&] { return !QFile::exists(Allegati() + caso.file); }))
+                << eliminazioni.readAllStandardOutput().toStdString();
             eliminazioni.kill();
-            ASSERT_TRUE(eliminazioni.waitForFinished());
+            ASSERT_TRUE(eliminazioni.waitForFinished(-1));
             lettore.execute(QStringLiteral("ROLLBACK"));
         }
         ASSERT_EQ(Valore(QString::fromUtf8(caso.estensione)), lAllegato ? ".txt" : ".pdf");
