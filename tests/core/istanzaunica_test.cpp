@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <csignal>
 #include <cstring>
 
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -42,15 +44,16 @@ private:
     socklen_t m_lunghezza = 0;
 };
 
-// Runs `azione` in a child process as the user nobody, for at most 20 seconds; the child makes only
-// system calls. Returns the child's id.
+// Runs `azione` in a child process as the user nobody, which ends with the test at the latest; the
+// child makes only system calls. Returns the child's id.
 template <typename Azione>
 pid_t DaAltroUtente(const Azione& azione)
 {
     const pid_t figlio = ::fork();
     if (figlio == 0) {
-        ::alarm(20);
-        ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && azione() ? 0 : 1);
+        const bool altroUtente = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL); // after the change of user, which clears it
+        ::_exit(altroUtente && azione() ? 0 : 1);
     }
     return figlio;
 }
