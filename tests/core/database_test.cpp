@@ -392,9 +392,9 @@ TEST_P(ProprietarioBloccoTest, LockOfADeadProcessOfThisHostGoesAtOnce)
     const CasoProprietario caso = GetParam();
     QProcess finito;
     finito.start(QStringLiteral("true"));
-    ASSERT_TRUE(finito.waitForStarted());
+    ASSERT_TRUE(finito.waitForStarted(-1));
     const qint64 morto = finito.processId();
-    ASSERT_TRUE(finito.waitForFinished());
+    ASSERT_TRUE(finito.waitForFinished(-1));
     const qint64 processo = caso.processoVivo ? QCoreApplication::applicationPid() : morto;
     ASSERT_GT(processo, 0);
     const QByteArray host = caso.altroHost ? QByteArray("altro-host") : QSysInfo::machineHostName().toUtf8();

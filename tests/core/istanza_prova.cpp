@@ -1,14 +1,17 @@
 // A stand-in for the program's start: the single-instance guard, then a main window with the
 // program's caption. It prints "pronto" once its window is up and "massimizzata" when another copy
-// has brought it forward.
+// has brought it forward, and lives until its standard input closes: as long as the test that
+// started it, whatever the test's pace.
 #include "core/istanzaunica.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QTimer>
+#include <QSocketNotifier>
 #include <QWidget>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +41,11 @@ int main(int argc, char** argv)
     finestra.show();
     std::puts("pronto");
     std::fflush(stdout);
-    QTimer::singleShot(20000, &app, &QCoreApplication::quit);
+    QSocketNotifier entrata(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&entrata, &QSocketNotifier::activated, &app, [&] {
+        char carattere = 0;
+        if (::read(STDIN_FILENO, &carattere, 1) <= 0)
+            app.quit();
+    });
     return app.exec();
 }

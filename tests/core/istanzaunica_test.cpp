@@ -1,6 +1,7 @@
 // The single-instance guard between real copies of a small program, their temporary folder deeper
 // than a socket's path may be long.
 #include "core/istanzaunica.h"
+#include "tests/support/attesa_processo.h"
 
 #include <QDir>
 #include <QLocalServer>
@@ -10,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <csignal>
 #include <cstring>
 
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -20,17 +23,6 @@
 namespace {
 
 constexpr const char* kSenzaAscolto = "nessun ascolto sul canale locale";
-
-bool attendiRiga(QProcess& processo, const QByteArray& riga)
-{
-    for (int tentativo = 0; tentativo < 100; ++tentativo) {
-        if (processo.canReadLine() && processo.readLine().trimmed() == riga)
-            return true;
-        if (!processo.canReadLine())
-            processo.waitForReadyRead(100);
-    }
-    return false;
-}
 
 // The address of a socket named `nome` in the abstract namespace.
 class Indirizzo
@@ -52,15 +44,16 @@ private:
     socklen_t m_lunghezza = 0;
 };
 
-// Runs `azione` in a child process as the user nobody, for at most 20 seconds; the child makes only
-// system calls. Returns the child's id.
+// Runs `azione` in a child process as the user nobody, which ends with the test at the latest; the
+// child makes only system calls. Returns the child's id.
 template <typename Azione>
 pid_t DaAltroUtente(const Azione& azione)
 {
     const pid_t figlio = ::fork();
     if (figlio == 0) {
-        ::alarm(20);
-        ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && azione() ? 0 : 1);
+        const bool altroUtente = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL); // after the change of user, which clears it
+        ::_exit(altroUtente && azione() ? 0 : 1);
     }
     return figlio;
 }
@@ -88,7 +81,7 @@ protected:
         for (QProcess* copia : m_copie) {
             if (copia->state() != QProcess::NotRunning) {
                 copia->kill();
-                copia->waitForFinished(5000);
+                copia->waitForFinished(-1);
             }
             delete copia;
         }
@@ -102,7 +95,7 @@ protected:
         ambiente.insert(QStringLiteral("TMPDIR"), m_temporanea);
         copia->setProcessEnvironment(ambiente);
         copia->start(QStringLiteral(ISTANZA_PROVA), {});
-        EXPECT_TRUE(copia->waitForStarted());
+        EXPECT_TRUE(copia->waitForStarted(-1));
         return *copia;
     }
 
@@ -120,13 +113,13 @@ protected:
 TEST_F(IstanzaUnica, ASecondStartBringsTheFirstForwardAndEnds)
 {
     QProcess& prima = Avvia();
-    ASSERT_TRUE(attendiRiga(prima, "pronto"));
+    ASSERT_TRUE(AttendiRiga(prima, "pronto"));
 
     QProcess& seconda = Avvia();
-    ASSERT_TRUE(seconda.waitForFinished(10000));
+    ASSERT_TRUE(seconda.waitForFinished(-1));
     EXPECT_EQ(seconda.exitCode(), 3);
     EXPECT_TRUE(seconda.readAllStandardOutput().isEmpty());
-    EXPECT_TRUE(attendiRiga(prima, "massimizzata"));
+    EXPECT_TRUE(AttendiRiga(prima, "massimizzata"));
     EXPECT_FALSE(prima.readAllStandardError().contains(kSenzaAscolto));
 }
 
@@ -137,7 +130,7 @@ TEST_F(IstanzaUnica, AFirstCopyThatCannotListenSaysSoAndRunsOn)
     ASSERT_TRUE(occupante.listen(Canale()));
 
     QProcess& prima = Avvia();
-    ASSERT_TRUE(attendiRiga(prima, "pronto"));
+    ASSERT_TRUE(AttendiRiga(prima, "pronto"));
     EXPECT_TRUE(prima.readAllStandardError().contains(kSenzaAscolto));
     EXPECT_EQ(prima.state(), QProcess::Running);
 }
@@ -147,7 +140,7 @@ TEST_F(IstanzaUnica, ACopyOfAnotherUserCannotBringTheFirstForward)
     if (::getuid() != 0)
         GTEST_SKIP() << "only root can act as another user";
     QProcess& prima = Avvia();
-    ASSERT_TRUE(attendiRiga(prima, "pronto"));
+    ASSERT_TRUE(AttendiRiga(prima, "pronto"));
 
     // Another user asks for the window as a copy does, and reads until the first copy hangs up (the
     // request may already find the line closed).
@@ -167,8 +160,8 @@ TEST_F(IstanzaUnica, ACopyOfAnotherUserCannotBringTheFirstForward)
 
     // The same request from the same user is answered.
     QProcess& seconda = Avvia();
-    ASSERT_TRUE(seconda.waitForFinished(10000));
-    EXPECT_TRUE(attendiRiga(prima, "massimizzata"));
+    ASSERT_TRUE(seconda.waitForFinished(-1));
+    EXPECT_TRUE(AttendiRiga(prima, "massimizzata"));
 }
 
 TEST_F(IstanzaUnica, AnotherUserHoldingTheSocketHearsNothingFromALaterCopy)
@@ -193,10 +186,10 @@ TEST_F(IstanzaUnica, AnotherUserHoldingTheSocketHearsNothingFromALaterCopy)
     ::close(pronto[0]);
 
     QProcess& prima = Avvia();
-    ASSERT_TRUE(attendiRiga(prima, "pronto"));
+    ASSERT_TRUE(AttendiRiga(prima, "pronto"));
     EXPECT_TRUE(prima.readAllStandardError().contains(kSenzaAscolto));
     QProcess& seconda = Avvia();
-    ASSERT_TRUE(seconda.waitForFinished(10000));
+    ASSERT_TRUE(seconda.waitForFinished(-1));
     EXPECT_EQ(seconda.exitCode(), 3);
     EXPECT_TRUE(Riuscito(altro));
 }

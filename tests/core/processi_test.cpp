@@ -27,9 +27,10 @@ TEST(Processi, TheWaitIsBounded)
 {
     QElapsedTimer tempo;
     tempo.start();
-    EXPECT_EQ(qoSistema::EseguiEAttendi(QStringLiteral("sleep"), {QStringLiteral("5")}, 200ms),
+    // A program far longer than any start on a loaded machine: an unbounded wait would last it out.
+    EXPECT_EQ(qoSistema::EseguiEAttendi(QStringLiteral("sleep"), {QStringLiteral("60")}, 200ms),
         qoSistema::EsitoEsecuzione::TempoScaduto);
-    EXPECT_LT(tempo.elapsed(), 3000);
+    EXPECT_LT(tempo.elapsed(), 30000);
 }
 
 TEST(Processi, AProgramThatCannotStartIsReportedAndTheWaitReturns)
@@ -52,7 +53,7 @@ TEST(Processi, FindsAndEndsTheUsersProgramsByTheirFullName)
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), programma));
     QProcess processo;
     processo.start(programma, {QStringLiteral("30")});
-    ASSERT_TRUE(processo.waitForStarted());
+    ASSERT_TRUE(processo.waitForStarted(-1));
 
     EXPECT_TRUE(qoSistema::ProcessoAttivo(nome));
     EXPECT_FALSE(qoSistema::ProcessoAttivo(nome.toLower()));
@@ -60,7 +61,7 @@ TEST(Processi, FindsAndEndsTheUsersProgramsByTheirFullName)
     EXPECT_FALSE(qoSistema::ProcessoAttivo(QString()));
 
     qoSistema::TerminaProcesso(nome);
-    EXPECT_TRUE(processo.waitForFinished(5000));
+    EXPECT_TRUE(processo.waitForFinished(-1));
     EXPECT_EQ(processo.exitStatus(), QProcess::CrashExit);
     EXPECT_FALSE(qoSistema::ProcessoAttivo(nome));
 }

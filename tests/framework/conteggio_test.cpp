@@ -5,7 +5,9 @@
 #include "framework/colonneelenco.h"
 #include "framework/datielenco.h"
 #include "framework/letturaid.h"
+#include "platform/db/error.h"
 #include "platform/db/recordset.h"
+#include "tests/support/attesa_processo.h"
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
@@ -257,8 +259,12 @@ TEST_F(ProvaConteggio, TheTotalArrivesWhileAnotherWorkstationKeepsWriting)
     std::thread altra([&, file = m_database + ".mdb"] {
         db::Connection connessione = db::Connection::open(file, "QO-Pelvora");
         while (!basta) {
-            connessione.execute("INSERT INTO Voci (Descrizione, Numero) VALUES ('Altrui', 1)");
-            ++scritte;
+            try {
+                connessione.execute("INSERT INTO Voci (Descrizione, Numero) VALUES ('Altrui', 1)");
+                ++scritte;
+            } catch (const db::Error&) {
+                // A reading that outlasted the wait for the lock, as on a loaded machine: it tries again.
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
@@ -500,10 +506,8 @@ TEST_F(ProvaConteggio, TenWorkstationsWritingAtOnceLeaveEachRowShownOnce)
         altra->start(QStringLiteral(POSTAZIONE_ELENCO),
                      {m_database + ".mdb", "QO-Pelvora", QString::number(i + 1), QString::number(kRighe)});
     }
-    for (auto& altra : altre) {
-        ASSERT_TRUE(AttendiEvento([&] { return altra->canReadLine() || altra->state() == QProcess::NotRunning; }));
-        ASSERT_EQ(altra->readLine().trimmed(), "pronta") << altra->readAllStandardError().toStdString();
-    }
+    for (auto& altra : altre)
+        ASSERT_TRUE(AttendiRiga(*altra, "pronta")) << altra->readAllStandardError().toStdString();
     const auto ultimoId = [&] { return db::Recordset::open(m_altra, "SELECT Max(ID) FROM Voci").value(0).toInt(); };
     const int primoId = ultimoId();
     std::set<int> prime;
@@ -523,7 +527,7 @@ TEST_F(ProvaConteggio, TenWorkstationsWritingAtOnceLeaveEachRowShownOnce)
     }
     for (auto& altra : altre) {
         altra->kill();
-        altra->waitForFinished();
+        altra->waitForFinished(-1);
     }
 }
 

@@ -492,7 +492,7 @@ TEST_F(Flusso, OkOnThePrintCardPrintsThroughThePrintEngine)
     EXPECT_TRUE(barra.ButtonOK()->isEnabled());
     QProcess testo;
     testo.start("pdftotext", {pdf, "-"});
-    ASSERT_TRUE(testo.waitForFinished());
+    ASSERT_TRUE(testo.waitForFinished(-1));
     EXPECT_TRUE(testo.readAllStandardOutput().contains("Elenco di prova"));
 }
 

@@ -151,7 +151,7 @@ protected:
         QProcess processo;
         processo.start(QStringLiteral("pdftotext"),
             {riquadri ? QStringLiteral("-bbox") : QStringLiteral("-layout"), file, QStringLiteral("-")});
-        EXPECT_TRUE(processo.waitForFinished());
+        EXPECT_TRUE(processo.waitForFinished(-1));
         return QString::fromUtf8(processo.readAllStandardOutput());
     }
 

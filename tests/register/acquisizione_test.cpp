@@ -137,7 +137,7 @@ TEST_F(ProtocolloAcquisizione, AScanBecomesAnA4PdfWithOnePictureAndAFailingScanK
     EXPECT_EQ(ProvaProtocollo::Documento(f), std::make_tuple(pdf, QStringLiteral(".pdf"), true));
     QProcess qpdf;
     qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
-    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    ASSERT_TRUE(qpdf.waitForFinished(-1));
     EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAll().toStdString();
     const QByteArray contenuto = Leggi(pdf);
     EXPECT_EQ(contenuto.count("/Subtype /Image"), 1);

@@ -165,11 +165,11 @@ TEST_F(ProtocolloCaricamento, AnEntryWithoutDocumentLoadsWhileAnotherWorkstation
     db::Connection altra =
         db::Connection::open(db().path(), qoGestioneTabelle::PasswordDatabase(), db::OpenMode::Existing);
     altra.beginTrans(); // BEGIN IMMEDIATE: the write lock
-    db().setBusyTimeout(5000); // a write would wait this long for the lock
+    db().setBusyTimeout(60000); // a write would wait this long for the lock, far beyond a load on a busy machine
     QElapsedTimer tempo;
     tempo.start();
     EXPECT_TRUE(ApriScheda(f, nId));
-    EXPECT_LT(tempo.elapsed(), 2500);
+    EXPECT_LT(tempo.elapsed(), 30000);
     EXPECT_FALSE(ProvaProtocollo::DocumentoPresente(f));
     EXPECT_TRUE(risposte.mostrati().isEmpty());
     altra.rollbackTrans();

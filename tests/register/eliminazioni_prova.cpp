@@ -10,12 +10,16 @@
 #include <QString>
 
 #include <cstdio>
+#include <limits>
 
 int main(int argc, char** argv)
 {
     if (argc != 4)
         return 2;
     auto archivio = db::Connection::open(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+    // A lock another process holds is waited for as long as it holds it: the test holding it decides
+    // when the wait ends (by a kill or by letting go), never the clock of a loaded machine.
+    archivio.setBusyTimeout(std::numeric_limits<int>::max());
     const QString cartella = QString::fromLocal8Bit(argv[3]);
     std::puts("pronta");
     std::fflush(stdout);

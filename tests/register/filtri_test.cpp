@@ -353,7 +353,7 @@ protected:
             return {};
         QProcess pdftotext;
         pdftotext.start(QStringLiteral("pdftotext"), {m_pdf, QStringLiteral("-")});
-        pdftotext.waitForFinished();
+        pdftotext.waitForFinished(-1);
         return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
     }
 

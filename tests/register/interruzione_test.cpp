@@ -5,6 +5,7 @@
 
 #include "register/filearchiviato.h"
 #include "register/salvataggio.h"
+#include "tests/support/attesa_processo.h"
 
 #include <QProcess>
 #include <QThread>
@@ -37,7 +38,7 @@ protected:
     {
         postazione.start(QStringLiteral(POSTAZIONE_PROVA), {db().path(), qoGestioneTabelle::PasswordDatabase(),
                                                              QString::number(voci), m_allegati, Sorgenti()});
-        ASSERT_TRUE(postazione.waitForStarted());
+        ASSERT_TRUE(postazione.waitForStarted(-1));
     }
 
     // Every recorded file against the folder: present, with its source's bytes.
@@ -93,9 +94,10 @@ TEST_F(SalvataggioInterrotto, AfterKillsAtRandomPointsEveryRecordedFileHoldsItsS
         Avvia(postazione, 1000000);
         // The archive open, the saves begin (the first round lets one finish, so that there are
         // entries to check); a cleaning meanwhile leaves the running save alone.
-        ASSERT_TRUE(postazione.waitForReadyRead());
+        ASSERT_TRUE(AttendiRiga(postazione, "pronta"));
         if (giro == 0) {
-            ASSERT_TRUE(Attendi([] { return Conta(QStringLiteral("Protocollo")) > 0; }));
+            ASSERT_TRUE(AttendiMentreLavora(postazione, [] { return Conta(QStringLiteral("Protocollo")) > 0; }))
+                << postazione.readAllStandardOutput().toStdString();
         }
         for (int passo = attesa(casuale); passo > 0; passo -= 10) {
             QThread::msleep(10);
@@ -103,7 +105,7 @@ TEST_F(SalvataggioInterrotto, AfterKillsAtRandomPointsEveryRecordedFileHoldsItsS
         }
         ASSERT_EQ(postazione.state(), QProcess::Running) << postazione.readAllStandardOutput().toStdString();
         postazione.kill();
-        ASSERT_TRUE(postazione.waitForFinished());
+        ASSERT_TRUE(postazione.waitForFinished(-1));
     }
 
     // Opening the register's archive removes the copies of the saves that never finished, those
@@ -120,7 +122,7 @@ TEST_F(SalvataggioInterrotto, AfterKillsAtRandomPointsEveryRecordedFileHoldsItsS
         Scrivi(m_allegati + nome, "rimasto da un salvataggio interrotto");
     QProcess postazione;
     Avvia(postazione, 1);
-    ASSERT_TRUE(postazione.waitForFinished());
+    ASSERT_TRUE(postazione.waitForFinished(-1));
     EXPECT_EQ(postazione.exitCode(), 0) << postazione.readAllStandardOutput().toStdString();
     EXPECT_EQ(Valore(QStringLiteral("SELECT Estensione FROM Protocollo WHERE Numero=?"), {prossimo.toLongLong()}), ".bin");
     VerificaArchivio();
@@ -137,16 +139,16 @@ TEST_F(SalvataggioInterrotto, AfterKillsAtRandomPointsOfDeletionsEveryRecordedFi
         SCOPED_TRACE(::testing::Message() << "round " << giro);
         QProcess postazione;
         Avvia(postazione, 3);
-        ASSERT_TRUE(postazione.waitForFinished());
+        ASSERT_TRUE(postazione.waitForFinished(-1));
         ASSERT_EQ(postazione.exitCode(), 0) << postazione.readAllStandardOutput().toStdString();
 
         QProcess eliminazioni;
         eliminazioni.start(QStringLiteral(ELIMINAZIONI_PROVA),
                            {db().path(), qoGestioneTabelle::PasswordDatabase(), m_allegati});
-        ASSERT_TRUE(eliminazioni.waitForReadyRead());
+        ASSERT_TRUE(AttendiRiga(eliminazioni, "pronta"));
         QThread::msleep(static_cast<unsigned long>(attesa(casuale)));
         eliminazioni.kill();
-        ASSERT_TRUE(eliminazioni.waitForFinished());
+        ASSERT_TRUE(eliminazioni.waitForFinished(-1));
         if (eliminazioni.exitStatus() == QProcess::NormalExit) {
             ASSERT_EQ(eliminazioni.exitCode(), 0) << eliminazioni.readAllStandardOutput().toStdString();
         }
@@ -179,9 +181,11 @@ TEST_F(SalvataggioInterrotto, FilesOfASaveKilledBeforeItsCommitGoAtTheCleanup)
         lettore.execute(QStringLiteral("SELECT Count(*) FROM Protocollo"));
         QProcess postazione;
         Avvia(postazione, 1);
-        ASSERT_TRUE(Attendi([&] { return QFile::exists(m_allegati + "2-2"); }));
+        // Its commit cannot go through while the read holds: the save waits there until killed.
+        ASSERT_TRUE(AttendiMentreLavora(postazione, [&] { return QFile::exists(m_allegati + "2-2"); }))
+            << postazione.readAllStandardOutput().toStdString();
         postazione.kill();
-        ASSERT_TRUE(postazione.waitForFinished());
+        ASSERT_TRUE(postazione.waitForFinished(-1));
         lettore.execute(QStringLiteral("ROLLBACK"));
     }
     EXPECT_EQ(Conta(QStringLiteral("Protocollo")), 1);

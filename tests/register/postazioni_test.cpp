@@ -21,7 +21,7 @@ TEST_F(ProtocolloPostazioni, TwoWorkstationsSavingAtOnceGetEveryNumberOnce)
         postazione.start(QStringLiteral(POSTAZIONE_PROVA),
                          {percorso, qoGestioneTabelle::PasswordDatabase(), QStringLiteral("50"), Allegati()});
     for (QProcess& postazione : postazioni) {
-        ASSERT_TRUE(postazione.waitForFinished(240000));
+        ASSERT_TRUE(postazione.waitForFinished(-1));
         EXPECT_EQ(postazione.exitCode(), 0) << postazione.readAllStandardOutput().toStdString();
     }
     QSet<long> numeri;
@@ -42,7 +42,7 @@ TEST_F(ProtocolloPostazioni, TheRegisterListLosesNoEntryWhileAnotherWorkstationS
         QProcess altra;
         altra.start(QStringLiteral(POSTAZIONE_PROVA),
                     {db().path(), qoGestioneTabelle::PasswordDatabase(), QString::number(voci), Allegati()});
-        ASSERT_TRUE(altra.waitForFinished(60000));
+        ASSERT_TRUE(altra.waitForFinished(-1));
         ASSERT_EQ(altra.exitCode(), 0) << altra.readAllStandardOutput().toStdString();
     };
     const auto numeriInArchivio = [&] {
@@ -204,7 +204,7 @@ TEST_F(ProtocolloPostazioni, AProposedNumberTakenMeanwhileGivesWayToTheNextAndAT
 
     QProcess altra;
     altra.start(QStringLiteral(POSTAZIONE_PROVA), {db().path(), qoGestioneTabelle::PasswordDatabase(), QStringLiteral("1"), Allegati()});
-    ASSERT_TRUE(altra.waitForFinished(60000));
+    ASSERT_TRUE(altra.waitForFinished(-1));
     ASSERT_EQ(altra.exitCode(), 0) << altra.readAllStandardOutput().toStdString();
     ASSERT_EQ(Valore(QStringLiteral("SELECT Oggetto FROM Protocollo WHERE Numero=6")), "Voce 0");
     {

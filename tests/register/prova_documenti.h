@@ -5,8 +5,8 @@
 #include "core/sistema.h"
 #include "framework/grigliacelle.h"
 #include "platform/dialogs/filedialogs.h"
+#include "tests/support/attesa_processo.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -93,24 +93,20 @@ protected:
 
     // Another workstation taking the archive apart in the folder `cartella` is killed in the commit
     // of its first deletion, which waits behind a third one's read, once it has set the file `nome`
-    // aside; the deletion rolls back at the next access. The waits allow for a machine whose cores
-    // are all busy.
+    // aside; the deletion rolls back at the next access.
     static void EliminazioneUccisaNelCommit(const QString& cartella, const QString& nome)
     {
-        constexpr int kAttesaMassima = 120000;
         db::Connection lettore =
             db::Connection::open(db().path(), qoGestioneTabelle::PasswordDatabase(), db::OpenMode::Existing);
         lettore.execute(QStringLiteral("BEGIN"));
         lettore.execute(QStringLiteral("SELECT Count(*) FROM Protocollo"));
         QProcess eliminazioni;
         eliminazioni.start(QStringLiteral(ELIMINAZIONI_PROVA), {db().path(), qoGestioneTabelle::PasswordDatabase(), cartella});
-        ASSERT_TRUE(eliminazioni.waitForReadyRead(kAttesaMassima));
-        QDeadlineTimer limite(kAttesaMassima);
-        while (QFile::exists(cartella + nome) && eliminazioni.state() == QProcess::Running && !limite.hasExpired())
-            eliminazioni.waitForFinished(20);
-        ASSERT_FALSE(QFile::exists(cartella + nome)) << eliminazioni.readAllStandardOutput().toStdString();
+        // Its commit cannot go through while the read holds: the deletion waits there until killed.
+        ASSERT_TRUE(AttendiMentreLavora(eliminazioni, [&] { return !QFile::exists(cartella + nome); }))
+            << eliminazioni.readAllStandardOutput().toStdString();
         eliminazioni.kill();
-        ASSERT_TRUE(eliminazioni.waitForFinished());
+        ASSERT_TRUE(eliminazioni.waitForFinished(-1));
         lettore.execute(QStringLiteral("ROLLBACK"));
     }
 };

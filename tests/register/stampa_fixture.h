@@ -157,7 +157,7 @@ protected:
     {
         QProcess processo;
         processo.start(programma, argomenti);
-        EXPECT_TRUE(processo.waitForFinished());
+        EXPECT_TRUE(processo.waitForFinished(-1));
         return QString::fromUtf8(processo.readAllStandardOutput());
     }
 
