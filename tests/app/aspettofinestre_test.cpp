@@ -728,7 +728,8 @@ void FuocoVisibile(const aspetto::Vista& vista, aspetto::ProgrammaDiProva& progr
 {
     constexpr int kMassimoFermate = 200;
     QPointer<QWidget> w = QApplication::focusWidget();
-    if (!w || w->window() != vista.radice)
+    // A window that keeps the focus itself has no stop to go round: any key, Tab too, may close it.
+    if (!w || w == vista.radice || w->window() != vista.radice)
         return;
     QApplication::setActiveWindow(vista.radice);
     programma.Messaggi();
