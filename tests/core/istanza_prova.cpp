@@ -1,7 +1,8 @@
 // A stand-in for the program's start: the single-instance guard, then a main window with the
 // program's caption. It prints "pronto" once its window is up and "massimizzata" when another copy
-// has brought it forward, and lives until its standard input closes: as long as the test that
-// started it, whatever the test's pace.
+// has brought it forward, answers each character on its standard input with the line "eco" (what
+// it printed before came before), and lives until its standard input closes: as long as the test
+// that started it, whatever the test's pace.
 #include "core/istanzaunica.h"
 
 #include <QApplication>
@@ -44,8 +45,12 @@ int main(int argc, char** argv)
     QSocketNotifier entrata(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&entrata, &QSocketNotifier::activated, &app, [&] {
         char carattere = 0;
-        if (::read(STDIN_FILENO, &carattere, 1) <= 0)
+        if (::read(STDIN_FILENO, &carattere, 1) <= 0) {
             app.quit();
+            return;
+        }
+        std::puts("eco");
+        std::fflush(stdout);
     });
     return app.exec();
 }

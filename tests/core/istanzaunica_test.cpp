@@ -155,8 +155,10 @@ TEST_F(IstanzaUnica, ACopyOfAnotherUserCannotBringTheFirstForward)
         return ::read(socket, &resto, 1) <= 0;
     });
     ASSERT_TRUE(Riuscito(altro));
-    prima.waitForReadyRead(1000);
-    EXPECT_FALSE(prima.canReadLine()) << prima.readLine().toStdString();
+    // The first copy answers a request before it hangs up: whatever it printed for it comes before
+    // its echo.
+    prima.write("?");
+    EXPECT_EQ(ProssimaRiga(prima), "eco");
 
     // The same request from the same user is answered.
     QProcess& seconda = Avvia();

@@ -479,7 +479,7 @@ TEST_F(ExplorerBar, AHostClosedBeforeItsPageHasLoadedIsNeverSetUp)
     host->setAttribute(Qt::WA_DeleteOnClose, false); // kept after its close, to be read
     host->show();
     EXPECT_TRUE(host->close());
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents(); // the queued set-up, had the close left it
     EXPECT_FALSE(ProvaExplorerBar::SetupFatto(*host->qoExplorerBar1));
     EXPECT_TRUE(host->eventi.isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "register/filearchiviato.h"
 #include "register/numeroprotocollo.h"
 #include "register/salvataggio.h"
+#include "tests/support/attesa_thread.h"
 #include "tests/support/limite_file.h"
 
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -578,12 +580,14 @@ TEST_F(SalvataggioFile, AMissingDocumentIsForgottenOnlyWhileItIsStillMissingUnde
     const int nId = Inserisci({9, QString(), true, false, QStringLiteral(".pdf")});
     Scrivi(m_allegati + "9", "documento");
     // Another workstation deleting the document holds the write lock with the file set aside; its
-    // commit fails and it puts the file back.
+    // commit fails and it puts the file back once this one waits for the lock.
     db::Connection altra = AltraPostazione();
     altra.beginTrans();
     ASSERT_TRUE(QFile::rename(m_allegati + "9", m_allegati + "~pelvora-altrove"));
+    const pid_t questa = ::gettid();
     std::thread ripensamento([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        while (!DormeAdAttendere(questa))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         QFile::rename(m_allegati + "~pelvora-altrove", m_allegati + "9");
         altra.rollbackTrans();
     });

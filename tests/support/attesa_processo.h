@@ -6,18 +6,25 @@
 #include <QProcess>
 
 #include <functional>
+#include <optional>
+
+// The next line `processo` prints, trimmed, however long it takes; nothing when it ends first.
+inline std::optional<QByteArray> ProssimaRiga(QProcess& processo)
+{
+    while (!processo.canReadLine())
+        if (!processo.waitForReadyRead(-1) && !processo.canReadLine())
+            return std::nullopt;
+    return processo.readLine().trimmed();
+}
 
 // Reads `processo`'s output until it prints the line `riga` (the lines before it are dropped),
 // however long that takes; false when it ends without printing it.
 inline bool AttendiRiga(QProcess& processo, const QByteArray& riga)
 {
-    for (;;) {
-        while (processo.canReadLine())
-            if (processo.readLine().trimmed() == riga)
-                return true;
-        if (!processo.waitForReadyRead(-1) && !processo.canReadLine())
-            return false;
-    }
+    while (const std::optional<QByteArray> letta = ProssimaRiga(processo))
+        if (*letta == riga)
+            return true;
+    return false;
 }
 
 // Looks again and again, however long it takes, until `condizione` holds or `processo` has ended,
