@@ -373,7 +373,10 @@ TEST_F(ExplorerBar, TheWindowsKeysWorkInTheTaskPanelButForThoseItsControlsWorkWi
         caso.fuoco->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), caso.fuoco);
         QTest::keyClick(caso.fuoco, caso.tasto);
-        Attendi([&] { return !host->eventi.isEmpty(); });
+        if (caso.eventi.isEmpty())
+            QCoreApplication::sendPostedEvents(); // what the key queued, had it done anything
+        else
+            Attendi([&] { return !host->eventi.isEmpty(); });
         EXPECT_EQ(host->eventi, caso.eventi);
         EXPECT_EQ(barra.Visualizza(), caso.visualizza);
         if (ProvaExplorerBar::OperazioneInterna(barra) != 0)

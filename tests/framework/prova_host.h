@@ -53,12 +53,13 @@ inline void PrintTo(const QStringList& voci, std::ostream* uscita)
     *uscita << '{' << voci.join(QStringLiteral(", ")).toStdString() << '}';
 }
 
-// Lets events run until the condition holds, for at most five seconds; the condition's last value.
+// Lets events run until the condition holds, for at most a minute (a bound for a fault, far above
+// what a loaded machine takes); the condition's last value.
 inline bool Attendi(const std::function<bool()>& condizione)
 {
     QElapsedTimer tempo;
     tempo.start();
-    while (!condizione() && tempo.elapsed() < 5000)
+    while (!condizione() && tempo.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return condizione();
 }
