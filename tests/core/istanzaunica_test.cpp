@@ -158,7 +158,7 @@ TEST_F(IstanzaUnica, ACopyOfAnotherUserCannotBringTheFirstForward)
     // The first copy answers a request before it hangs up: whatever it printed for it comes before
     // its echo.
     prima.write("?");
-    EXPECT_EQ(ProssimaRiga(prima), "eco");
+    ASSERT_EQ(ProssimaRiga(prima).value_or("").toStdString(), "eco");
 
     // The same request from the same user is answered.
     QProcess& seconda = Avvia();
