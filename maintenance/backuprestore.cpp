@@ -31,7 +31,6 @@
 #include <exception>
 #include <functional>
 
-#include <sys/stat.h>
 
 namespace mBackupRestore {
 namespace {
@@ -212,19 +211,6 @@ int FinoARiuscita(const std::function<QString()>& prova, const std::function<QSt
     }
 }
 
-// What tells a file from another put under its name later: its device, inode, size and time of
-// its last change. Empty when `percorso` names no file.
-QByteArray Impronta(const QString& percorso)
-{
-    struct stat dati {};
-    if (::stat(QFile::encodeName(percorso).constData(), &dati) != 0)
-        return {};
-    return QByteArray::number(static_cast<qulonglong>(dati.st_dev)) + ' ' + QByteArray::number(static_cast<qulonglong>(dati.st_ino))
-           + ' ' + QByteArray::number(static_cast<qlonglong>(dati.st_size)) + ' '
-           + QByteArray::number(static_cast<qlonglong>(dati.st_mtim.tv_sec)) + '.'
-           + QByteArray::number(static_cast<qlonglong>(dati.st_mtim.tv_nsec));
-}
-
 // The files of an archive's attachments folder staged as "<prefix><name>". A first Allinea copies
 // them all while others work; the next, under the archive's write lock, copies again only those
 // that changed since and removes the copies of those gone, so that it is brief and leaves the
@@ -251,18 +237,18 @@ public:
         QStringList falliti;
         for (const QString& nome : nomi) {
             const QString origine = m_allegati + nome;
-            const QByteArray impronta = Impronta(origine);
+            const QByteArray impronta = QOFileSystem::IdentitaFile(origine);
             if (!impronta.isEmpty() && m_copiati.value(nome) == impronta)
                 continue;
             m_copiati.remove(nome);
-            if (CopiaFile(origine, m_prefisso + nome) && Impronta(origine) == impronta) {
+            if (CopiaFile(origine, m_prefisso + nome) && QOFileSystem::IdentitaFile(origine) == impronta) {
                 m_copiati.insert(nome, impronta);
                 continue;
             }
             QFile::remove(m_prefisso + nome);
             // A file that went meanwhile (a deletion's set-aside file removed after its commit) is
             // not one that failed.
-            if (!Impronta(origine).isEmpty())
+            if (!QOFileSystem::IdentitaFile(origine).isEmpty())
                 falliti << nome;
         }
         return falliti;

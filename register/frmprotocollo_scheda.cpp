@@ -302,7 +302,7 @@ void frmProtocollo::CaricaDocumento(const QString& cRadice, const QString& cEste
         }
         if (!cNome.isEmpty()) {
             cFileArchiviato = cCartella + cNome;
-            m_identitaArchiviata = salvataggioProtocollo::IdentitaFile(cFileArchiviato);
+            m_identitaArchiviata = QOFileSystem::IdentitaFile(cFileArchiviato);
         }
     }
     MostraDocumento(!cEstensioneArchiviata.isEmpty());

@@ -17,7 +17,6 @@
 #include <optional>
 #include <utility>
 
-#include <sys/stat.h>
 
 namespace salvataggioProtocollo {
 
@@ -266,9 +265,9 @@ void VerificaNomeLibero(db::Connection& connessione, const QString& nome, std::i
 // The private names of the attachments folder, "~pelvora-XXXXXX-<entry>-<name><suffix>": the id of
 // an entry (0: of none) and one of its file names. A file that a transaction takes from its name is
 // first set aside under such a name with ".del"; a copy that takes its final name before the
-// commit leaves a mark with ".new", holding the copy's identity (IdentitaFile), until the commit is
-// through. After a crash PulisciCartella reads them back and settles them from the archive as
-// committed.
+// commit leaves a mark with ".new", holding the copy's identity (QOFileSystem::IdentitaFile),
+// until the commit is through. After a crash PulisciCartella reads them back and settles them from
+// the archive as committed.
 const QString kPrefissoPrivato = QStringLiteral("~pelvora-");
 const QString kSuffissoAccantonato = QStringLiteral(".del");
 const QString kSuffissoSegno = QStringLiteral(".new");
@@ -407,7 +406,7 @@ public:
         for (const Privato& privato : Accantonati(m_cartella, nId, nome))
             QFile::remove(m_cartella + privato.nome);
         Accantona(nome, 0);
-        const QByteArray identita = IdentitaFile(copia.Temporaneo());
+        const QByteArray identita = QOFileSystem::IdentitaFile(copia.Temporaneo());
         const QString segno = PrendiPrivato(nId, nome, kSuffissoSegno, [&](const QString& privato) {
             QFile file(m_cartella + privato);
             if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -678,17 +677,6 @@ Rimozione Elimina(db::Connection& connessione, std::int32_t nId, const QString& 
     });
 }
 
-QByteArray IdentitaFile(const QString& percorso)
-{
-    struct stat dati {};
-    if (percorso.isEmpty() || ::stat(QFile::encodeName(percorso).constData(), &dati) != 0)
-        return {};
-    return QByteArray::number(static_cast<qulonglong>(dati.st_dev)) + ':' + QByteArray::number(static_cast<qulonglong>(dati.st_ino)) +
-           ':' + QByteArray::number(static_cast<qlonglong>(dati.st_size)) + ':' +
-           QByteArray::number(static_cast<qlonglong>(dati.st_mtim.tv_sec)) + '.' +
-           QByteArray::number(static_cast<qlonglong>(dati.st_mtim.tv_nsec));
-}
-
 Rimozione EliminaDocumento(db::Connection& connessione, std::int32_t nId, const DocumentoVisto& visto,
                            const QString& cartella)
 {
@@ -703,7 +691,8 @@ Rimozione EliminaDocumento(db::Connection& connessione, std::int32_t nId, const 
         if (estensione.isEmpty())
             Rifiuta(QString::fromUtf8(kDocumentoGiaEliminato));
         const QString trovato = QOFileSystem::RisolviFile(cartella, esito.radice);
-        if (estensione != visto.estensione || IdentitaFile(trovato.isEmpty() ? QString() : cartella + trovato) != visto.identita)
+        const QString percorso = trovato.isEmpty() ? QString() : cartella + trovato;
+        if (estensione != visto.estensione || QOFileSystem::IdentitaFile(percorso) != visto.identita)
             Rifiuta(QString::fromUtf8(kDocumentoCambiato));
         cambi.Accantona(esito.radice, nId);
         connessione.execute(QStringLiteral("UPDATE Protocollo SET Estensione='' WHERE ID=?"), {nId});
@@ -768,7 +757,7 @@ void PulisciCartella(db::Connection& connessione, const QString& cartella)
                 QFile segno(cartella + privato.nome);
                 const QString trovato = QOFileSystem::RisolviFile(cartella, file.nome);
                 if (!trovato.isEmpty() && segno.open(QIODevice::ReadOnly) &&
-                    segno.readAll() == IdentitaFile(cartella + trovato))
+                    segno.readAll() == QOFileSystem::IdentitaFile(cartella + trovato))
                     QFile::remove(cartella + trovato);
             }
             QFile::remove(cartella + privato.nome);

@@ -95,8 +95,9 @@ struct Esito
 // Saves the entry; `cartella` is the attachments folder (ending with "/"). A new entry must have a
 // number of at least 1 and a mark that numeroProtocollo::SiglaValida accepts, and none of its file
 // names may belong to another entry; a number and mark taken by the time the save holds the write
-// lock, unless `voce.numeroProposto`, fail it with numeroProtocollo::kNumeroDuplicato. A stored entry that another workstation changed after the
-// card loaded it (`voce.caricata`) is not written: the cause is qoGestioneTabelle::kRigaCambiata.
+// lock, unless `voce.numeroProposto`, fail it with numeroProtocollo::kNumeroDuplicato. A stored
+// entry that another workstation changed after the card loaded it (`voce.caricata`) is not
+// written: the cause is qoGestioneTabelle::kRigaCambiata.
 // The attachments' files take their final names before the commit and lose them when it fails. A
 // failure leaves the archive, the folder and `voce` as they were.
 Esito Salva(db::Connection& connessione, Voce& voce, const QString& cartella);
@@ -162,16 +163,12 @@ struct Rimozione
 Rimozione Elimina(db::Connection& connessione, std::int32_t nId, const QString& cartella);
 
 // The main document of an entry as a card saw it when it loaded the entry: the recorded extension
-// and the identity of its file (IdentitaFile).
+// and the identity of its file (QOFileSystem::IdentitaFile).
 struct DocumentoVisto
 {
     QString estensione;
     QByteArray identita;
 };
-
-// What tells a file apart from one stored later under the same name: its device, inode, size and
-// modification time. Empty when `percorso` names no file.
-QByteArray IdentitaFile(const QString& percorso);
 
 // Empties the recorded extension of entry `nId` and deletes its document, when the entry records
 // the document `visto`. A row no longer there, a document already deleted (kDocumentoGiaEliminato)

@@ -51,6 +51,18 @@ bool RinominaSenzaSostituire(const QString& da, const QString& a)
            ::rename(origine.constData(), destinazione.constData()) == 0;
 }
 
+QByteArray IdentitaFile(const QString& percorso)
+{
+    struct stat dati {};
+    if (percorso.isEmpty() || ::stat(QFile::encodeName(percorso).constData(), &dati) != 0)
+        return {};
+    return QByteArray::number(static_cast<qulonglong>(dati.st_dev)) + ':'
+           + QByteArray::number(static_cast<qulonglong>(dati.st_ino)) + ':'
+           + QByteArray::number(static_cast<qlonglong>(dati.st_size)) + ':'
+           + QByteArray::number(static_cast<qlonglong>(dati.st_mtim.tv_sec)) + '.'
+           + QByteArray::number(static_cast<qlonglong>(dati.st_mtim.tv_nsec));
+}
+
 bool StessoFile(int descrittore, const QString& percorso)
 {
     struct stat aperto {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The file-system component: folders by path. None of its operations throws.
@@ -25,6 +26,10 @@ QString RisolviFile(const QString& cartella, const QString& nome);
 // cannot refuse an existing name itself (some network shares), the name is looked up first: callers
 // hold the lock that keeps others from naming files there meanwhile.
 bool RinominaSenzaSostituire(const QString& da, const QString& a);
+
+// What tells a file apart from one put under the same name later: its device, inode, size and
+// modification time. Empty when `percorso` names no file.
+QByteArray IdentitaFile(const QString& percorso);
 
 // True when the open `descrittore` is the file that `percorso` itself (not a link) names now (it
 // was not removed or replaced meanwhile).

@@ -32,6 +32,7 @@
 #include "maintenance/backuprestore.h"
 #include "platform/backup/qobackup.h"
 #include "platform/db/connection.h"
+#include "platform/files/filesystem.h"
 #include "platform/db/recordset.h"
 #include "platform/files/bloccouso.h"
 #include "platform/settings/registry.h"
@@ -117,7 +118,7 @@ void Documenti(const QString& cartella)
                     .toString();
             const QString documento = allegati + salvataggioProtocollo::LeggiFileVoce(archivio, id).radice;
             return salvataggioProtocollo::EliminaDocumento(archivio, id,
-                                                           {estensione, salvataggioProtocollo::IdentitaFile(documento)},
+                                                           {estensione, QOFileSystem::IdentitaFile(documento)},
                                                            allegati)
                 .causa;
         };

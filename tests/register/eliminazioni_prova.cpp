@@ -5,6 +5,7 @@
 // open; prints the cause of the first failure and ends with 1; 0 when every entry is gone.
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/files/filesystem.h"
 #include "register/salvataggio.h"
 
 #include <QString>
@@ -41,7 +42,7 @@ int main(int argc, char** argv)
             causa = salvataggioProtocollo::EliminaAllegato(archivio, allegato.value(0).toInt(), cartella).causa;
         else if (!estensione.isEmpty())
             causa = salvataggioProtocollo::EliminaDocumento(
-                        archivio, nId, {estensione, salvataggioProtocollo::IdentitaFile(cartella + radice)}, cartella)
+                        archivio, nId, {estensione, QOFileSystem::IdentitaFile(cartella + radice)}, cartella)
                         .causa;
         else
             causa = salvataggioProtocollo::Elimina(archivio, nId, cartella).causa;

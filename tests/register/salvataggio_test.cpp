@@ -4,6 +4,7 @@
 #include "prova_documenti.h"
 
 #include "platform/db/connection_state.h"
+#include "platform/files/filesystem.h"
 #include "register/filearchiviato.h"
 #include "register/numeroprotocollo.h"
 #include "register/salvataggio.h"
@@ -334,7 +335,7 @@ TEST_F(ProtocolloSalvataggio, F12KeepsADocumentAnotherWorkstationStoredAfterTheC
         // Another workstation deletes the document and stores another.
         db::Connection altra = AltraPostazione();
         ASSERT_EQ(salvataggioProtocollo::EliminaDocumento(
-                      altra, nId, {".pdf", salvataggioProtocollo::IdentitaFile(Allegati() + "9")}, Allegati())
+                      altra, nId, {".pdf", QOFileSystem::IdentitaFile(Allegati() + "9")}, Allegati())
                       .causa,
                   "");
         ASSERT_EQ(salvataggioProtocollo::ArchiviaDocumento(altra, nId, Scrivi(Sorgenti() + "n.pdf", "nuovo"), ".pdf",
@@ -481,7 +482,7 @@ TEST_F(SalvataggioFile, AWriteWhoseCommitIsRefusedLeavesTheFolderExactlyAsItWas)
         {"the deletion of a document",
          [&] {
              return salvataggioProtocollo::EliminaDocumento(
-                        db(), nId, {".pdf", salvataggioProtocollo::IdentitaFile(m_allegati + "5")}, m_allegati)
+                        db(), nId, {".pdf", QOFileSystem::IdentitaFile(m_allegati + "5")}, m_allegati)
                  .causa;
          }},
         {"the deletion of an attachment",
@@ -519,7 +520,7 @@ TEST_F(SalvataggioFile, AStoreOrDeletionKeepsTheDocumentAnotherWorkstationStored
         db::Connection altra = AltraPostazione();
         ASSERT_EQ(salvataggioProtocollo::EliminaDocumento(
                       altra, nId, {Valore(QStringLiteral("SELECT Estensione FROM Protocollo")).toString(),
-                                   salvataggioProtocollo::IdentitaFile(m_allegati + "5")},
+                                   QOFileSystem::IdentitaFile(m_allegati + "5")},
                       m_allegati)
                       .causa,
                   "");
@@ -560,14 +561,14 @@ TEST_F(SalvataggioFile, AStoreOrDeletionKeepsTheDocumentAnotherWorkstationStored
         QFile::remove(m_allegati + "5");
         db().execute(QStringLiteral("UPDATE Protocollo SET Estensione=''"));
         altraArchivia("primo", ".pdf");
-        const salvataggioProtocollo::DocumentoVisto caricato{".pdf", salvataggioProtocollo::IdentitaFile(m_allegati + "5")};
+        const salvataggioProtocollo::DocumentoVisto caricato{".pdf", QOFileSystem::IdentitaFile(m_allegati + "5")};
         caso.altrove();
         EXPECT_EQ(salvataggioProtocollo::EliminaDocumento(db(), nId, caricato, m_allegati).causa,
                   QString::fromUtf8(caso.causa));
         EXPECT_EQ(Leggi(m_allegati + "5"), caso.rimasto);
     }
     // The document the card saw goes.
-    EXPECT_EQ(salvataggioProtocollo::EliminaDocumento(db(), nId, {".odt", salvataggioProtocollo::IdentitaFile(m_allegati + "5")},
+    EXPECT_EQ(salvataggioProtocollo::EliminaDocumento(db(), nId, {".odt", QOFileSystem::IdentitaFile(m_allegati + "5")},
                                                      m_allegati)
                   .causa,
               "");
@@ -665,7 +666,7 @@ TEST_F(SalvataggioFile, ADeletionFreesTheNamesOfItsFilesBeforeItsCommitAndNeverT
         {"its document", {"12"},
          [&](int nVoce, int) {
              return salvataggioProtocollo::EliminaDocumento(
-                        db(), nVoce, {".pdf", salvataggioProtocollo::IdentitaFile(m_allegati + "12")}, m_allegati)
+                        db(), nVoce, {".pdf", QOFileSystem::IdentitaFile(m_allegati + "12")}, m_allegati)
                  .causa;
          }},
         {"an attachment", {"12-1"},
