@@ -1,6 +1,7 @@
 #include "core/sistema.h"
 
 #include "core/stringhe.h"
+#include "platform/files/cartelladilavoro.h"
 #include "platform/settings/registry.h"
 #include "platform/text/ansi.h"
 
@@ -51,6 +52,8 @@ QString CartellaTemp()
         const QString percorso = QDir::tempPath() + QStringLiteral("/pelvora-%1").arg(::getuid());
         if (!cartellaPrivata(percorso))
             throw std::runtime_error("cannot make the private temporary folder " + percorso.toStdString());
+        // What operations stopped by a kill or a power cut left there goes at the program's start.
+        CartellaDiLavoro::RimuoviAbbandonate(percorso + u'/');
         return percorso + u'/';
     }();
     return cartella;

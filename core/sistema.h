@@ -8,8 +8,9 @@ class QTreeView;
 namespace qoVersioni {
 
 // The program's private temporary folder: "pelvora-<user id>" in the system's temporary folder,
-// readable by its owner alone. Made (or checked: owned by this user, not a link) on the first call;
-// throws std::runtime_error when it cannot be made safe.
+// readable by its owner alone. Made (or checked: owned by this user, not a link) on the first call,
+// which also removes the work folders (CartellaDiLavoro) that operations stopped by a kill left in
+// it; throws std::runtime_error when it cannot be made safe.
 QString CartellaTemp();
 
 // The text before its first NUL character.

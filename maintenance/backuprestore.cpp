@@ -18,6 +18,7 @@
 #include "platform/db/error.h"
 #include "platform/db/recordset.h"
 #include "platform/files/bloccouso.h"
+#include "platform/files/cartelladilavoro.h"
 #include "platform/files/filesystem.h"
 #include "platform/text/ansi.h"
 
@@ -28,8 +29,11 @@
 #include <QSet>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <functional>
+#include <system_error>
 
 
 namespace mBackupRestore {
@@ -134,30 +138,72 @@ QString LeggiDescrizione(const QString& percorso)
     return ansi::decodifica(riga);
 }
 
-// A database file copied consistently, whatever another connection is doing: the copy goes to a
-// name outside the staging pattern and takes the staged name once it is whole.
-bool CopiaDatabase(const QString& origine, const QString& destinazione)
+// The cause, for the user, of a failed read or write of a backup, from the system's error. The
+// backup writes only into the private temporary folder, which this user alone can enter: a full
+// disk is there, and a refusal comes from the file read.
+QString CausaSistema(int errore)
 {
-    const QFileInfo info(destinazione);
-    const QString temporaneo = info.absolutePath() + QStringLiteral("/~copia-") + info.fileName();
-    QFile::remove(temporaneo);
-    try {
-        db::compactCopy(origine, temporaneo, qoGestioneTabelle::PasswordDatabase());
-    } catch (const std::exception&) {
-        QFile::remove(temporaneo);
-        return false;
+    switch (errore) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("spazio esaurito nella cartella temporanea ")
+               + QDir::toNativeSeparators(qoVersioni::CartellaTemp());
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("accesso negato");
+    default:
+        return qt_error_string(errore);
     }
-    QFile::remove(destinazione);
-    if (QFile::rename(temporaneo, destinazione))
-        return true;
-    QFile::remove(temporaneo);
-    return false;
 }
 
-bool CopiaFile(const QString& origine, const QString& destinazione)
+// The cause, for the user, of a failure of the database layer while a backup opens, locks or copies
+// a database.
+QString CausaDatabase(const db::Error& errore)
 {
-    QFile::remove(destinazione);
-    return QFile::copy(origine, destinazione);
+    if (errore.number() == db::errc::Locked) // the write lock stays taken beyond the wait of a save
+        return QStringLiteral("salvataggio in corso su un'altra postazione");
+    if (errore.number() == db::errc::NotValidPassword)
+        return QStringLiteral("database danneggiato o non leggibile con la chiave del programma");
+    if (errore.sqliteCode() == 13) // SQLITE_FULL
+        return CausaSistema(ENOSPC);
+    if (errore.systemError() != 0)
+        return CausaSistema(errore.systemError());
+    return QString::fromStdString(errore.description());
+}
+
+// A database file copied consistently, whatever another connection is doing: the copy is made in a
+// work folder beside the destination and takes the staged name once it is whole. Empty when done,
+// else the cause of the failure.
+QString CopiaDatabase(const QString& origine, const QString& destinazione)
+{
+    try {
+        const QFileInfo info(destinazione);
+        const CartellaDiLavoro lavoro(info.absolutePath() + u'/');
+        const QString temporaneo = lavoro.Percorso() + info.fileName();
+        db::compactCopy(origine, temporaneo, qoGestioneTabelle::PasswordDatabase());
+        QFile::remove(destinazione);
+        if (std::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(destinazione).constData()) != 0)
+            return CausaSistema(errno);
+        return {};
+    } catch (const db::Error& errore) {
+        return CausaDatabase(errore);
+    } catch (const std::system_error& errore) {
+        return CausaSistema(errore.code().value());
+    }
+}
+
+// An attachment copied byte for byte; empty when done, else the cause of the failure.
+QString CopiaAllegato(const QString& origine, const QString& destinazione)
+{
+    const int errore = QOFileSystem::CopiaFile(origine, destinazione);
+    return errore == 0 ? QString() : CausaSistema(errore);
+}
+
+// "<file>: <cause>", for the parentheses of a question.
+QString FileECausa(const QString& file, const QString& causa)
+{
+    return QDir::toNativeSeparators(file) + QStringLiteral(": ") + causa;
 }
 
 QString DomandaCopia(const QString& cTipo, const QString& cCodice, const QString& causa = {})
@@ -170,7 +216,7 @@ QString DomandaCopia(const QString& cTipo, const QString& cCodice, const QString
                + cCodice
                + QStringLiteral(" selezionare IGNORA, altrimenti selezionare INTERROMPI per annullare completamente "
                                 "l'operazione di copia di sicurezza.");
-    return QStringLiteral("Errore durante il backup di un allegato dell'archivio ") + cCodice
+    return QStringLiteral("Errore durante il backup di un allegato dell'archivio ") + cCodice + Causa(causa)
            + QStringLiteral(": se si lavora in ambiente di rete verificare che nessun altro utente utilizzi il "
                             "documento specificato.\r\n\r\nSe si desidera ritentare il backup selezionare RIPROVA, per "
                             "ignorare il backup del documento selezionare IGNORA, altrimenti selezionare INTERROMPI "
@@ -211,20 +257,40 @@ int FinoARiuscita(const std::function<QString()>& prova, const std::function<QSt
     }
 }
 
-// The files of an archive's attachments folder staged as "<prefix><name>". A first Allinea copies
-// them all while others work; the next, under the archive's write lock, copies again only those
-// that changed since and removes the copies of those gone, so that it is brief and leaves the
-// staged files as the folder stands at that moment. A stored file is never written in place: one
+// An attachment that could not be copied: its path and the cause.
+struct AllegatoNonCopiato
+{
+    QString percorso;
+    QString causa;
+};
+
+// CompattaOCopiaFile, naming `mostrato` as the file in its question.
+int CompattaOCopia(const QString& cTipo, const QString& cCodice, const QString& cOrigine,
+    const QString& cDestinazione, const QString& mostrato)
+{
+    const bool database = cTipo == u"Archivio";
+    const int risposta = FinoARiuscita(
+        [&] { return database ? CopiaDatabase(cOrigine, cDestinazione) : CopiaAllegato(cOrigine, cDestinazione); },
+        [&](const QString& causa) { return DomandaCopia(cTipo, cCodice, FileECausa(mostrato, causa)); });
+    return risposta == 0 ? kCopiato : risposta;
+}
+
+// The files of an archive's attachments folder staged as "<prefix><name>", but for the temporary
+// copies of documents being stored (QOFileSystem::kFiltroCopieTemporanee), which belong to no state
+// of the archive yet. A first Allinea copies them all while others work; the next, under the
+// archive's write lock, copies again only those that changed since and removes the copies of those
+// gone, so that it is brief and leaves the staged files as the folder stands at that moment. A stored file is never written in place: one
 // that changed has another identity.
 class AllegatiInCopia
 {
 public:
     AllegatiInCopia(const QString& allegati, const QString& prefisso) : m_allegati(allegati), m_prefisso(prefisso) {}
 
-    // The names of the files that could not be copied; their staged copies are gone.
-    QStringList Allinea()
+    // The files that could not be copied; their staged copies are gone.
+    QList<AllegatoNonCopiato> Allinea()
     {
-        const QStringList nomi = m_allegati.isEmpty() ? QStringList() : QDir(m_allegati).entryList(QDir::Files, QDir::Name);
+        QStringList nomi = m_allegati.isEmpty() ? QStringList() : QDir(m_allegati).entryList(QDir::Files, QDir::Name);
+        nomi.removeIf([](const QString& nome) { return QDir::match(QOFileSystem::kFiltroCopieTemporanee, nome); });
         const QSet<QString> presenti(nomi.cbegin(), nomi.cend());
         for (auto copiato = m_copiati.begin(); copiato != m_copiati.end();) {
             if (presenti.contains(copiato.key())) {
@@ -234,22 +300,26 @@ public:
             QFile::remove(m_prefisso + copiato.key());
             copiato = m_copiati.erase(copiato);
         }
-        QStringList falliti;
+        QList<AllegatoNonCopiato> falliti;
         for (const QString& nome : nomi) {
             const QString origine = m_allegati + nome;
             const QByteArray impronta = QOFileSystem::IdentitaFile(origine);
             if (!impronta.isEmpty() && m_copiati.value(nome) == impronta)
                 continue;
             m_copiati.remove(nome);
-            if (CopiaFile(origine, m_prefisso + nome) && QOFileSystem::IdentitaFile(origine) == impronta) {
+            QString causa = CopiaAllegato(origine, m_prefisso + nome);
+            if (causa.isEmpty() && QOFileSystem::IdentitaFile(origine) == impronta) {
                 m_copiati.insert(nome, impronta);
                 continue;
             }
             QFile::remove(m_prefisso + nome);
             // A file that went meanwhile (a deletion's set-aside file removed after its commit) is
             // not one that failed.
-            if (!QOFileSystem::IdentitaFile(origine).isEmpty())
-                falliti << nome;
+            if (QOFileSystem::IdentitaFile(origine).isEmpty())
+                continue;
+            if (causa.isEmpty())
+                causa = QStringLiteral("file in uso: modificato durante la copia");
+            falliti << AllegatoNonCopiato{origine, causa};
         }
         return falliti;
     }
@@ -260,19 +330,11 @@ private:
     QHash<QString, QByteArray> m_copiati; // the identity each staged file's source had when copied
 };
 
-// The cause, for the user, of a failure to take an archive's state: another workstation is saving
-// (the write lock stays taken beyond the wait of a save); empty for any other failure.
-QString CausaStato(const db::Error& errore)
-{
-    return errore.sqliteCode() == 5 || errore.sqliteCode() == 6 ? QStringLiteral("salvataggio in corso su un'altra postazione")
-                                                                  : QString();
-}
-
 // Takes the state of archive `codice` at one moment: under the write lock of its database
 // `database`, which every save takes, the database file as it is into `istantanea` and the
-// attachments aligned. The names of the attachments that could not be copied. Throws db::Error when
-// the database cannot be opened or locked.
-QStringList PrendiStato(const QString& codice, const QString& database, const QString& istantanea,
+// attachments aligned. The attachments that could not be copied. Throws db::Error when the database
+// cannot be opened, locked or copied.
+QList<AllegatoNonCopiato> PrendiStato(const QString& codice, const QString& database, const QString& istantanea,
     AllegatiInCopia& allegati)
 {
     auto connessione = db::Connection::open(database, qoGestioneTabelle::PasswordDatabase());
@@ -281,13 +343,6 @@ QStringList PrendiStato(const QString& codice, const QString& database, const QS
     PuntoDiProva(QStringLiteral("stato ") + codice);
     return allegati.Allinea();
 }
-
-// A file of the staging folder that goes with the object.
-struct FileDiLavoro
-{
-    QString percorso;
-    ~FileDiLavoro() { QFile::remove(percorso); }
-};
 
 // Stages the state of archive `archivio` at one moment: its archive database `nomeDatabase` (in
 // `cartella`; none when empty) and the files of its attachments folder, asking about what fails.
@@ -299,34 +354,39 @@ int StagingStato(const ArchivioDaCopiare& archivio, const QString& cartella, con
     AllegatiInCopia allegati(Sottocartella(cartella, QStringLiteral("Allegati")), prefisso + kAllegati);
     allegati.Allinea();
     PuntoDiProva(QStringLiteral("documenti ") + archivio.Codice);
-    const FileDiLavoro istantanea{QFileInfo(prefisso).absolutePath() + QStringLiteral("/~stato-")
-                                  + QFileInfo(prefisso + nomeDatabase).fileName()};
+    const CartellaDiLavoro lavoro(QFileInfo(prefisso).absolutePath() + u'/');
+    const QString database = cartella + nomeDatabase;
+    const QString istantanea = lavoro.Percorso() + nomeDatabase;
     for (;;) {
-        QStringList falliti;
+        QList<AllegatoNonCopiato> falliti;
         try {
-            falliti = nomeDatabase.isEmpty()
-                          ? allegati.Allinea()
-                          : PrendiStato(archivio.Codice, cartella + nomeDatabase, istantanea.percorso, allegati);
+            falliti = nomeDatabase.isEmpty() ? allegati.Allinea()
+                                             : PrendiStato(archivio.Codice, database, istantanea, allegati);
         } catch (const db::Error& errore) {
-            if (const int risposta = Chiedi(DomandaCopia(QStringLiteral("Archivio"), archivio.Codice, CausaStato(errore))))
+            if (const int risposta = Chiedi(DomandaCopia(QStringLiteral("Archivio"), archivio.Codice,
+                                                         FileECausa(database, CausaDatabase(errore)))))
                 return risposta;
             continue;
         }
         if (!falliti.isEmpty()) {
-            const int risposta = Chiedi(DomandaCopia(QStringLiteral("Allegati"), archivio.Codice));
+            QString causa = FileECausa(falliti.constFirst().percorso, falliti.constFirst().causa);
+            if (falliti.size() > 1)
+                causa += QStringLiteral("; altri %1 allegati non copiati").arg(falliti.size() - 1);
+            const int risposta = Chiedi(DomandaCopia(QStringLiteral("Allegati"), archivio.Codice, causa));
             if (risposta == 0)
                 continue;
             if (risposta == kInterrompi)
                 return risposta;
-            for (const QString& nome : std::as_const(falliti))
-                omessi << QStringLiteral("allegato ") + nome + QStringLiteral(" dell'archivio ") + archivio.Codice;
+            for (const AllegatoNonCopiato& fallito : std::as_const(falliti))
+                omessi << QStringLiteral("allegato ") + QFileInfo(fallito.percorso).fileName()
+                              + QStringLiteral(" dell'archivio ") + archivio.Codice;
         }
         break;
     }
     PuntoDiProva(QStringLiteral("copia ") + archivio.Codice);
     return nomeDatabase.isEmpty()
                ? kCopiato
-               : CompattaOCopiaFile(QStringLiteral("Archivio"), archivio.Codice, istantanea.percorso, prefisso + nomeDatabase);
+               : CompattaOCopia(QStringLiteral("Archivio"), archivio.Codice, istantanea, prefisso + nomeDatabase, database);
 }
 
 // Stages one archive. Returns false when its database was left out (Ignora or no database at all);
@@ -526,6 +586,7 @@ bool EseguiCopiaSicurezza(const QString& cTitolo, const QString& cDestinazione, 
 
         staging = qoVersioni::CartellaTemp();
         EliminaStaging(staging);
+        CartellaDiLavoro::RimuoviAbbandonate(staging);
         QStringList omessi;
         bool copiati = false;
         for (const ArchivioDaCopiare& archivio : archivi) {
@@ -568,13 +629,7 @@ bool EseguiCopiaSicurezza(const QString& cTitolo, const QString& cDestinazione, 
 int CompattaOCopiaFile(const QString& cTipo, const QString& cCodice, const QString& cOrigine,
     const QString& cDestinazione)
 {
-    const bool database = cTipo == u"Archivio";
-    for (;;) {
-        if (database ? CopiaDatabase(cOrigine, cDestinazione) : CopiaFile(cOrigine, cDestinazione))
-            return kCopiato;
-        if (const int risposta = Chiedi(DomandaCopia(cTipo, cCodice)))
-            return risposta;
-    }
+    return CompattaOCopia(cTipo, cCodice, cOrigine, cDestinazione, cOrigine);
 }
 
 void EseguiRipristino()

@@ -40,14 +40,19 @@ inline constexpr int kCopiato = 1, kInterrompi = 3, kIgnora = 5;
 // folder as they stood at one moment under the archive's write lock, which the backup holds only
 // to copy the database file and the attachments that changed since it copied them all; while
 // another workstation keeps that lock beyond the wait of a save, the question names that cause.
+// Every question about a file names it and the cause of its failure. The temporary copies of
+// documents that another workstation is storing are left out: they are no part of the archive yet.
+// The work files of the backup go with it, and those of a backup stopped by a kill at the next
+// backup or at the program's next start.
 // `proprietario` (may be nullptr) owns the engine's dialogs. The caller closes the archive in line
 // first when it is among the archives.
 bool EseguiCopiaSicurezza(const QString& cTitolo, const QString& cDestinazione, const QString& cCommento,
     const QList<ArchivioDaCopiare>& archivi, QWidget* proprietario);
 
 // Copies one file for a backup: a database ("Archivio") through a consistent copy with the
-// program's key, an attachment ("Allegati") byte for byte. On failure asks, naming `cCodice`:
-// kInterrompi, kIgnora, or Riprova which tries again. `cDestinazione` is replaced.
+// program's key, an attachment ("Allegati") byte for byte. On failure asks, naming `cCodice`, the
+// file and the cause (the temporary folder full, access denied...): kInterrompi, kIgnora, or
+// Riprova which tries again. `cDestinazione` is replaced.
 int CompattaOCopiaFile(const QString& cTipo, const QString& cCodice, const QString& cOrigine,
     const QString& cDestinazione);
 

@@ -95,7 +95,7 @@ void FileArchiviato::Copia(const QString& sorgente)
     // A cleaner may take a copy between its creation and its lock, and remove it: another is made.
     std::unique_ptr<QTemporaryFile> copia;
     for (int tentativo = 0; m_blocco < 0; ++tentativo) {
-        copia = std::make_unique<QTemporaryFile>(m_cartella + QStringLiteral("~pelvora-XXXXXX.tmp"));
+        copia = std::make_unique<QTemporaryFile>(m_cartella + QOFileSystem::kModelloCopiaTemporanea);
         copia->setAutoRemove(false);
         if (tentativo == 3 || !copia->open())
             Fallisci(QStringLiteral("impossibile scrivere nella cartella degli allegati %1").arg(m_cartella));
@@ -145,7 +145,7 @@ void FileArchiviato::Rinomina(const QString& nome)
 
 void FileArchiviato::PulisciTemporanei(const QString& cartella)
 {
-    for (const QFileInfo& file : QDir(cartella).entryInfoList({QStringLiteral("~pelvora-*.tmp")},
+    for (const QFileInfo& file : QDir(cartella).entryInfoList({QOFileSystem::kFiltroCopieTemporanee},
                                                               QDir::Files | QDir::Hidden | QDir::System))
         QOFileSystem::RimuoviSeAbbandonato(file.absoluteFilePath(), kEtaAbbandono);
 }

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 // A file being archived in the attachments folder: the constructor copies the source there under a
-// unique temporary name ("~pelvora-XXXXXX.tmp"), flushes it to the disk and reads it back, checking
+// unique temporary name (QOFileSystem::kModelloCopiaTemporanea), flushes it to the disk and reads it back, checking
 // size and SHA-256 against the source; the copy gets the mode a new file gets under the user's
 // umask. Rinomina gives the copy its final name, never replacing a file of that name; a copy never
 // renamed is removed when the object goes, so a failed save leaves nothing. While the object lives it holds

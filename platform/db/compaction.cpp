@@ -8,7 +8,12 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -46,23 +51,35 @@ void copyFileAsIs(Connection& connection, const QString& target)
     if (!file || !file->pMethods)
         detail::fail(errc::General, operation, "file del database non aperto");
     detail::check(file->pMethods->xFileSize(file, &size), handle, operation);
-    QFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        detail::fail(errc::General, operation, copy.errorString().toStdString());
+    const QByteArray targetName = QFile::encodeName(target);
+    // The error of a failed open, write or close, with its system error.
+    const auto failFile = [&](int error) { detail::fail(errc::General, operation, std::strerror(error), error); };
+    const int copy = ::open(targetName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (copy < 0)
+        failFile(errno);
     try {
         constexpr sqlite3_int64 blockBytes = 1 << 20;
         std::vector<char> block(static_cast<std::size_t>(blockBytes));
         for (sqlite3_int64 offset = 0; offset < size; offset += blockBytes) {
             const int bytes = static_cast<int>(std::min(blockBytes, size - offset));
             detail::check(file->pMethods->xRead(file, block.data(), bytes, offset), handle, operation);
-            if (copy.write(block.data(), bytes) != bytes)
-                detail::fail(errc::General, operation, copy.errorString().toStdString());
+            for (ssize_t written = 0; written < bytes;) {
+                const ssize_t part = ::write(copy, block.data() + written, static_cast<std::size_t>(bytes - written));
+                if (part >= 0)
+                    written += part;
+                else if (errno != EINTR)
+                    failFile(errno);
+            }
         }
-        if (!copy.flush())
-            detail::fail(errc::General, operation, copy.errorString().toStdString());
     } catch (...) {
-        copy.remove();
+        ::close(copy);
+        ::unlink(targetName.constData());
         throw;
+    }
+    if (::close(copy) != 0) {
+        const int error = errno;
+        ::unlink(targetName.constData());
+        failFile(error);
     }
 }
 

@@ -16,7 +16,8 @@ void compactCopy(const QString& source, const QString& target, const QString& ke
 // Copies the database file of `connection` byte for byte to `target` (replaced), read through the
 // connection's own handle, so that the locks it holds stay held (closing any other descriptor of the
 // file would release them). The copy is one state of the database while the connection holds the
-// write lock (inside a transaction): no commit can change the file then. Throws db::Error.
+// write lock (inside a transaction): no commit can change the file then. Throws db::Error, with the
+// system error of a failed write (the partial copy removed).
 void copyFileAsIs(Connection& connection, const QString& target);
 
 // Compacts `path` in place (VACUUM). Throws db::Error, for instance errc::Locked while another

@@ -40,7 +40,8 @@ void ConnectionState::forEachRow(const std::string& sql, const QVariantList& par
         while (statement.step())
             row(statement);
     } catch (const Error& error) {
-        throw Error(error.number(), operation, error.description(), error.sqliteCode(), error.extendedCode());
+        throw Error(error.number(), operation, error.description(), error.sqliteCode(), error.extendedCode(),
+                    error.systemError());
     }
 }
 
@@ -244,7 +245,8 @@ int Connection::execute(const QString& sql, const QVariantList& parameters)
         }
     } catch (const Error& error) {
         statement.reset();
-        throw Error(error.number(), operation, error.description(), error.sqliteCode(), error.extendedCode());
+        throw Error(error.number(), operation, error.description(), error.sqliteCode(), error.extendedCode(),
+                    error.systemError());
     }
     // sqlite3_changes() keeps the count of the last INSERT, UPDATE or DELETE: a statement that
     // changed nothing (a SELECT, a CREATE) must not report it. Rows removed by cascades do not count.

@@ -17,12 +17,13 @@ std::string message(const std::string& operation, const std::string& description
 } // namespace
 
 Error::Error(std::int32_t number, const std::string& operation, const std::string& description,
-             int sqliteCode, int extendedCode)
+             int sqliteCode, int extendedCode, int systemError)
     : std::runtime_error(message(operation, description))
     , m_number(number)
     , m_description(description)
     , m_sqliteCode(sqliteCode)
     , m_extendedCode(extendedCode)
+    , m_systemError(systemError)
 {
 }
 

@@ -32,7 +32,7 @@ inline constexpr std::int32_t ZeroLengthNotAllowed = 3315;
 class Error : public std::runtime_error {
 public:
     Error(std::int32_t number, const std::string& operation, const std::string& description,
-          int sqliteCode = 0, int extendedCode = 0);
+          int sqliteCode = 0, int extendedCode = 0, int systemError = 0);
 
     // Jet-like number (errc::...).
     std::int32_t number() const noexcept { return m_number; }
@@ -41,12 +41,16 @@ public:
     // SQLite's primary and extended result codes; 0 when the layer itself refused the call.
     int sqliteCode() const noexcept { return m_sqliteCode; }
     int extendedCode() const noexcept { return m_extendedCode; }
+    // The system's error (an errno value) behind a failed open, read or write of a file; 0 when
+    // there was none or it is not known.
+    int systemError() const noexcept { return m_systemError; }
 
 private:
     std::int32_t m_number;
     std::string m_description;
     int m_sqliteCode;
     int m_extendedCode;
+    int m_systemError;
 };
 
 } // namespace db

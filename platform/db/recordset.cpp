@@ -343,7 +343,7 @@ struct Recordset::Impl {
         } catch (const Error& error) {
             statement->rewind();
             throw Error(error.number(), operation("lettura"), error.description(), error.sqliteCode(),
-                        error.extendedCode());
+                        error.extendedCode(), error.systemError());
         }
         statement->rewind();
     }
@@ -598,7 +598,7 @@ Recordset Recordset::open(Connection& connection, const QString& source, const Q
         impl->statement->bindAll(parameters);
     } catch (const Error& error) {
         throw Error(error.number(), impl->operation("apertura"), error.description(), error.sqliteCode(),
-                    error.extendedCode());
+                    error.extendedCode(), error.systemError());
     }
 
     sqlite3_stmt* statement = impl->statement->get();

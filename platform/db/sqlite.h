@@ -23,7 +23,9 @@ using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 // one place. Returns rc.
 int check(int rc, sqlite3* handle, const std::string& operation);
 
-// The error for a condition the layer detects itself.
-[[noreturn]] void fail(int number, const std::string& operation, const std::string& description);
+// The error for a condition the layer detects itself; `systemError` the errno of a file operation
+// that failed.
+[[noreturn]] void fail(int number, const std::string& operation, const std::string& description,
+                       int systemError = 0);
 
 } // namespace db::detail

@@ -41,9 +41,9 @@ std::string describeLayerConstraint(const std::string& message, int& number)
 
 } // namespace
 
-void fail(int number, const std::string& operation, const std::string& description)
+void fail(int number, const std::string& operation, const std::string& description, int systemError)
 {
-    throw Error(number, operation, description);
+    throw Error(number, operation, description, 0, 0, systemError);
 }
 
 int check(int rc, sqlite3* handle, const std::string& operation)
@@ -79,7 +79,9 @@ int check(int rc, sqlite3* handle, const std::string& operation)
     default:
         break;
     }
-    throw Error(number, operation, description, rc & 0xff, extended);
+    const int primary = rc & 0xff;
+    const bool file = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL;
+    throw Error(number, operation, description, primary, extended, file && handle ? sqlite3_system_errno(handle) : 0);
 }
 
 Statement::Statement(sqlite3* handle, const std::string& sql)

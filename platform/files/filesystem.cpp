@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -82,9 +83,51 @@ bool RimuoviSeAbbandonato(const QString& percorso, qint64 etaAbbandono)
         abbandonato = StessoFile(descrittore, percorso); // not renamed meanwhile
     else if (errno != EWOULDBLOCK)
         abbandonato = QFileInfo(percorso).lastModified().secsTo(QDateTime::currentDateTimeUtc()) > etaAbbandono;
-    const bool rimosso = abbandonato && ::unlink(nome.constData()) == 0;
+    struct stat dati {};
+    const bool cartella = ::fstat(descrittore, &dati) == 0 && S_ISDIR(dati.st_mode);
+    const bool rimosso =
+        abbandonato && (cartella ? QDir(percorso).removeRecursively() : ::unlink(nome.constData()) == 0);
     ::close(descrittore);
     return rimosso;
+}
+
+int CopiaFile(const QString& da, const QString& a)
+{
+    const int origine = ::open(QFile::encodeName(da).constData(), O_RDONLY | O_CLOEXEC);
+    if (origine < 0)
+        return errno;
+    const QByteArray nomeCopia = QFile::encodeName(a);
+    const int copia = ::open(nomeCopia.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (copia < 0) {
+        const int errore = errno;
+        ::close(origine);
+        return errore;
+    }
+    int errore = 0;
+    std::vector<char> blocco(1 << 16);
+    while (errore == 0) {
+        const ssize_t letti = ::read(origine, blocco.data(), blocco.size());
+        if (letti == 0)
+            break;
+        if (letti < 0) {
+            if (errno != EINTR)
+                errore = errno;
+            continue;
+        }
+        for (ssize_t scritti = 0; scritti < letti && errore == 0;) {
+            const ssize_t parte = ::write(copia, blocco.data() + scritti, static_cast<size_t>(letti - scritti));
+            if (parte >= 0)
+                scritti += parte;
+            else if (errno != EINTR)
+                errore = errno;
+        }
+    }
+    if (::close(copia) != 0 && errore == 0)
+        errore = errno;
+    ::close(origine);
+    if (errore != 0)
+        ::unlink(nomeCopia.constData());
+    return errore;
 }
 
 QString CausaScrittura(int errore)

@@ -35,11 +35,21 @@ QByteArray IdentitaFile(const QString& percorso);
 // was not removed or replaced meanwhile).
 bool StessoFile(int descrittore, const QString& percorso);
 
-// Removes the file `percorso` when it is the leftover of a process stopped while it worked: a
-// working process keeps its file locked (flock), so the file goes when nobody holds a lock on it.
-// Where the lock cannot be tested (a file system without locks) the file goes only when it was last
-// changed more than `etaAbbandono` seconds ago. True when the file was removed.
+// Removes the file `percorso`, or the folder with all it holds, when it is the leftover of a process
+// stopped while it worked: a working process keeps its file or folder locked (flock), so it goes
+// when nobody holds a lock on it. Where the lock cannot be tested (a file system without locks) it
+// goes only when it was last changed more than `etaAbbandono` seconds ago. True when it was removed.
 bool RimuoviSeAbbandonato(const QString& percorso, qint64 etaAbbandono);
+
+// Copies the file `da` to `a` (replaced). 0 when done, else the system error (an errno value) of the
+// open, read or write that failed; a partial copy is removed.
+int CopiaFile(const QString& da, const QString& a);
+
+// The temporary copies that the program makes of a file it stores, in the folder that is to hold
+// it, before the file takes its name there: "~pelvora-XXXXXX.tmp", the X drawn at random. No
+// transaction holds such a name yet, so it belongs to no state of what the folder holds.
+inline const QString kModelloCopiaTemporanea = QStringLiteral("~pelvora-XXXXXX.tmp");
+inline const QString kFiltroCopieTemporanee = QStringLiteral("~pelvora-*.tmp");
 
 // The cause of a failed write that the user can remedy, as the user is told it: "spazio esaurito"
 // (a full disk, a quota or a file size limit reached) or "cartella di sola lettura" (a folder that

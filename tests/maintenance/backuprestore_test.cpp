@@ -11,6 +11,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
 #include "platform/text/ansi.h"
+#include "register/filearchiviato.h"
 #include "tests/support/limite_file.h"
 
 #include <QJsonDocument>
@@ -18,6 +19,7 @@
 #include <QJsonObject>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -158,7 +160,10 @@ TEST_F(BackupRestoreTest, ADatabaseThatCannotBeCopiedIsAskedAboutAndIgnoraLeaves
                   caso.esito);
         EXPECT_EQ(Voci(Pacchetto()), caso.voci);
         ASSERT_EQ(risposte.mostrati().size(), 2);
-        EXPECT_TRUE(risposte.mostrati().at(0).testo.startsWith(QStringLiteral("Errore durante il backup dell'archivio A:")));
+        EXPECT_TRUE(risposte.mostrati().at(0).testo.startsWith(
+            QStringLiteral("Errore durante il backup dell'archivio A (") + archivi() + QStringLiteral("A/Protocollo.mdb: "
+                           "database danneggiato o non leggibile con la chiave del programma): ")))
+            << risposte.mostrati().at(0).testo.toStdString();
         EXPECT_EQ(risposte.mostrati().at(0).codice, 50);
         EXPECT_EQ(risposte.mostrati().at(1).testo, caso.ultimo);
         EXPECT_EQ(risposte.mostrati().at(1).titolo, QStringLiteral("Fine"));
@@ -219,8 +224,9 @@ TEST_F(BackupRestoreTest, ADatabaseWithAnotherConnectionsWriteUnderWayIsCopiedWi
 
     ASSERT_TRUE(Copia({{QStringLiteral("A"), kDescrizioneA}}));
     ASSERT_EQ(domande.size(), 1);
-    EXPECT_TRUE(domande.at(0).startsWith(QStringLiteral("Errore durante il backup dell'archivio A (salvataggio in corso "
-                                                        "su un'altra postazione): ")))
+    EXPECT_TRUE(domande.at(0).startsWith(QStringLiteral("Errore durante il backup dell'archivio A (") + archivi()
+                                         + QStringLiteral("A/Protocollo.mdb: salvataggio in corso su un'altra "
+                                                          "postazione): ")))
         << domande.at(0).toStdString();
 
     QOZip zip;
@@ -234,6 +240,88 @@ TEST_F(BackupRestoreTest, ADatabaseWithAnotherConnectionsWriteUnderWayIsCopiedWi
     for (; !righe.isEOF(); righe.moveNext())
         sigle << righe.value(0).toString();
     EXPECT_EQ(sigle, (QStringList{QStringLiteral("A"), QStringLiteral("X")}));
+}
+
+// A file that cannot be copied for the package: the question names it and says why (the temporary
+// folder full while the database or an attachment is copied, an attachment that cannot be read).
+TEST_F(BackupRestoreTest, TheQuestionAboutAFileThatCannotBeCopiedNamesItAndTheCause)
+{
+    DueArchivi();
+    const QString database = archivi() + QStringLiteral("A/Protocollo.mdb");
+    const qint64 dimensione = QFileInfo(database).size();
+    const QString allegato = archivi() + QStringLiteral("A/Allegati/grande.bin");
+    const QString spazio = QStringLiteral("spazio esaurito nella cartella temporanea ") + qoVersioni::CartellaTemp();
+    const QString domandaArchivio =
+        QStringLiteral("): se si lavora in ambiente di rete verificare che nessun altro utente utilizzi lo studio "
+                       "specificato.\r\n\r\nSe si desidera ritentare il backup selezionare RIPROVA, per ignorare il backup "
+                       "dello studio A selezionare IGNORA, altrimenti selezionare INTERROMPI per annullare completamente "
+                       "l'operazione di copia di sicurezza.");
+    const QString domandaAllegato =
+        QStringLiteral("): se si lavora in ambiente di rete verificare che nessun altro utente utilizzi il documento "
+                       "specificato.\r\n\r\nSe si desidera ritentare il backup selezionare RIPROVA, per ignorare il "
+                       "backup del documento selezionare IGNORA, altrimenti selezionare INTERROMPI per annullare "
+                       "completamente l'operazione di copia di sicurezza.");
+    const struct
+    {
+        const char* caso;
+        rlim_t limite; // of the files written, 0 for none
+        bool illeggibile;
+        QString domanda;
+    } casi[] = {
+        {"database, cartella temporanea piena", static_cast<rlim_t>(dimensione / 2), false,
+         QStringLiteral("Errore durante il backup dell'archivio A (") + database + QStringLiteral(": ") + spazio
+             + domandaArchivio},
+        {"allegato, cartella temporanea piena", static_cast<rlim_t>(dimensione + (64 << 10)), false,
+         QStringLiteral("Errore durante il backup di un allegato dell'archivio A (") + allegato + QStringLiteral(": ")
+             + spazio + domandaAllegato},
+        {"allegato illeggibile", 0, true,
+         QStringLiteral("Errore durante il backup di un allegato dell'archivio A (") + allegato
+             + QStringLiteral(": accesso negato") + domandaAllegato},
+    };
+    Scrivi(allegato, QByteArray(static_cast<qsizetype>(dimensione) + (256 << 10), 'x'));
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        if (caso.illeggibile) {
+            QFile::setPermissions(allegato, {});
+            if (QFile(allegato).open(QIODevice::ReadOnly)) {
+                QFile::setPermissions(allegato, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                continue; // root reads it all the same
+            }
+        }
+        qoSistema::RisposteMessaggio risposte({qoSistema::kInterrompi});
+        {
+            std::optional<LimiteFile> limite;
+            if (caso.limite != 0)
+                limite.emplace(caso.limite);
+            EXPECT_FALSE(Copia({{QStringLiteral("A"), kDescrizioneA}}));
+        }
+        QFile::setPermissions(allegato, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_EQ(risposte.mostrati().size(), 2);
+        EXPECT_EQ(risposte.mostrati().at(0).testo, caso.domanda);
+        EXPECT_EQ(risposte.mostrati().at(0).codice, 50);
+        EXPECT_EQ(risposte.mostrati().at(1).testo, QStringLiteral("Copia di sicurezza interrotta!"));
+    }
+}
+
+// Another workstation stores a document into A while this one backs A up: the copy it is making
+// lies in A's attachments folder under a temporary name, no part of A yet. The backup leaves it out
+// and asks nothing about it.
+TEST_F(BackupRestoreTest, ABackupLeavesOutTheTemporaryCopyOfADocumentBeingStored)
+{
+    DueArchivi();
+    const QString sorgente = m_radice.filePath(QStringLiteral("importato.pdf"));
+    Scrivi(sorgente, QByteArray(1 << 20, 'x'));
+    const FileArchiviato inCorso(sorgente, archivi() + QStringLiteral("A/Allegati/"));
+    ASSERT_TRUE(QFile::exists(inCorso.Temporaneo()));
+    qoSistema::RisposteMessaggio risposte;
+
+    ASSERT_TRUE(Copia({{QStringLiteral("A"), kDescrizioneA}}));
+
+    EXPECT_TRUE(risposte.mostrati().isEmpty());
+    EXPECT_EQ(Voci(Pacchetto()), (QStringList{QStringLiteral("{ARCHIVIO}{A}Protocollo.mdb"),
+                                              QStringLiteral("{ARCHIVIO}{A}{ALLEGATI}doc.pdf"),
+                                              QStringLiteral("{ARCHIVIO}{A}{ALLEGATI}vuoto.txt"),
+                                              QStringLiteral("{ARCHIVIO}{A}{DESCRIZIONE}")}));
 }
 
 TEST_F(BackupRestoreTest, ACodeThatIsNotAnArchiveKeyStopsTheBackup)

@@ -11,6 +11,8 @@
 //                                                   and prints "ceduta";
 //     ripristina <data folder> <package> [<point>]  restores the package;
 //     copia <data folder> <destination> <code> [<point>]  backs up archive <code>;
+//     avvio                                         makes its temporary folder as the program's
+//                                                   start does;
 //     documenti <archive folder>                    stores and deletes documents of the archive,
 //                                                   one for each line "archivia <id> <file>" or
 //                                                   "elimina <id>" until "fine", through the save
@@ -28,6 +30,7 @@
 #include "core/database.h"
 #include "core/dichiarazioni.h"
 #include "core/messaggio.h"
+#include "core/sistema.h"
 #include "maintenance/archivioinlinea.h"
 #include "maintenance/backuprestore.h"
 #include "platform/backup/qobackup.h"
@@ -163,6 +166,11 @@ int main(int argc, char** argv)
             return 1;
         blocco.Rilascia();
         Scrivi(QStringLiteral("ceduta"));
+        return 0;
+    }
+    if (modo == u"avvio" && argomenti.size() == 1) {
+        qoVersioni::CartellaTemp();
+        Scrivi(QStringLiteral("fine"));
         return 0;
     }
     if (modo == u"documenti" && argomenti.size() == 2) {

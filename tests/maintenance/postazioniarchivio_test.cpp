@@ -3,6 +3,7 @@
 // The other workstation is a real second process (postazione_archivio).
 #include "tests/maintenance/prova_backup.h"
 
+#include "core/sistema.h"
 #include "core/sostituzionearchivio.h"
 #include "maintenance/backuprestore.h"
 #include "platform/backup/qobackup.h"
@@ -14,25 +15,30 @@
 #include <QProcess>
 #include <QSet>
 
+#include <string_view>
+
 namespace {
 
 const QString kRipristinoInCorso =
     QStringLiteral("(ripristino o copia di sicurezza dell'archivio in corso su un'altra postazione)");
 
-// Another workstation: the helper program with a temporary folder of its own, talked to by lines.
+// Another workstation: the helper program with a temporary folder of its own, or with the system
+// temporary folder `temporanea`, talked to by lines.
 class Postazione
 {
 public:
-    explicit Postazione(const QStringList& argomenti)
+    explicit Postazione(const QStringList& argomenti, const QString& temporanea = {})
     {
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        ambiente.insert(QStringLiteral("TMPDIR"), m_temporanea.path());
+        ambiente.insert(QStringLiteral("TMPDIR"), temporanea.isEmpty() ? m_temporanea.path() : temporanea);
         m_processo.setProcessEnvironment(ambiente);
         m_processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_processo.start(QStringLiteral(POSTAZIONE_ARCHIVIO), argomenti);
     }
 
-    ~Postazione()
+    ~Postazione() { Uccidi(); }
+
+    void Uccidi()
     {
         if (m_processo.state() != QProcess::NotRunning) {
             m_processo.kill();
@@ -415,6 +421,60 @@ TEST_F(PostazioniArchivio, ABackupHoldsOneStateOfTheArchiveWhileAnotherWorkstati
         altra.Rispondi("fine");
         EXPECT_TRUE(altra.Finita());
         EXPECT_EQ(DocumentiPacchetto(Copie(QStringLiteral("nuova/Pelvora.QOB"))), QLatin1String(caso.pacchetto));
+    }
+}
+
+// A backup of A in another process on this temporary folder is killed while it holds A's write lock
+// (A's database just copied for the package) or once it has taken A's state (before that copy is
+// compacted): the work files it leaves go at the program's next start on the folder, or at the next
+// backup, of any archive; while the backup still runs, neither touches them.
+TEST_F(PostazioniArchivio, WhatAKilledBackupLeavesInTheTemporaryFolderGoesAtTheNextStartOrBackup)
+{
+    CreaArchivio(QStringLiteral("B"), QStringLiteral("Beta"), {});
+    Stato(QStringLiteral("corrente"), 3);
+    QDir().mkpath(Copie(QStringLiteral("nuova")));
+    const QString temporanea = qoVersioni::CartellaTemp();
+    const auto lavoro = [&] {
+        return QDir(temporanea).entryList({QStringLiteral("~*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const auto pulizia = [&](const char* come) {
+        if (come == std::string_view("avvio")) {
+            Postazione avvio({QStringLiteral("avvio")}, QDir::tempPath());
+            EXPECT_EQ(avvio.Attendi({QStringLiteral("fine")}), QStringLiteral("fine")) << avvio.Righe().toStdString();
+            EXPECT_TRUE(avvio.Finita());
+        } else {
+            qoSistema::RisposteMessaggio risposte;
+            EXPECT_TRUE(mBackupRestore::EseguiCopiaSicurezza(QStringLiteral("Backup Archivio Protocollo"),
+                                                             Copie(QStringLiteral("nuova")), {},
+                                                             {{QStringLiteral("B"), QStringLiteral("Beta")}}, nullptr));
+            EXPECT_TRUE(risposte.mostrati().isEmpty());
+        }
+    };
+    const struct
+    {
+        const char* punto;
+        const char* pulizia;
+    } casi[] = {
+        {"stato A", "avvio"},
+        {"stato A", "copia B"},
+        {"copia A", "avvio"},
+        {"copia A", "copia B"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(std::string(caso.punto) + ", " + caso.pulizia);
+        Postazione copia({QStringLiteral("copia"), dati(), Copie(QStringLiteral("nuova")), QStringLiteral("A"),
+                          QLatin1String(caso.punto)},
+                         QDir::tempPath());
+        ASSERT_EQ(copia.Attendi({QStringLiteral("punto")}), QStringLiteral("punto ") + QLatin1String(caso.punto))
+            << copia.Righe().toStdString();
+        const QStringList inCorso = lavoro();
+        EXPECT_FALSE(inCorso.isEmpty());
+        pulizia(caso.pulizia);
+        EXPECT_EQ(lavoro(), inCorso) << "the work files of a backup still running stay";
+        copia.Uccidi();
+        EXPECT_EQ(lavoro(), inCorso);
+        pulizia(caso.pulizia);
+        EXPECT_EQ(lavoro(), QStringList());
     }
 }
 
