@@ -329,8 +329,8 @@ TEST_F(WizardBackupTest, OnlyTheRowSpaceTicksIsDrawnApartTheTickedOnesShowJustTh
     EXPECT_EQ(elenco->currentItem(), elenco->topLevelItem(1)) << "the archive in line is where Space acts first";
 
     QTest::keyClick(elenco, Qt::Key_End);
-    EXPECT_EQ(RigaSenzaSpunta(*elenco, 1), sciolte.at(1)) << "a ticked row is drawn as the current one";
-    EXPECT_NE(RigaSenzaSpunta(*elenco, 2), sciolte.at(2)) << "the current row is drawn as any other";
+    EXPECT_TRUE(RigaSenzaSpunta(*elenco, 1) == sciolte.at(1)) << "a ticked row is drawn as if it were the current one";
+    EXPECT_FALSE(RigaSenzaSpunta(*elenco, 2) == sciolte.at(2)) << "the current row is drawn as any other";
     QTest::keyClick(elenco, Qt::Key_Space);
     EXPECT_EQ(Spuntati(*elenco), (QStringList{"B", "C"}));
 
@@ -339,7 +339,7 @@ TEST_F(WizardBackupTest, OnlyTheRowSpaceTicksIsDrawnApartTheTickedOnesShowJustTh
     QTest::mouseClick(elenco->viewport(), Qt::LeftButton, {}, descrizione.center());
     QTest::keyClick(elenco, Qt::Key_Space);
     EXPECT_EQ(Spuntati(*elenco), (QStringList{"A", "B", "C"}));
-    EXPECT_EQ(RigaSenzaSpunta(*elenco, 2), sciolte.at(2));
+    EXPECT_TRUE(RigaSenzaSpunta(*elenco, 2) == sciolte.at(2)) << "a row no longer current is drawn as before";
 }
 
 TEST_F(WizardBackupTest, TheDestinationStepOpensOnAvantiWithAFolderAndOnSfogliaWithout)
