@@ -2,14 +2,23 @@
 
 #include "platform/dialogs/filedialogs.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+
 namespace manutenzione {
 
-QString ScegliCartellaDestinazione(QWidget* proprietario, const QString& attuale)
+bool SfogliaDestinazione(QLineEdit& destinazione, QPushButton& prosegui)
 {
-    QString cartella = QOFolderBrowser{proprietario, attuale, QStringLiteral("Selezionare la cartella destinazione")}.Sfoglia();
-    if (!cartella.isEmpty() && !cartella.endsWith(u'/'))
-        cartella += u'/';
-    return cartella;
+    QString cartella =
+        QOFolderBrowser{destinazione.window(), destinazione.text(), QStringLiteral("Selezionare la cartella destinazione")}
+            .Sfoglia();
+    if (!cartella.isEmpty()) {
+        if (!cartella.endsWith(u'/'))
+            cartella += u'/';
+        destinazione.setText(cartella);
+    }
+    prosegui.setFocus(Qt::OtherFocusReason);
+    return !cartella.isEmpty();
 }
 
 } // namespace manutenzione

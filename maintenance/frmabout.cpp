@@ -60,6 +60,22 @@ void PosizionaAlTesto(QLabel* etichetta, int x, int y)
     etichetta->move(manutenzione::Px(x), manutenzione::Px(y));
 }
 
+// The room between the box's edge and its controls, and the logo at the bottom left (left, top,
+// width, height).
+constexpr int kMargine = 120;
+constexpr int kLogo[] = {kMargine, 4080, 945, 540};
+
+// A right-aligned address keeps its right edge and grows to the left as far as its text needs,
+// up to the logo beside it: an address longer than the place drawn for it is shown whole.
+void PosizionaIndirizzo(QLabel* etichetta, int x, int y, int larghezza, int altezza)
+{
+    using manutenzione::Px;
+    const int destra = Px(x + larghezza);
+    const int limite = Px(kLogo[0] + kLogo[2] + kMargine);
+    const int sinistra = std::max(limite, destra - std::max(Px(larghezza), etichetta->sizeHint().width()));
+    etichetta->setGeometry(sinistra, Px(y), destra - sinistra, Px(altezza));
+}
+
 QString SfondoAbout()
 {
     try {
@@ -121,10 +137,10 @@ frmAbout::frmAbout(QWidget* parent)
     const QString sito = manutenzione::Impostazione(kSito);
     const QString posta = manutenzione::Impostazione(kPosta);
     m_etcTavolent[2] = Indirizzo(2, QStringLiteral("Home page: "), sito, kSuggerimentoSito, sito);
-    Posiziona(m_etcTavolent[2], 5430, 4110, 3435, 255);
+    PosizionaIndirizzo(m_etcTavolent[2], 5430, 4110, 3435, 255);
     m_etcTavolent[3] = Indirizzo(3, QStringLiteral("E-mail: "), posta,
         QStringLiteral("Clicca qui per mandare una e-mail a Tavolent"), QStringLiteral("mailto:") + posta);
-    Posiziona(m_etcTavolent[3], 6300, 4395, 2565, 255);
+    PosizionaIndirizzo(m_etcTavolent[3], 6300, 4395, 2565, 255);
 
     // The maker's logo, as the main window shows it, runs the site's link.
     m_imgQOLogo = new QLabel(this);
@@ -136,7 +152,7 @@ frmAbout::frmAbout(QWidget* parent)
     } else {
         m_imgQOLogo->installEventFilter(this);
     }
-    Posiziona(m_imgQOLogo, 120, 4080, 945, 540);
+    Posiziona(m_imgQOLogo, kLogo[0], kLogo[1], kLogo[2], kLogo[3]);
     if (const QWidget* principale = manutenzione::FinestraPrincipale())
         if (const auto* logo = principale->findChild<QLabel*>(QStringLiteral("imgLogo")))
             m_imgQOLogo->setPixmap(logo->pixmap());

@@ -147,11 +147,8 @@ void frmCopiaArchiviQo::MostraUltimaCopia()
 
 void frmCopiaArchiviQo::Sfoglia()
 {
-    const QString cartella = manutenzione::ScegliCartellaDestinazione(this, m_txtTarget->text());
-    if (cartella.isEmpty())
-        return;
-    m_txtTarget->setText(cartella);
-    m_etcLabel[0]->setToolTip(cartella);
+    if (manutenzione::SfogliaDestinazione(*m_txtTarget, *m_QOButton1->button(QDialogButtonBox::Ok)))
+        m_etcLabel[0]->setToolTip(m_txtTarget->text());
 }
 
 QString frmCopiaArchiviQo::ControllaDestinazione(const QString& destinazione) const

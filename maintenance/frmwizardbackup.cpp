@@ -143,10 +143,17 @@ QWidget* frmWizardBackup::CreaPassaggio(int passo)
         m_lswElenco->setObjectName(QStringLiteral("lswElenco"));
         m_lswElenco->setHeaderLabels({QString(), QStringLiteral("Sigla"), QStringLiteral("Denominazione")});
         m_lswElenco->setRootIsDecorated(false);
-        m_lswElenco->setSelectionMode(QAbstractItemView::MultiSelection);
+        // The ticks are the choice; the one row drawn selected is the current one, which Space
+        // ticks, kept on the column of the ticks whichever column a click lands on.
+        m_lswElenco->setSelectionMode(QAbstractItemView::SingleSelection);
         m_lswElenco->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        m_lswElenco->setFocusPolicy(Qt::ClickFocus);
         m_lswElenco->setColumnWidth(0, manutenzione::Px(350));
+        connect(m_lswElenco->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex& corrente) {
+                    if (corrente.column() != 0)
+                        m_lswElenco->selectionModel()->setCurrentIndex(corrente.siblingAtColumn(0),
+                                                                       QItemSelectionModel::NoUpdate);
+                });
         connect(m_lswElenco, &QTreeWidget::itemChanged, this, [this] { m_txtNote->clear(); });
         connect(m_lswElenco, &QTreeWidget::itemClicked, this, [this] { m_txtNote->clear(); });
         layout->addWidget(m_lswElenco);
@@ -167,11 +174,11 @@ QWidget* frmWizardBackup::CreaPassaggio(int passo)
         m_txtTarget = new QLineEdit(pagina);
         m_txtTarget->setObjectName(QStringLiteral("txtTarget"));
         m_txtTarget->setEnabled(false);
-        auto* cmdSfoglia = new QPushButton(QStringLiteral("&Sfoglia"), pagina);
-        cmdSfoglia->setObjectName(QStringLiteral("cmdSfoglia"));
-        connect(cmdSfoglia, &QPushButton::clicked, this, &frmWizardBackup::Sfoglia);
+        m_cmdSfoglia = new QPushButton(QStringLiteral("&Sfoglia"), pagina);
+        m_cmdSfoglia->setObjectName(QStringLiteral("cmdSfoglia"));
+        connect(m_cmdSfoglia, &QPushButton::clicked, this, &frmWizardBackup::Sfoglia);
         riga->addWidget(m_txtTarget, 1);
-        riga->addWidget(cmdSfoglia);
+        riga->addWidget(m_cmdSfoglia);
         layout->addLayout(riga);
         break;
     }
@@ -316,6 +323,13 @@ void frmWizardBackup::ImpostaPassaggio(int passo)
         }
         m_lswElenco->setFocus();
         break;
+    case 2:
+        // With a folder already there Enter goes on; without one the picker is the way on.
+        if (m_txtTarget->text().isEmpty())
+            m_cmdSfoglia->setFocus();
+        else
+            cmdNav(3)->setFocus();
+        break;
     case 3:
         if (m_txtNote->toPlainText().isEmpty()) {
             QString commento;
@@ -353,19 +367,23 @@ void frmWizardBackup::CaricaElencoArchivi()
                                                            righe.value(QStringLiteral("Descrizione")).toString()});
             const bool spuntata = !inLinea.isEmpty() && codice == inLinea;
             riga->setCheckState(0, spuntata ? Qt::Checked : Qt::Unchecked);
-            if (spuntata) {
-                riga->setSelected(true);
-                m_lswElenco->scrollToItem(riga);
-            }
+            if (spuntata)
+                m_lswElenco->setCurrentItem(riga, 0);
         }
     }
+    // Without the archive in line the first row is current: some row always shows where Space acts.
+    if (!m_lswElenco->currentItem() && m_lswElenco->topLevelItemCount() > 0)
+        m_lswElenco->setCurrentItem(m_lswElenco->topLevelItem(0), 0);
     qoSistema::AdattaColonne(m_lswElenco);
+    if (m_lswElenco->currentItem())
+        m_lswElenco->scrollToItem(m_lswElenco->currentItem());
 }
 
 bool frmWizardBackup::ControllaPassaggio()
 {
     if (m_passo == 1 && ArchiviSelezionati().isEmpty()) {
         qoSistema::Messaggio(QStringLiteral("E' obbligatorio selezionare almeno un Archivio !"), 16, kAvvertimento);
+        m_lswElenco->setFocus();
         return true;
     }
     if (m_passo == 2 && !DestinazioneValida()) {
@@ -393,11 +411,7 @@ bool frmWizardBackup::DestinazioneValida()
 
 void frmWizardBackup::Sfoglia()
 {
-    const QString cartella = manutenzione::ScegliCartellaDestinazione(this, m_txtTarget->text());
-    if (!cartella.isEmpty())
-        m_txtTarget->setText(cartella);
-    // The next Enter goes on, not to the picker again.
-    cmdNav(3)->setFocus(Qt::OtherFocusReason);
+    manutenzione::SfogliaDestinazione(*m_txtTarget, *cmdNav(3));
 }
 
 void frmWizardBackup::CommentoCambiato()

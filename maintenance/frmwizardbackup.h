@@ -67,6 +67,7 @@ private:
     QTreeWidget* m_lswElenco = nullptr;
     QListWidget* m_lstSupporto = nullptr;
     QLineEdit* m_txtTarget = nullptr;
+    QPushButton* m_cmdSfoglia = nullptr;
     QPlainTextEdit* m_txtNote = nullptr;
     QLabel* m_etcCaratteri = nullptr;
     QLabel* m_etcComp = nullptr;

@@ -4,7 +4,9 @@
 #include "maintenance/frmcopiaarchiviqo.h"
 #include "maintenance/manutenzione.h"
 #include "platform/db/recordset.h"
+#include "platform/dialogs/filedialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -214,6 +216,35 @@ TEST_F(CopiaArchiviTest, ADestinationThatCannotTakeTheCopyIsRefusedAndNothingIsW
     EXPECT_EQ(Registro(), QString());
     EXPECT_EQ(Riga(), QStringLiteral("nessuna"));
     EXPECT_TRUE(QDir(m_destinazione).isEmpty());
+}
+
+TEST_F(CopiaArchiviTest, AfterTheFolderPickerEnterGoesOnToTheCopyInsteadOfThePicker)
+{
+    Scrivi(m_qo + QStringLiteral("/Pelvora/uno.txt"), "1");
+    QORegistry(QStringLiteral("Software/Tavolent")).ScriviValore(QStringLiteral("CopiaArchiviQO"), m_destinazione);
+    for (const QString& risposta : {m_destinazione, QString()}) {
+        SCOPED_TRACE(risposta.isEmpty() ? "picker cancelled" : "folder chosen");
+        QDir(m_destinazione).removeRecursively();
+        QDir().mkpath(m_destinazione);
+        frmCopiaArchiviQo finestra;
+        finestra.show();
+        finestra.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&finestra));
+        for (int tasti = 0; tasti < 10 && QApplication::focusWidget() != finestra.cmdSfoglia(); ++tasti)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), finestra.cmdSfoglia());
+
+        dialoghi::RisposteProgrammate picker({risposta});
+        qoSistema::RisposteMessaggio risposte;
+        QTest::keyClick(finestra.cmdSfoglia(), Qt::Key_Return);
+        ASSERT_EQ(picker.richieste().size(), 1);
+        EXPECT_EQ(finestra.txtTarget()->text(), m_destinazione);
+        EXPECT_EQ(QApplication::focusWidget(), finestra.QOButton1()->button(QDialogButtonBox::Ok));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(picker.richieste().size(), 1);
+        EXPECT_EQ(finestra.result(), QDialog::Accepted);
+        EXPECT_TRUE(QFileInfo::exists(m_destinazione + QStringLiteral("Archivi.QO 2025-03-05 1742/Pelvora/uno.txt")));
+    }
 }
 
 TEST_F(CopiaArchiviTest, AnnullaDuringTheCopyRemovesTheDatedFolderAndStoresNoTimes)

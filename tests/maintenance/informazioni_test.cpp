@@ -345,6 +345,26 @@ TEST_F(AboutTest, AnAddressNotSetIsPlainTextAndOneSetAKeyboardLink)
     }
 }
 
+TEST_F(AboutTest, LongAddressesAreShownWholeBesideTheLogo)
+{
+    Imposta(QStringLiteral("IndirizzoInternet"), QStringLiteral("https://www.example.com/pelvora/assistenza-clienti"));
+    Imposta(QStringLiteral("IndirizzoEMail"), QStringLiteral("assistenza.clienti@example.com"));
+    Carica();
+    auto about = Crea<frmAbout>(QStringLiteral("frmAbout"));
+    about->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about.get()));
+    const QRect logo = about->imgQOLogo()->geometry();
+    for (const int indice : {2, 3}) {
+        const QLabel* indirizzo = about->etcTavolent(indice);
+        SCOPED_TRACE(indirizzo->text().toStdString());
+        EXPECT_GE(indirizzo->width(), indirizzo->fontMetrics().horizontalAdvance(indirizzo->text()));
+        EXPECT_TRUE(about->rect().contains(indirizzo->geometry()));
+        EXPECT_GT(indirizzo->x(), logo.right());
+        // Still right-aligned at the place drawn for it.
+        EXPECT_EQ(indirizzo->geometry().right() + 1, manutenzione::Px(8865));
+    }
+}
+
 TEST_F(AboutTest, EmptyAddressesOpenNothing)
 {
     auto about = Crea<frmAbout>(QStringLiteral("frmAbout"));

@@ -25,6 +25,30 @@ QStringList Predefiniti(const QWidget& finestra)
     return predefiniti;
 }
 
+// The picture of a row of the archive list, the column of the ticks left out.
+QImage RigaSenzaSpunta(const QTreeWidget& elenco, int riga)
+{
+    QRect area = elenco.visualItemRect(elenco.topLevelItem(riga));
+    area.setLeft(elenco.columnViewportPosition(1));
+    return elenco.viewport()->grab(area).toImage();
+}
+
+// The codes of the ticked rows.
+QStringList Spuntati(const QTreeWidget& elenco)
+{
+    QStringList codici;
+    for (int i = 0; i < elenco.topLevelItemCount(); ++i)
+        if (elenco.topLevelItem(i)->checkState(0) == Qt::Checked)
+            codici << elenco.topLevelItem(i)->text(1);
+    return codici;
+}
+
+std::string NomeControllo(const QWidget* controllo)
+{
+    return controllo ? controllo->objectName().toStdString() + ' ' + controllo->property("index").toString().toStdString()
+                     : std::string("nessuno");
+}
+
 class WizardBackupTest : public ProvaBackup
 {
 protected:
@@ -238,6 +262,111 @@ TEST_F(WizardBackupTest, EnterPressesTheButtonDrawnAsDefaultAndAfterTheFolderPic
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(wizard.Passaggio(), 3);
         EXPECT_EQ(picker.richieste().size(), 1);
+    }
+}
+
+TEST_F(WizardBackupTest, TheArchiveListIsATabStopAndTheMissingTickMessageGivesItTheFocusBack)
+{
+    m_codice.clear();
+    frmWizardBackup wizard;
+    wizard.show();
+    wizard.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    Avanti(wizard);
+    QTreeWidget* elenco = wizard.lswElenco();
+    ASSERT_EQ(QApplication::focusWidget(), elenco);
+
+    // Round the step both ways: the list comes back.
+    for (const auto& [tasto, attesi] :
+         {std::pair{Qt::Key_Tab, QList<QWidget*>{wizard.cmdNav(1), wizard.cmdNav(2), wizard.cmdNav(3), elenco}},
+          std::pair{Qt::Key_Backtab, QList<QWidget*>{wizard.cmdNav(3), wizard.cmdNav(2), wizard.cmdNav(1), elenco}}})
+        for (QWidget* atteso : attesi) {
+            QTest::keyClick(QApplication::focusWidget(), tasto, tasto == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            ASSERT_EQ(QApplication::focusWidget(), atteso) << NomeControllo(QApplication::focusWidget());
+        }
+
+    // Avanti by Tab and Enter with nothing ticked: the message, and the list to tick in.
+    for (int tasti = 0; tasti < 3; ++tasti)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), wizard.cmdNav(3));
+    qoSistema::RisposteMessaggio risposte;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(risposte.mostrati().size(), 1);
+    EXPECT_EQ(risposte.mostrati().at(0).testo, QStringLiteral("E' obbligatorio selezionare almeno un Archivio !"));
+    EXPECT_EQ(wizard.Passaggio(), 1);
+    ASSERT_EQ(QApplication::focusWidget(), elenco);
+
+    QTest::keyClick(elenco, Qt::Key_Space);
+    QTest::keyClick(elenco, Qt::Key_Down);
+    QTest::keyClick(elenco, Qt::Key_Down);
+    QTest::keyClick(elenco, Qt::Key_Space);
+    EXPECT_EQ(Spuntati(*elenco), (QStringList{"A", "C"}));
+    QTest::keyClick(elenco, Qt::Key_Return);
+    EXPECT_EQ(wizard.Passaggio(), 2);
+}
+
+TEST_F(WizardBackupTest, OnlyTheRowSpaceTicksIsDrawnApartTheTickedOnesShowJustTheirTick)
+{
+    // The rows as drawn while nothing is ticked and the first row is the current one.
+    QList<QImage> sciolte;
+    {
+        m_codice.clear();
+        frmWizardBackup wizard;
+        wizard.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+        Avanti(wizard);
+        for (int riga = 0; riga < 3; ++riga)
+            sciolte << RigaSenzaSpunta(*wizard.lswElenco(), riga);
+    }
+    m_codice = QStringLiteral("B");
+    frmWizardBackup wizard;
+    wizard.show();
+    wizard.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    Avanti(wizard);
+    QTreeWidget* elenco = wizard.lswElenco();
+    ASSERT_EQ(QApplication::focusWidget(), elenco);
+    EXPECT_EQ(elenco->currentItem(), elenco->topLevelItem(1)) << "the archive in line is where Space acts first";
+
+    QTest::keyClick(elenco, Qt::Key_End);
+    EXPECT_TRUE(RigaSenzaSpunta(*elenco, 1) == sciolte.at(1)) << "a ticked row is drawn as if it were the current one";
+    EXPECT_FALSE(RigaSenzaSpunta(*elenco, 2) == sciolte.at(2)) << "the current row is drawn as any other";
+    QTest::keyClick(elenco, Qt::Key_Space);
+    EXPECT_EQ(Spuntati(*elenco), (QStringList{"B", "C"}));
+
+    // A click on a row's description makes the row current: Space ticks it.
+    const QRect descrizione = elenco->visualItemRect(elenco->topLevelItem(0)).adjusted(elenco->columnViewportPosition(2), 0, 0, 0);
+    QTest::mouseClick(elenco->viewport(), Qt::LeftButton, {}, descrizione.center());
+    QTest::keyClick(elenco, Qt::Key_Space);
+    EXPECT_EQ(Spuntati(*elenco), (QStringList{"A", "B", "C"}));
+    EXPECT_TRUE(RigaSenzaSpunta(*elenco, 2) == sciolte.at(2)) << "a row no longer current is drawn as before";
+}
+
+TEST_F(WizardBackupTest, TheDestinationStepOpensOnAvantiWithAFolderAndOnSfogliaWithout)
+{
+    for (const QString& ricordata : {m_radice.path(), QString()}) {
+        SCOPED_TRACE(ricordata.isEmpty() ? "no folder remembered" : "folder remembered");
+        QORegistry(QStringLiteral("Software/Tavolent/Pelvora")).ScriviValore(QStringLiteral("Backup"), ricordata);
+        frmWizardBackup wizard;
+        wizard.show();
+        wizard.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+        Avanti(wizard);
+        ASSERT_EQ(QApplication::focusWidget(), wizard.lswElenco());
+        QTest::keyClick(wizard.lswElenco(), Qt::Key_Return);
+        ASSERT_EQ(wizard.Passaggio(), 2);
+        dialoghi::RisposteProgrammate picker({m_radice.path()});
+        if (ricordata.isEmpty()) {
+            EXPECT_EQ(QApplication::focusWidget(), wizard.findChild<QPushButton*>(QStringLiteral("cmdSfoglia")));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(picker.richieste().size(), 1);
+            EXPECT_EQ(QApplication::focusWidget(), wizard.cmdNav(3));
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), wizard.cmdNav(3));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(wizard.Passaggio(), 3);
+        EXPECT_EQ(picker.richieste().size(), ricordata.isEmpty() ? 1 : 0);
     }
 }
 
