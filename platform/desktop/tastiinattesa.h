@@ -22,9 +22,8 @@ public:
     Trattieni(const Trattieni&) = delete;
     Trattieni& operator=(const Trattieni&) = delete;
 
-    class Filtro;
-
 private:
+    class Filtro;
     std::unique_ptr<Filtro> m_filtro;
 };
 
