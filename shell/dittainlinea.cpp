@@ -10,6 +10,7 @@
 #include "core/sostituzionearchivio.h"
 #include "framework/minimize.h"
 #include "platform/accounts/qouseraccounts.h"
+#include "platform/desktop/tastiinattesa.h"
 #include "platform/files/bloccouso.h"
 #include "platform/settings/mrulist.h"
 #include "platform/settings/registry.h"
@@ -147,6 +148,8 @@ bool VerificaArchivio(bool bMessaggio)
 
 void ApriArchivio(bool bMessaggio, bool bAttesa, bool bMainAbilitato)
 {
+    // What the user types from here on is the password for the login (or the answer to a message).
+    const tastiInAttesa::Trattieni tasti;
     if (!VerificaArchivio(bMessaggio)) {
         ImpostaDittaInLinea({});
         return;

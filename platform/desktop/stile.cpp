@@ -3,6 +3,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QPen>
 #include <QProxyStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionMenuItem>
@@ -34,8 +36,21 @@ public:
     void drawPrimitive(PrimitiveElement elemento, const QStyleOption* opzione, QPainter* pittore,
                        const QWidget* widget) const override
     {
-        if (const auto* fuoco = qstyleoption_cast<const QStyleOptionFocusRect*>(opzione);
-            elemento == PE_FrameFocusRect && fuoco && !(fuoco->state & State_KeyboardFocusChange)) {
+        const auto* fuoco = qstyleoption_cast<const QStyleOptionFocusRect*>(opzione);
+        if (elemento == PE_FrameFocusRect && fuoco && (fuoco->state & State_Item)) {
+            // The current item of a list, framed in dots of its text's colour as a Windows list
+            // frames it: the desktop style's frame, a darker shade of the row's highlight, hardly
+            // shows on a selected row.
+            pittore->save();
+            pittore->setPen(QPen(fuoco->palette.color(fuoco->state & State_Selected ? QPalette::HighlightedText
+                                                                                     : QPalette::Text),
+                                 1, Qt::DotLine));
+            pittore->setBrush(Qt::NoBrush);
+            pittore->drawRect(fuoco->rect.adjusted(0, 0, -1, -1));
+            pittore->restore();
+            return;
+        }
+        if (elemento == PE_FrameFocusRect && fuoco && !(fuoco->state & State_KeyboardFocusChange)) {
             QStyleOptionFocusRect sempre(*fuoco);
             sempre.state |= State_KeyboardFocusChange;
             QProxyStyle::drawPrimitive(elemento, &sempre, pittore, widget);

@@ -7,7 +7,8 @@
 //   itself (a link it writes, with any data in it escaped) shows markup;
 // - the control with the focus shows it as soon as its window opens, not only after a key has moved
 //   the focus: a button with the focus is framed inside (the default button looks as the focused
-//   one otherwise), a framed box of several lines or a list as a one-line box with the focus is;
+//   one otherwise), a framed box of several lines or a list as a one-line box with the focus is,
+//   and the current item of a list is framed in dots of its text's colour, white on a selected row;
 // - a menu separator has room above and below its line, so that it shows beside a highlighted item.
 namespace stile {
 

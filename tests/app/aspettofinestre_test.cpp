@@ -9,6 +9,8 @@
 // build registers it for (a large one and 800 x 600).
 #include "tools/aspetto/giro.h"
 
+#include "tests/support/fuoco_visibile.h"
+
 #include "framework/controlli.h"
 #include "framework/qoexplorerbar.h"
 #include "platform/desktop/schermo.h"
@@ -719,8 +721,8 @@ bool InVista(const QWidget* w)
 
 // Tab goes round the window from the focus the view opens with, and every stop is a control the
 // user sees that shows it has the focus: the window's picture of it, as the user sees it (under
-// what lies over it, within its container), changes as the focus arrives, by more than a text
-// cursor. The first stop is drawn
+// what lies over it, within its container), changes clearly as the focus arrives, by more than a
+// text cursor. The first stop is drawn
 // as the window opened it, before any key; its picture without the focus is taken as the round
 // comes back to it. Past a control that takes Tab itself the round goes on along the focus chain;
 // a field's check that keeps the focus (it says why) ends it.
@@ -740,8 +742,9 @@ void FuocoVisibile(const aspetto::Vista& vista, aspetto::ProgrammaDiProva& progr
         const QRect area = InFinestra(fermata, conFuoco);
         if (area.isEmpty() || !InVista(fermata))
             difetti.append({NomeControllo(fermata), kFuocoNascosto, QStringLiteral("Tab si ferma fuori vista")});
-        else if (senzaFuoco.copy(area) == conFuoco.copy(area))
-            difetti.append({NomeControllo(fermata), kFuocoNascosto, QStringLiteral("non mostra di avere il fuoco")});
+        else if (const int segnati = PixelCambiati(senzaFuoco.copy(area), conFuoco.copy(area)); segnati < kPixelFuoco)
+            difetti.append({NomeControllo(fermata), kFuocoNascosto,
+                            QStringLiteral("non mostra di avere il fuoco (%1 pixel cambiati nettamente)").arg(segnati)});
     };
     QList<const QWidget*> visitati;
     while (w && w->window() == vista.radice && !visitati.contains(w.data()) && visitati.size() < kMassimoFermate) {

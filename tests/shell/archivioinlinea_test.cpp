@@ -8,6 +8,8 @@
 #include "shell/frmpassword.h"
 
 #include <QFile>
+#include <QKeyEvent>
+#include <QTableView>
 #include <QLabel>
 
 namespace {
@@ -151,6 +153,57 @@ TEST_F(ArchivioInLinea, InvalidCodesOpenNothingAndBuildNoPath)
     EXPECT_FALSE(QDir(dati() + "X").exists());
     EXPECT_FALSE(QFileInfo::exists(archivi() + "abc/Protocollo.mdb"));
     EXPECT_FALSE(qoGestioneTabelle::DatabaseAperto(mDittaInLinea::kConnessione));
+}
+
+// Enter on the catalogue's row, the password and Enter again, typed before the login has shown:
+// the window system queues the keys to the list, which has the focus as they are typed. The first
+// open compacts the archive (it has no copy of the day yet), the second does not.
+TEST_F(ArchivioInLinea, KeysTypedRightAfterEnterInTheCatalogueGoIntoTheLogin)
+{
+    CreaArchivio(QStringLiteral("ABC"), QStringLiteral("Archivio Uno"), {QStringLiteral("Gestore1"), {}, {}, {}});
+    for (const bool compatta : {true, false}) {
+        SCOPED_TRACE(compatta ? "con compattazione" : "senza compattazione");
+        EXPECT_EQ(fileDatabase::CompattazioneDovuta(archivi() + "ABC/Protocollo"), compatta);
+        ASSERT_NE(Catalogo(QStringLiteral("ABC")), nullptr);
+        auto* elenco = m_apri->findChild<QTableView*>(QStringLiteral("dbgElenco"));
+        QApplication::setActiveWindow(m_apri);
+        elenco->setFocus();
+        const auto tasto = [&](int codice, const QString& testo) {
+            for (const QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(elenco, new QKeyEvent(tipo, codice, Qt::NoModifier, testo));
+        };
+        tasto(Qt::Key_Return, QStringLiteral("\r"));
+        for (const QChar c : QStringLiteral("Gestore1"))
+            tasto(c.toUpper().unicode(), QString(c)); // Qt's code of a letter or digit key
+        tasto(Qt::Key_Return, QStringLiteral("\r"));
+
+        // A login that the keys did not reach is closed once it has the focus and every key left
+        // waiting has run; what it holds then is kept for the message.
+        QString rimasta;
+        auto* controllo = new QTimer(&OggettiDelTest());
+        QObject::connect(controllo, &QTimer::timeout, [controllo, &rimasta] {
+            frmPassword* login = FinestraAperta<frmPassword>(QStringLiteral("frmPassword"));
+            if (!login || !login->isAncestorOf(QApplication::focusWidget()))
+                return;
+            controllo->stop();
+            controllo->deleteLater();
+            QTimer::singleShot(0, [&rimasta] {
+                QTimer::singleShot(0, [&rimasta] {
+                    if (frmPassword* aperta = FinestraAperta<frmPassword>(QStringLiteral("frmPassword"))) {
+                        rimasta = aperta->findChild<QLineEdit*>(QStringLiteral("txtPwd"))->text();
+                        aperta->close();
+                    }
+                });
+            });
+        });
+        controllo->start(1);
+        ASSERT_TRUE(Attendi([&] { return !m_apri || !m_apri->isVisible(); }));
+        EXPECT_EQ(rimasta, "");
+        EXPECT_EQ(mDittaInLinea::Codice, "ABC");
+        EXPECT_EQ(TipoUtente(), 0);
+        mDittaInLinea::ChiudiArchivio(true, true);
+        delete m_apri.data();
+    }
 }
 
 TEST_F(ArchivioInLinea, ArchivePickListHandsTheRowToTheFieldAndOpensNothing)

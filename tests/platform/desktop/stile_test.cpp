@@ -1,14 +1,20 @@
 // The program's style: labels and message boxes show data as typed, menu separators show beside a
-// highlighted item. Every test program runs with it, as the program does.
+// highlighted item, a list shows the focus on its current row. Every test program runs with it, as
+// the program does.
 #include "platform/desktop/stile.h"
+
+#include "tests/support/fuoco_visibile.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -64,6 +70,36 @@ TEST(StileProgramma, AMenuSeparatorShowsBelowAHighlightedItem)
         linea += immagine.pixel(x, y) != fondo;
     EXPECT_GE(linea, 1) << "the separator draws its line apart from the highlighted item";
     menu.close();
+}
+
+// The current row of a list, selected (as a browse list keeps it) or not, looks clearly otherwise
+// once the list has the focus.
+TEST(StileProgramma, AListShowsTheFocusClearlyOnItsCurrentRowSelectedOrNot)
+{
+    QWidget finestra;
+    auto* altro = new QLineEdit(&finestra);
+    auto* elenco = new QTableView(&finestra);
+    elenco->setGeometry(0, 30, 300, 120);
+    QStandardItemModel righe(3, 2);
+    for (int riga = 0; riga < righe.rowCount(); ++riga)
+        for (int colonna = 0; colonna < righe.columnCount(); ++colonna)
+            righe.setItem(riga, colonna, new QStandardItem(QStringLiteral("riga %1").arg(riga)));
+    elenco->setModel(&righe);
+    elenco->setSelectionBehavior(QAbstractItemView::SelectRows);
+    elenco->setSelectionMode(QAbstractItemView::SingleSelection);
+    finestra.show();
+    QApplication::setActiveWindow(&finestra);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&finestra));
+    for (const bool selezionata : {true, false}) {
+        SCOPED_TRACE(selezionata ? "riga selezionata" : "riga non selezionata");
+        elenco->selectionModel()->setCurrentIndex(righe.index(1, 0), selezionata
+            ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows : QItemSelectionModel::Clear);
+        altro->setFocus();
+        const QImage senzaFuoco = elenco->viewport()->grab().toImage();
+        elenco->setFocus();
+        ASSERT_TRUE(elenco->hasFocus());
+        EXPECT_GE(PixelCambiati(senzaFuoco, elenco->viewport()->grab().toImage()), kPixelFuoco);
+    }
 }
 
 } // namespace
