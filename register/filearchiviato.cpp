@@ -21,6 +21,8 @@ namespace {
 constexpr qint64 kBlocco = 1 << 16;
 // A temporary copy that cannot be tested for its lock is taken as abandoned after a day.
 constexpr qint64 kEtaAbbandono = 24 * 60 * 60;
+const QString kPrefissoTemporaneo = QStringLiteral("~pelvora-");
+const QString kSuffissoTemporaneo = QStringLiteral(".tmp");
 
 [[noreturn]] void Fallisci(const QString& testo)
 {
@@ -95,7 +97,8 @@ void FileArchiviato::Copia(const QString& sorgente)
     // A cleaner may take a copy between its creation and its lock, and remove it: another is made.
     std::unique_ptr<QTemporaryFile> copia;
     for (int tentativo = 0; m_blocco < 0; ++tentativo) {
-        copia = std::make_unique<QTemporaryFile>(m_cartella + QStringLiteral("~pelvora-XXXXXX.tmp"));
+        copia = std::make_unique<QTemporaryFile>(m_cartella + kPrefissoTemporaneo + QStringLiteral("XXXXXX") +
+                                                 kSuffissoTemporaneo);
         copia->setAutoRemove(false);
         if (tentativo == 3 || !copia->open())
             Fallisci(QStringLiteral("impossibile scrivere nella cartella degli allegati %1").arg(m_cartella));
@@ -145,9 +148,14 @@ void FileArchiviato::Rinomina(const QString& nome)
 
 void FileArchiviato::PulisciTemporanei(const QString& cartella)
 {
-    for (const QFileInfo& file : QDir(cartella).entryInfoList({QStringLiteral("~pelvora-*.tmp")},
-                                                              QDir::Files | QDir::Hidden | QDir::System))
-        QOFileSystem::RimuoviSeAbbandonato(file.absoluteFilePath(), kEtaAbbandono);
+    PulisciTemporanei(cartella, QOFileSystem::NomiFile(cartella));
+}
+
+void FileArchiviato::PulisciTemporanei(const QString& cartella, const QStringList& nomi)
+{
+    for (const QString& nome : nomi)
+        if (nome.startsWith(kPrefissoTemporaneo) && nome.endsWith(kSuffissoTemporaneo))
+            QOFileSystem::RimuoviSeAbbandonato(QDir(cartella).filePath(nome), kEtaAbbandono);
 }
 
 FileTemporanei::~FileTemporanei()
