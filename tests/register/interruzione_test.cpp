@@ -182,7 +182,7 @@ TEST_F(SalvataggioInterrotto, FilesOfASaveKilledBeforeItsCommitGoAtTheCleanupAls
         db().execute(QStringLiteral("INSERT INTO ProtocolloDettagli (IDProtocollo, Sequenza, Estensione) VALUES (?, 1, '.bin')"),
                      {nId});
         Scrivi(m_allegati + "1-1", "registrato");
-        Scrivi(m_allegati + QStringLiteral("~pelvora-1-%1-1-1.new").arg(nId), "0:0:0:0.0");
+        Scrivi(m_allegati + QStringLiteral("~pelvora-Ab12Cd-%1-1-1.new").arg(nId), "0:0:0:0.0");
         {
             db::Connection lettore =
                 db::Connection::open(db().path(), qoGestioneTabelle::PasswordDatabase(), db::OpenMode::Existing);
