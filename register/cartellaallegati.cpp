@@ -34,6 +34,19 @@ Indici& IndiciCartelle()
     return indici;
 }
 
+// Runs `usa` on the names of `cartella` known to this process (none read yet: a first look-up
+// that needs them reads them).
+template <typename Usa>
+QString Indice(const QString& cartella, Usa&& usa)
+{
+    Indici& indici = IndiciCartelle();
+    const QMutexLocker blocco(&indici.mutex);
+    auto indice = indici.cartelle.find(cartella);
+    if (indice == indici.cartelle.end())
+        indice = indici.cartelle.insert(cartella, QOFileSystem::IndiceNomi(cartella));
+    return usa(*indice);
+}
+
 void Impara(const QString& cartella, const QStringList& nomi)
 {
     Indici& indici = IndiciCartelle();
@@ -90,12 +103,12 @@ QString PrendiPrivato(std::int32_t nVoce, const QString& nome, const QString& su
 
 QString Risolvi(const QString& cartella, const QString& nome)
 {
-    Indici& indici = IndiciCartelle();
-    const QMutexLocker blocco(&indici.mutex);
-    auto indice = indici.cartelle.find(cartella);
-    if (indice == indici.cartelle.end())
-        indice = indici.cartelle.insert(cartella, QOFileSystem::IndiceNomi(cartella));
-    return indice->Risolvi(nome);
+    return Indice(cartella, [&](QOFileSystem::IndiceNomi& indice) { return indice.Risolvi(nome); });
+}
+
+QString RisolviRileggendo(const QString& cartella, const QString& nome)
+{
+    return Indice(cartella, [&](QOFileSystem::IndiceNomi& indice) { return indice.RisolviRileggendo(nome); });
 }
 
 std::vector<Privato> Accantonati(const QString& cartella, std::int32_t nVoce, const QString& nome)

@@ -26,6 +26,12 @@ namespace cartellaAllegati {
 // empty when there is none.
 QString Risolvi(const QString& cartella, const QString& nome);
 
+// As Risolvi, but a name not found under its exact spelling is looked for in a new reading of the
+// folder, which Risolvi goes by from then on: for judging a recorded file gone, which must not rest
+// on a reading older than a file put there meanwhile. It reads the folder only for a file missing
+// under its entry's spelling.
+QString RisolviRileggendo(const QString& cartella, const QString& nome);
+
 // A file name of an entry (0: of none).
 struct FileDiVoce
 {

@@ -383,8 +383,8 @@ std::optional<FileAllegato> LeggiFileAllegato(db::Connection& connessione, std::
 
 // Empties the recorded extension of `tabella`'s row nId, in a transaction, when the file that
 // `trova` gives for it (nullopt: the row is gone) is missing from the folder as it stands under the
-// write lock. A file that a transaction which never committed set aside is not missing: it goes
-// back first.
+// write lock, read anew for it. A file that a transaction which never committed set aside is not
+// missing: it goes back first.
 template <typename Trova>
 bool AzzeraSeMancante(db::Connection& connessione, const QString& tabella, std::int32_t nId, const QString& cartella,
                       Trova&& trova)
@@ -397,7 +397,7 @@ bool AzzeraSeMancante(db::Connection& connessione, const QString& tabella, std::
             return;
         for (const Privato& privato : cartellaAllegati::Accantonati(cartella, file->voce, file->nome))
             Riporta(connessione, cartella, privato);
-        if (!cartellaAllegati::Risolvi(cartella, file->nome).isEmpty())
+        if (!cartellaAllegati::RisolviRileggendo(cartella, file->nome).isEmpty())
             return;
         lAzzerata = connessione.execute(QStringLiteral("UPDATE %1 SET Estensione='' WHERE ID=?").arg(tabella), {nId}) == 1;
         transazione.commit();

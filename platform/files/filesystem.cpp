@@ -57,11 +57,21 @@ IndiceNomi::IndiceNomi(const QString& cartella, const QStringList& nomi) : m_car
 
 QString IndiceNomi::Risolvi(const QString& nome)
 {
+    return Cerca(nome, false);
+}
+
+QString IndiceNomi::RisolviRileggendo(const QString& nome)
+{
+    return Cerca(nome, true);
+}
+
+QString IndiceNomi::Cerca(const QString& nome, bool rileggi)
+{
     if (EsisteFile(m_cartella, nome))
         return nome;
     if (nome.isEmpty() || nome.contains(u'/') || !HaAltreGrafie(nome))
         return {};
-    if (!m_letta)
+    if (!m_letta || rileggi)
         *this = IndiceNomi(m_cartella, NomiFile(m_cartella));
     for (const QString& trovato : m_altreGrafie.value(nome.toCaseFolded()))
         if (EsisteFile(m_cartella, trovato)) // it may have gone since the reading

@@ -37,8 +37,13 @@ public:
     IndiceNomi(const QString& cartella, const QStringList& nomi);
 
     QString Risolvi(const QString& nome);
+    // As Risolvi, from a new reading of the folder when the name is not there under its exact
+    // spelling and could be under another.
+    QString RisolviRileggendo(const QString& nome);
 
 private:
+    QString Cerca(const QString& nome, bool rileggi);
+
     QString m_cartella;
     bool m_letta = false;
     QHash<QString, QStringList> m_altreGrafie; // names that can be written in another case, by their folded form
