@@ -13,7 +13,8 @@ class FileArchiviato;
 // name without regard to case, the files set aside and the marks of copies under private names, and
 // the changes a transaction makes to the folder. Every operation on one entry costs the same
 // whatever the number of files in the folder: names are tried directly, never searched for by
-// reading the folder. Only LeggiCartella, as the register opens, reads the whole folder.
+// reading the folder. Only LeggiCartella, as the register opens, reads the whole folder, and
+// RisolviRileggendo for a recorded file missing under its entry's spelling.
 //
 // This program names a file of an entry only under the entry's stem as the archive stores it, and
 // the archive tells marks apart without regard to case, so a name it gives is always spelled the
