@@ -276,7 +276,7 @@ int CompattaOCopia(const QString& cTipo, const QString& cCodice, const QString& 
 }
 
 // The files of an archive's attachments folder staged as "<prefix><name>", but for the temporary
-// copies of documents being stored (QOFileSystem::kFiltroCopieTemporanee), which belong to no state
+// copies of documents being stored (QOFileSystem::CopiaTemporanea), which belong to no state
 // of the archive yet. A first Allinea copies them all while others work; the next, under the
 // archive's write lock, copies again only those that changed since and removes the copies of those
 // gone, so that it is brief and leaves the staged files as the folder stands at that moment. A stored file is never written in place: one
@@ -290,7 +290,7 @@ public:
     QList<AllegatoNonCopiato> Allinea()
     {
         QStringList nomi = m_allegati.isEmpty() ? QStringList() : QDir(m_allegati).entryList(QDir::Files, QDir::Name);
-        nomi.removeIf([](const QString& nome) { return QDir::match(QOFileSystem::kFiltroCopieTemporanee, nome); });
+        nomi.removeIf(QOFileSystem::CopiaTemporanea);
         const QSet<QString> presenti(nomi.cbegin(), nomi.cend());
         for (auto copiato = m_copiati.begin(); copiato != m_copiati.end();) {
             if (presenti.contains(copiato.key())) {

@@ -145,9 +145,14 @@ void FileArchiviato::Rinomina(const QString& nome)
 
 void FileArchiviato::PulisciTemporanei(const QString& cartella)
 {
-    for (const QFileInfo& file : QDir(cartella).entryInfoList({QOFileSystem::kFiltroCopieTemporanee},
-                                                              QDir::Files | QDir::Hidden | QDir::System))
-        QOFileSystem::RimuoviSeAbbandonato(file.absoluteFilePath(), kEtaAbbandono);
+    PulisciTemporanei(cartella, QOFileSystem::NomiFile(cartella));
+}
+
+void FileArchiviato::PulisciTemporanei(const QString& cartella, const QStringList& nomi)
+{
+    for (const QString& nome : nomi)
+        if (QOFileSystem::CopiaTemporanea(nome))
+            QOFileSystem::RimuoviSeAbbandonato(QDir(cartella).filePath(nome), kEtaAbbandono);
 }
 
 FileTemporanei::~FileTemporanei()

@@ -38,6 +38,8 @@ public:
     // program killed, a machine switched off): those nobody holds a lock on. A copy whose lock
     // cannot be tested (a file system without locks) goes only when a day old.
     static void PulisciTemporanei(const QString& cartella);
+    // The same among `nomi`, the names of the files of `cartella` that the caller has read.
+    static void PulisciTemporanei(const QString& cartella, const QStringList& nomi);
 
 private:
     void Copia(const QString& sorgente);

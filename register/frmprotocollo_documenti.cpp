@@ -15,9 +15,9 @@
 #include "platform/desktop/opener.h"
 #include "platform/dialogs/collegamento.h"
 #include "platform/dialogs/filedialogs.h"
-#include "platform/files/filesystem.h"
 #include "platform/scanner/qoscanner.h"
 #include "platform/settings/registry.h"
+#include "register/cartellaallegati.h"
 #include "register/salvataggio.h"
 
 #include <QApplication>
@@ -260,7 +260,7 @@ void frmProtocollo::lblDocumento_Click()
         return;
     }
     const QString cartella = qoSistema::Percorso(10);
-    const QString cNome = QOFileSystem::RisolviFile(cartella, file.radice);
+    const QString cNome = cartellaAllegati::Risolvi(cartella, file.radice);
     ApriCopia(cNome.isEmpty() ? QString() : cartella + cNome, QStringLiteral("Protocollo"), cEstensioneArchiviata,
               Controllo<QLabel>("etcLabel", 54));
 }
@@ -274,10 +274,10 @@ void frmProtocollo::VisualizzaAllegato()
         return;
     const QString cartella = qoSistema::Percorso(10);
     const QString cFile = RadiceNomeFile() + QStringLiteral("-") + grdInput3->CellText(nRiga, 1);
-    QString cNome = QOFileSystem::RisolviFile(cartella, cFile);
+    QString cNome = cartellaAllegati::Risolvi(cartella, cFile);
     if (cNome.isEmpty()) {
         AzzeraAllegati();
-        cNome = QOFileSystem::RisolviFile(cartella, cFile); // back from where a deletion set it aside
+        cNome = cartellaAllegati::Risolvi(cartella, cFile); // back from where a deletion set it aside
     }
     ApriCopia(cNome.isEmpty() ? QString() : cartella + cNome, QStringLiteral("QOTemp"), grdInput3->CellText(nRiga, 3),
               Controllo<QLabel>("etcLabel", 13));

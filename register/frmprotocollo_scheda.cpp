@@ -11,6 +11,7 @@
 #include "platform/db/recordset.h"
 #include "platform/files/filesystem.h"
 #include "register/numeroprotocollo.h"
+#include "register/cartellaallegati.h"
 #include "register/salvataggio.h"
 
 #include <QApplication>
@@ -285,7 +286,7 @@ void frmProtocollo::CaricaDocumento(const QString& cRadice, const QString& cEste
     m_identitaArchiviata.clear();
     // An entry without a document is shown as it is: nothing is written while a card loads.
     if (!cEstensione.isEmpty()) {
-        QString cNome = QOFileSystem::RisolviFile(cCartella, cRadice);
+        QString cNome = cartellaAllegati::Risolvi(cCartella, cRadice);
         // The folder is there and the file is not: the entry has lost its document, unless it comes
         // back from where a deletion that never finished set it aside. A folder out of reach (a
         // share that is down) leaves the entry as stored.
@@ -297,7 +298,7 @@ void frmProtocollo::CaricaDocumento(const QString& cRadice, const QString& cEste
                     QStringLiteral("Il documento del protocollo non è stato trovato nella cartella degli allegati."), 48,
                     Titolo());
             } else {
-                cNome = QOFileSystem::RisolviFile(cCartella, cRadice);
+                cNome = cartellaAllegati::Risolvi(cCartella, cRadice);
             }
         }
         if (!cNome.isEmpty()) {

@@ -4,12 +4,11 @@
 #include "platform/db/error.h"
 #include "platform/db/recordset.h"
 #include "platform/files/filesystem.h"
+#include "register/cartellaallegati.h"
 #include "register/filearchiviato.h"
 #include "register/numeroprotocollo.h"
 
-#include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QStringList>
 
 #include <algorithm>
@@ -21,6 +20,10 @@
 namespace salvataggioProtocollo {
 
 namespace {
+
+using cartellaAllegati::CambiCartella;
+using cartellaAllegati::FileDiVoce;
+using cartellaAllegati::Privato;
 
 // A number that stays taken after this many fresh proposals ends the save.
 constexpr int kTentativiNumero = 10;
@@ -227,232 +230,90 @@ qlonglong Intero(QStringView testo)
     return valido && n >= 0 && QString::number(n) == testo ? n : -1;
 }
 
-// Refuses `nome` when it is the file name of an entry other than nId: its main document (number
-// and mark) or one of its attachments (number, mark, "-" and sequence). Every way of reading the
-// name as such is looked up.
-void VerificaNomeLibero(db::Connection& connessione, const QString& nome, std::int32_t nId)
+// Every way of reading `nome` as the file name of an entry: its main document (number and mark,
+// `sequenza` -1) or one of its attachments (number, mark, "-" and sequence); `leggi` is called for
+// each with the number, the mark and the sequence.
+template <typename Leggi>
+void LettureNome(const QString& nome, Leggi&& leggi)
 {
-    // `sql` ends with the condition on the id.
-    const auto verifica = [&](const QString& sql, QVariantList parametri) {
-        parametri << nId;
-        db::Recordset riga = db::Recordset::open(connessione, sql, parametri);
-        if (!riga.isEOF())
-            Rifiuta(QStringLiteral("il nome di file %1 è già usato dal protocollo %2")
-                        .arg(nome, numeroProtocollo::NumeroProtocolloEsteso({}, {}, static_cast<long>(riga.value(0).toLongLong()),
-                                                                             riga.value(1).toString(), {}, {})));
-    };
     for (qsizetype cifre = 1; cifre <= nome.size() && nome.at(cifre - 1).isDigit(); ++cifre) {
         const qlonglong numero = Intero(QStringView(nome).left(cifre));
         if (numero < 0)
             continue;
         const QString resto = nome.mid(cifre);
-        verifica(QStringLiteral("SELECT Numero, Duplicato FROM Protocollo WHERE Numero=? AND %1 AND ID<>?").arg(kDuplicatoUguale),
-                 {numero, resto, resto});
+        leggi(numero, resto, -1);
         for (qsizetype trattino = resto.indexOf(QLatin1Char('-')); trattino >= 0;
-             trattino = resto.indexOf(QLatin1Char('-'), trattino + 1)) {
-            const qlonglong sequenza = Intero(QStringView(resto).mid(trattino + 1));
-            const QString duplicato = resto.left(trattino);
-            if (sequenza >= 0)
-                verifica(QStringLiteral("SELECT Numero, Duplicato FROM Protocollo WHERE Numero=? AND %1 AND EXISTS (SELECT "
-                                        "ID FROM ProtocolloDettagli WHERE IDProtocollo=Protocollo.ID AND Sequenza=?) "
-                                        "AND ID<>?")
-                             .arg(kDuplicatoUguale),
-                         {numero, duplicato, duplicato, sequenza});
-        }
+             trattino = resto.indexOf(QLatin1Char('-'), trattino + 1))
+            if (const qlonglong sequenza = Intero(QStringView(resto).mid(trattino + 1)); sequenza >= 0)
+                leggi(numero, resto.left(trattino), sequenza);
     }
 }
 
-// The private names of the attachments folder, "~pelvora-XXXXXX-<entry>-<name><suffix>": the id of
-// an entry (0: of none) and one of its file names. A file that a transaction takes from its name is
-// first set aside under such a name with ".del"; a copy that takes its final name before the
-// commit leaves a mark with ".new", holding the copy's identity (QOFileSystem::IdentitaFile),
-// until the commit is through. After a crash PulisciCartella reads them back and settles them from
-// the archive as committed.
-const QString kPrefissoPrivato = QStringLiteral("~pelvora-");
-const QString kSuffissoAccantonato = QStringLiteral(".del");
-const QString kSuffissoSegno = QStringLiteral(".new");
-constexpr qsizetype kCifreCasuali = 6;
-constexpr auto kFileDellaCartella = QDir::Files | QDir::Hidden | QDir::System;
-
-QString NomePrivato(std::int32_t nVoce, const QString& nome, const QString& suffisso)
+// The rows of Protocollo (ID, Numero, Duplicato) whose number and mark are `numero` and `duplicato`,
+// that have an attachment of `sequenza` unless it is -1, and that meet `condizione` (if any) with
+// its parameters.
+db::Recordset VociDelNome(db::Connection& connessione, qlonglong numero, const QString& duplicato, qlonglong sequenza,
+                          const QString& condizione, const QVariantList& parametri)
 {
-    static const QLatin1StringView kCaratteri("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
-    QString casuale;
-    for (qsizetype i = 0; i < kCifreCasuali; ++i)
-        casuale += kCaratteri.at(QRandomGenerator::global()->bounded(static_cast<int>(kCaratteri.size())));
-    return kPrefissoPrivato + casuale + QStringLiteral("-%1-").arg(nVoce) + nome + suffisso;
-}
-
-// A file name of an entry (0: of none).
-struct FileDiVoce
-{
-    std::int32_t voce = 0;
-    QString nome;
-};
-
-std::optional<FileDiVoce> LeggiPrivato(const QString& privato, const QString& suffisso)
-{
-    const qsizetype inizio = kPrefissoPrivato.size() + kCifreCasuali;
-    if (!privato.startsWith(kPrefissoPrivato) || !privato.endsWith(suffisso) || privato.size() <= inizio ||
-        privato.at(inizio) != QLatin1Char('-'))
-        return std::nullopt;
-    const QString resto = privato.mid(inizio + 1).chopped(suffisso.size());
-    const qsizetype trattino = resto.indexOf(QLatin1Char('-'));
-    bool valido = false;
-    const int voce = trattino > 0 ? resto.left(trattino).toInt(&valido) : 0;
-    if (!valido || trattino + 1 >= resto.size())
-        return std::nullopt;
-    return FileDiVoce{voce, resto.mid(trattino + 1)};
-}
-
-// A private name of the folder read back: a file set aside, or the mark of a copy.
-struct Privato
-{
-    QString nome;
-    FileDiVoce file;
-    bool segno = false;
-};
-
-std::vector<Privato> Privati(const QString& cartella)
-{
-    std::vector<Privato> privati;
-    const QStringList filtro{kPrefissoPrivato + QLatin1Char('*') + kSuffissoAccantonato,
-                             kPrefissoPrivato + QLatin1Char('*') + kSuffissoSegno};
-    for (const QString& nome : QDir(cartella).entryList(filtro, kFileDellaCartella)) {
-        const bool segno = nome.endsWith(kSuffissoSegno);
-        if (const std::optional<FileDiVoce> file = LeggiPrivato(nome, segno ? kSuffissoSegno : kSuffissoAccantonato))
-            privati.push_back({nome, *file, segno});
+    QString sql = QStringLiteral("SELECT ID, Numero, Duplicato FROM Protocollo WHERE Numero=? AND %1").arg(kDuplicatoUguale);
+    QVariantList valori{numero, duplicato, duplicato};
+    if (sequenza >= 0) {
+        sql += QStringLiteral(" AND EXISTS (SELECT ID FROM ProtocolloDettagli WHERE IDProtocollo=Protocollo.ID AND Sequenza=?)");
+        valori << sequenza;
     }
-    return privati;
+    if (!condizione.isEmpty())
+        sql += QStringLiteral(" AND ") + condizione;
+    return db::Recordset::open(connessione, sql, valori + parametri);
 }
 
-// `nome` is a file that entry nVoce records, as the archive stands: its main document while it
-// records one, or the file of one of its attachments.
-bool NomeRegistrato(db::Connection& connessione, std::int32_t nVoce, const QString& nome)
+// Refuses `nome` when it is the file name of an entry other than nId: its main document or one of
+// its attachments. Every way of reading the name as such is looked up.
+void VerificaNomeLibero(db::Connection& connessione, const QString& nome, std::int32_t nId)
 {
-    db::Recordset riga = db::Recordset::open(
-        connessione, QStringLiteral("SELECT Numero, Duplicato, Estensione FROM Protocollo WHERE ID=?"), {nVoce});
-    if (riga.isEOF())
-        return false;
-    const QString radice = Radice(riga);
-    if (nome.compare(radice, Qt::CaseInsensitive) == 0)
-        return !riga.value(2).toString().isEmpty();
-    if (!nome.startsWith(radice + QLatin1Char('-'), Qt::CaseInsensitive))
-        return false;
-    const qlonglong sequenza = Intero(QStringView(nome).mid(radice.size() + 1));
-    return sequenza >= 0 &&
-           !Scalare(connessione, QStringLiteral("SELECT ID FROM ProtocolloDettagli WHERE IDProtocollo=? AND Sequenza=?"),
-                    {nVoce, sequenza})
-                .isNull();
+    LettureNome(nome, [&](qlonglong numero, const QString& duplicato, qlonglong sequenza) {
+        db::Recordset riga = VociDelNome(connessione, numero, duplicato, sequenza, QStringLiteral("ID<>?"), {nId});
+        if (!riga.isEOF())
+            Rifiuta(QStringLiteral("il nome di file %1 è già usato dal protocollo %2")
+                        .arg(nome, numeroProtocollo::NumeroProtocolloEsteso({}, {}, static_cast<long>(riga.value(1).toLongLong()),
+                                                                             riga.value(2).toString(), {}, {})));
+    });
 }
 
-// Draws private names of `nome` of entry nVoce until `prendi` takes one: the name, or the empty
-// text when none was taken.
-template <typename Prendi>
-QString PrendiPrivato(std::int32_t nVoce, const QString& nome, const QString& suffisso, Prendi&& prendi)
+// The entry that records the file `nome`, as the archive stands: its main document while it records
+// one, or the file of one of its attachments; `nome` is the name as the entry spells it. Read the
+// way the archive tells marks apart, without regard to case. Voce 0: no entry records it.
+FileDiVoce NomeRegistrato(db::Connection& connessione, const QString& nome)
 {
-    for (int tentativo = 0; tentativo < 4; ++tentativo) // a private name already taken is drawn again
-        if (const QString privato = NomePrivato(nVoce, nome, suffisso); prendi(privato))
-            return privato;
-    return {};
+    FileDiVoce registrato;
+    LettureNome(nome, [&](qlonglong numero, const QString& duplicato, qlonglong sequenza) {
+        if (registrato.voce != 0)
+            return;
+        db::Recordset riga = VociDelNome(connessione, numero, duplicato, sequenza,
+                                         sequenza >= 0 ? QString() : QStringLiteral("Estensione<>''"), {});
+        if (riga.isEOF())
+            return;
+        registrato.voce = riga.value(0).toInt();
+        registrato.nome = RadiceNomeFile(static_cast<long>(riga.value(1).toLongLong()), riga.value(2).toString());
+        if (sequenza >= 0)
+            registrato.nome += QStringLiteral("-%1").arg(sequenza);
+    });
+    return registrato;
 }
 
 // Under the write lock no transaction is halfway: a file that one which committed set aside is one
 // its entry no longer records (a store that gives the name again deletes it first), so a file whose
-// entry records it was set aside by one that never committed. It belongs back under its name while
-// its entry records it and the name is free.
-bool DaRiportare(db::Connection& connessione, const QString& cartella, const FileDiVoce& file)
+// entry records it was set aside by one that never committed. It belongs back under its name (as
+// its entry spells it) while its entry records it and the name is free. True when `privato`, set
+// aside, belongs back; it is put back then.
+bool Riporta(db::Connection& connessione, const QString& cartella, const Privato& privato)
 {
-    return file.voce != 0 && NomeRegistrato(connessione, file.voce, file.nome) &&
-           QOFileSystem::RisolviFile(cartella, file.nome).isEmpty();
+    const FileDiVoce registrato = NomeRegistrato(connessione, privato.file.nome);
+    if (privato.file.voce == 0 || registrato.voce != privato.file.voce ||
+        !cartellaAllegati::Risolvi(cartella, registrato.nome).isEmpty())
+        return false;
+    QOFileSystem::RinominaSenzaSostituire(cartella + privato.nome, cartella + registrato.nome);
+    return true;
 }
-
-// The files set aside from the name `nome` of entry nVoce, the name read without regard to case.
-std::vector<Privato> Accantonati(const QString& cartella, std::int32_t nVoce, const QString& nome)
-{
-    std::vector<Privato> accantonati;
-    for (Privato& privato : Privati(cartella))
-        if (!privato.segno && privato.file.voce == nVoce && privato.file.nome.compare(nome, Qt::CaseInsensitive) == 0)
-            accantonati.push_back(std::move(privato));
-    return accantonati;
-}
-
-// What a transaction does to the attachments folder, done while it holds the write lock: copies
-// given their final names and files set aside, so that no name changes hands outside the lock.
-// Declared after the transaction, it undoes all of it before the rollback unless Concludi ran after
-// the commit; Concludi deletes the files set aside and the marks of the copies.
-class CambiCartella
-{
-public:
-    explicit CambiCartella(const QString& cartella) : m_cartella(cartella) {}
-    ~CambiCartella()
-    {
-        for (const QString& nome : m_finali + m_segni)
-            QFile::remove(m_cartella + nome);
-        for (auto file = m_accantonati.crbegin(); file != m_accantonati.crend(); ++file)
-            QOFileSystem::RinominaSenzaSostituire(m_cartella + file->second, m_cartella + file->first);
-    }
-    CambiCartella(const CambiCartella&) = delete;
-    CambiCartella& operator=(const CambiCartella&) = delete;
-
-    // Gives `copia` the name `nome` of entry nId, marked as not committed. A file already under
-    // that name belongs to no entry (a crash left it before its commit): it is set aside.
-    void Assegna(db::Connection& connessione, FileArchiviato& copia, const QString& nome, std::int32_t nId)
-    {
-        VerificaNomeLibero(connessione, nome, nId);
-        // Before this transaction the entry did not record the name: a file set aside from it was
-        // set aside by a transaction that committed and was killed before deleting it. It goes now,
-        // so that no put-back can take it for the file that this copy becomes.
-        for (const Privato& privato : Accantonati(m_cartella, nId, nome))
-            QFile::remove(m_cartella + privato.nome);
-        Accantona(nome, 0);
-        const QByteArray identita = QOFileSystem::IdentitaFile(copia.Temporaneo());
-        const QString segno = PrendiPrivato(nId, nome, kSuffissoSegno, [&](const QString& privato) {
-            QFile file(m_cartella + privato);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                return false;
-            if (file.write(identita) == identita.size() && file.flush())
-                return true;
-            file.remove();
-            return false;
-        });
-        if (segno.isEmpty())
-            Rifiuta(QStringLiteral("impossibile scrivere nella cartella degli allegati %1").arg(m_cartella));
-        m_segni << segno;
-        copia.Rinomina(nome);
-        m_finali << nome;
-    }
-
-    // Sets aside the file `nome` of entry nVoce (0: of none), found without regard to case; a
-    // missing one is skipped.
-    void Accantona(const QString& nome, std::int32_t nVoce)
-    {
-        const QString trovato = QOFileSystem::RisolviFile(m_cartella, nome);
-        if (trovato.isEmpty())
-            return;
-        const QString privato = PrendiPrivato(nVoce, trovato, kSuffissoAccantonato, [&](const QString& candidato) {
-            return QOFileSystem::RinominaSenzaSostituire(m_cartella + trovato, m_cartella + candidato);
-        });
-        if (privato.isEmpty())
-            Rifiuta(QStringLiteral("impossibile spostare il file %1 della cartella degli allegati").arg(trovato));
-        m_accantonati.emplace_back(trovato, privato);
-    }
-
-    void Concludi()
-    {
-        m_finali.clear();
-        for (const QString& segno : std::exchange(m_segni, {}))
-            QFile::remove(m_cartella + segno);
-        for (const auto& file : m_accantonati)
-            QFile::remove(m_cartella + file.second);
-        m_accantonati.clear();
-    }
-
-private:
-    QString m_cartella;
-    QStringList m_finali, m_segni;
-    std::vector<std::pair<QString, QString>> m_accantonati; // name, private name
-};
 
 // Copies `cFile` and stores it for the stored entry nId in one transaction: `scrivi` writes the
 // rows and gives the file's final name from the entry's stem; the copy takes that name before the
@@ -466,8 +327,9 @@ void Archivia(db::Connection& connessione, std::int32_t nId, const QString& cFil
     if (!voce.trovata)
         Rifiuta(kEliminatoAltrove);
     const QString nome = scrivi(voce.radice);
+    VerificaNomeLibero(connessione, nome, nId);
     CambiCartella cambi(cartella);
-    cambi.Assegna(connessione, copia, nome, nId);
+    cambi.Assegna(copia, nome, nId);
     transazione.commit();
     cambi.Concludi();
 }
@@ -521,8 +383,8 @@ std::optional<FileAllegato> LeggiFileAllegato(db::Connection& connessione, std::
 
 // Empties the recorded extension of `tabella`'s row nId, in a transaction, when the file that
 // `trova` gives for it (nullopt: the row is gone) is missing from the folder as it stands under the
-// write lock. A file that a transaction which never committed set aside is not missing: it goes
-// back first.
+// write lock, read anew for it. A file that a transaction which never committed set aside is not
+// missing: it goes back first.
 template <typename Trova>
 bool AzzeraSeMancante(db::Connection& connessione, const QString& tabella, std::int32_t nId, const QString& cartella,
                       Trova&& trova)
@@ -533,10 +395,9 @@ bool AzzeraSeMancante(db::Connection& connessione, const QString& tabella, std::
         const std::optional<FileDiVoce> file = trova();
         if (!file)
             return;
-        for (const Privato& privato : Accantonati(cartella, file->voce, file->nome))
-            if (DaRiportare(connessione, cartella, privato.file))
-                QOFileSystem::RinominaSenzaSostituire(cartella + privato.nome, cartella + privato.file.nome);
-        if (!QOFileSystem::RisolviFile(cartella, file->nome).isEmpty())
+        for (const Privato& privato : cartellaAllegati::Accantonati(cartella, file->voce, file->nome))
+            Riporta(connessione, cartella, privato);
+        if (!cartellaAllegati::RisolviRileggendo(cartella, file->nome).isEmpty())
             return;
         lAzzerata = connessione.execute(QStringLiteral("UPDATE %1 SET Estensione='' WHERE ID=?").arg(tabella), {nId}) == 1;
         transazione.commit();
@@ -592,7 +453,9 @@ Esito Salva(db::Connection& connessione, Voce& voce, const QString& cartella)
                 connessione.execute(QStringLiteral("INSERT INTO ProtocolloDettagli (IDProtocollo, Sequenza, Descrizione, "
                                                    "Estensione) VALUES (?, ?, ?, ?)"),
                                     {scritta.id, allegato.sequenza, allegato.descrizione, allegato.estensione});
-                cambi.Assegna(connessione, *copie[i], radice + QStringLiteral("-%1").arg(allegato.sequenza), scritta.id);
+                const QString nome = radice + QStringLiteral("-%1").arg(allegato.sequenza);
+                VerificaNomeLibero(connessione, nome, scritta.id);
+                cambi.Assegna(*copie[i], nome, scritta.id);
             }
         }
         scritta.caricata = *LeggiCaricata(connessione, scritta.id);
@@ -690,7 +553,7 @@ Rimozione EliminaDocumento(db::Connection& connessione, std::int32_t nId, const 
         riga.close();
         if (estensione.isEmpty())
             Rifiuta(QString::fromUtf8(kDocumentoGiaEliminato));
-        const QString trovato = QOFileSystem::RisolviFile(cartella, esito.radice);
+        const QString trovato = cartellaAllegati::Risolvi(cartella, esito.radice);
         const QString percorso = trovato.isEmpty() ? QString() : cartella + trovato;
         if (estensione != visto.estensione || QOFileSystem::IdentitaFile(percorso) != visto.identita)
             Rifiuta(QString::fromUtf8(kDocumentoCambiato));
@@ -737,29 +600,29 @@ bool AzzeraAllegatoMancante(db::Connection& connessione, std::int32_t nIdAllegat
 
 void PulisciCartella(db::Connection& connessione, const QString& cartella)
 {
-    FileArchiviato::PulisciTemporanei(cartella);
-    if (Privati(cartella).empty())
+    const std::vector<Privato> privati = cartellaAllegati::LeggiCartella(cartella);
+    if (privati.empty())
         return;
     // Under the write lock no save is halfway: every private name left by one is final.
     Esegui([&] {
         db::Transaction transazione(connessione);
-        for (const Privato& privato : Privati(cartella)) {
-            const FileDiVoce& file = privato.file;
+        for (const Privato& privato : privati) {
             if (!privato.segno) {
-                if (DaRiportare(connessione, cartella, file))
-                    QOFileSystem::RinominaSenzaSostituire(cartella + privato.nome, cartella + file.nome);
-                else
+                if (!Riporta(connessione, cartella, privato))
                     QFile::remove(cartella + privato.nome);
                 continue;
             }
-            // A copy named before a commit that never came goes, while it is the one marked.
-            if (!NomeRegistrato(connessione, file.voce, file.nome)) {
-                QFile segno(cartella + privato.nome);
-                const QString trovato = QOFileSystem::RisolviFile(cartella, file.nome);
-                if (!trovato.isEmpty() && segno.open(QIODevice::ReadOnly) &&
-                    segno.readAll() == QOFileSystem::IdentitaFile(cartella + trovato))
-                    QFile::remove(cartella + trovato);
-            }
+            // The copy named before a commit that never came goes: a file that no entry records, or
+            // one that its entry records under another spelling while it is still the copy marked
+            // (a crash left it, and the entry was saved anew with its mark in another case). Its
+            // identity alone cannot tell it: a package restored or an archive copied gives every
+            // file a new one.
+            const QString copia = cartella + privato.file.nome;
+            const FileDiVoce registrato = NomeRegistrato(connessione, privato.file.nome);
+            if (registrato.voce == 0 ||
+                (registrato.nome != privato.file.nome &&
+                 cartellaAllegati::IdentitaSegnata(cartella, privato) == QOFileSystem::IdentitaFile(copia)))
+                QFile::remove(copia);
             QFile::remove(cartella + privato.nome);
         }
         transazione.commit();

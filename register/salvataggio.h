@@ -21,7 +21,8 @@ class Recordset;
 // archive can run them. Every database step runs in a transaction that takes the write lock at once;
 // files are copied and checked before it, and every name of the attachments folder is given or
 // taken only inside it, while the archive is locked: a file already under a name being given is
-// set aside, never replaced, and put back when the transaction fails.
+// set aside, never replaced, and put back when the transaction fails (cartellaAllegati). An operation
+// on one entry costs the same whatever the number of files in the folder.
 namespace salvataggioProtocollo {
 
 // The stem of an entry's files: the number followed at once by the mark, trimmed ("12", "12A").
@@ -186,10 +187,13 @@ Rimozione EliminaAllegato(db::Connection& connessione, std::int32_t nIdAllegato,
 bool AzzeraDocumentoMancante(db::Connection& connessione, std::int32_t nId, const QString& cartella);
 bool AzzeraAllegatoMancante(db::Connection& connessione, std::int32_t nIdAllegato, const QString& cartella);
 
-// Tidies the attachments folder when the register opens: removes the copies of saves that never
-// finished (FileArchiviato::PulisciTemporanei) and settles the files that a program killed in the
-// middle of a save or a deletion left set aside: each goes back to its name while its entry
-// records it, as the archive stands, and is deleted otherwise. Never throws; a busy archive
+// Tidies the attachments folder when the register opens, the one operation that reads the whole
+// folder (cartellaAllegati::LeggiCartella): removes the copies of saves that never finished
+// (FileArchiviato::PulisciTemporanei); settles the files that a program killed in the middle of a
+// save or a deletion left set aside: each goes back to its name while its entry records it, as the
+// archive stands, and is deleted otherwise; and deletes the copies that took their final names
+// before a commit that never came, whatever became of their identity since (a restored package
+// or a copied archive included), never a file that an entry records. Never throws; a busy archive
 // leaves them for the next time.
 void PulisciCartella(db::Connection& connessione, const QString& cartella);
 

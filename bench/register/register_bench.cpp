@@ -3,18 +3,25 @@
 #include "core/messaggio.h"
 #include "framework/grigliacelle.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "register/frmprotocollo.h"
+#include "register/salvataggio.h"
 #include "shell/dittainlinea.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -139,7 +146,7 @@ void MisuraSalvataggio(const QStringList& allegati, Tempi& tempi)
     delete f;
 }
 
-Tempi MisuraArchivio(const QString& sigla, int voci)
+Tempi MisuraArchivio(const QString& sigla, int voci, const QStringList& allegati)
 {
     const int nId = CreaArchivio(sigla, voci);
     Tempi tempi;
@@ -147,15 +154,90 @@ Tempi MisuraArchivio(const QString& sigla, int voci)
         for (const bool lProtetti : {false, true})
             Misura(nId, lProtetti, tempi);
     mDittaInLinea::ImpostaDatoGlobale(QStringLiteral("PasswordRiservati"), QString());
-    QStringList allegati;
-    for (int i = 1; i <= 3; ++i) {
-        allegati << qoSistema::Percorso(4) + QStringLiteral("allegato%1.pdf").arg(i);
-        QFile file(allegati.last());
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QByteArray(200 * 1024, char('0' + i)));
-    }
     for (int giro = 0; giro < 5; ++giro)
         MisuraSalvataggio(allegati, tempi);
+    qoGestioneTabelle::ChiudiDatabase(kDb);
+    return tempi;
+}
+
+// Saves `voci` new entries, each with the three attachments `allegati` and the number the card would
+// propose, into the attachments folder `cartella` through the save module, waiting for the write
+// lock as long as the program does: the time of each save in ms, or -1 for a refused one.
+std::vector<double> SalvaVoci(db::Connection& archivio, const QString& cartella, const QStringList& allegati, int voci)
+{
+    std::vector<double> tempi;
+    for (int i = 0; i < voci; ++i) {
+        QElapsedTimer tempo;
+        tempo.start();
+        salvataggioProtocollo::Voce voce;
+        voce.numero = static_cast<long>(
+            db::Recordset::open(archivio, QStringLiteral("SELECT Max(Numero) FROM Protocollo")).value(0).toLongLong() + 1);
+        voce.numeroProposto = true;
+        voce.data = QDate::currentDate();
+        for (int n = 0; n < allegati.size(); ++n)
+            voce.allegati.push_back({n + 1, QStringLiteral("Allegato"), QStringLiteral(".pdf"), allegati.at(n)});
+        const bool salvata = salvataggioProtocollo::Salva(archivio, voce, cartella).salvato;
+        tempi.push_back(salvata ? double(tempo.nsecsElapsed()) / 1e6 : -1);
+    }
+    return tempi;
+}
+
+double Mediana(std::vector<double> tempi)
+{
+    std::sort(tempi.begin(), tempi.end());
+    return tempi.empty() ? 0 : tempi[tempi.size() / 2];
+}
+
+// Another workstation of the three that save at once: "postazione <database> <key> <folder> <voci>
+// <attachment>...". Prints its refused saves and its longest save.
+int Postazione(const QStringList& argomenti)
+{
+    auto archivio = db::Connection::open(argomenti.at(0), argomenti.at(1));
+    const std::vector<double> tempi = SalvaVoci(archivio, argomenti.at(2), argomenti.mid(4), argomenti.at(3).toInt());
+    std::printf("%d %.1f\n", int(std::count(tempi.begin(), tempi.end(), -1.0)), *std::max_element(tempi.begin(), tempi.end()));
+    return 0;
+}
+
+struct TempiCartella
+{
+    double salvataggio = 0; // the median of a save with three attachments
+    int rifiutati = 0;      // saves refused with three workstations saving at once
+    int salvati = 0;
+    double piuLungo = 0;    // the longest save of those
+};
+
+// An archive whose attachments folder holds `file` files: the median time of a save with three
+// attachments; then three workstations (processes of this program) saving at once there.
+TempiCartella MisuraCartella(int file, const QStringList& allegati)
+{
+    const QString sigla = QStringLiteral("F%1").arg(file);
+    CreaArchivio(sigla, 1000);
+    db::Connection& archivio = qoGestioneTabelle::colDatabase(kDb);
+    const QString cartella = qoSistema::Percorso(4) + sigla + QStringLiteral("-Allegati/");
+    QDir().mkpath(cartella);
+    for (int i = 0; i < file; ++i) {
+        QFile altro(cartella + QStringLiteral("%1-1").arg(1000000 + i));
+        if (altro.open(QIODevice::WriteOnly))
+            altro.write("allegato");
+    }
+    TempiCartella tempi;
+    salvataggioProtocollo::PulisciCartella(archivio, cartella); // as the register opens
+    tempi.salvataggio = Mediana(SalvaVoci(archivio, cartella, allegati, 21));
+
+    constexpr int kVoci = 20;
+    std::array<QProcess, 3> postazioni;
+    for (QProcess& postazione : postazioni)
+        postazione.start(QCoreApplication::applicationFilePath(),
+                         QStringList{QStringLiteral("postazione"), archivio.path(), qoGestioneTabelle::PasswordDatabase(),
+                                     cartella, QString::number(kVoci)} +
+                             allegati);
+    for (QProcess& postazione : postazioni) {
+        postazione.waitForFinished(-1);
+        const QList<QByteArray> esito = postazione.readAllStandardOutput().trimmed().split(' ');
+        tempi.rifiutati += esito.value(0).toInt();
+        tempi.salvati += kVoci - esito.value(0).toInt();
+        tempi.piuLungo = std::max(tempi.piuLungo, esito.value(1).toDouble());
+    }
     qoGestioneTabelle::ChiudiDatabase(kDb);
     return tempi;
 }
@@ -164,13 +246,35 @@ Tempi MisuraArchivio(const QString& sigla, int voci)
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "postazione") == 0) {
+        QCoreApplication applicazione(argc, argv);
+        return Postazione(applicazione.arguments().mid(2));
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ProgrammaBench programma({QStringLiteral("mnuProtocollo.HTM")});
     qoSistema::RisposteMessaggio risposte; // the notice of a save without a main document
 
-    const Tempi piccolo = MisuraArchivio(QStringLiteral("PICCOLO"), 1000);
-    const Tempi grande = MisuraArchivio(QStringLiteral("GRANDE"), 100000);
+    QStringList allegati;
+    for (int i = 1; i <= 3; ++i) {
+        allegati << qoSistema::Percorso(4) + QStringLiteral("allegato%1.pdf").arg(i);
+        QFile file(allegati.last());
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(200 * 1024, char('0' + i)));
+    }
+    const TempiCartella mille = MisuraCartella(1000, allegati);
+    const TempiCartella centomila = MisuraCartella(100000, allegati);
+    std::printf("save with 3 attachments of 200 KB through the save module, attachments folder of 1,000 files: %.1f ms\n",
+                mille.salvataggio);
+    std::printf("the same, folder of 100,000 files: %.1f ms (ratio %.2f, at most 1.5)\n", centomila.salvataggio,
+                centomila.salvataggio / mille.salvataggio);
+    for (const auto& [file, tempi] : {std::pair{"1,000", mille}, std::pair{"100,000", centomila}})
+        std::printf("three workstations saving at once, folder of %s files: %d saved, %d refused (none expected), "
+                    "longest %.1f ms\n",
+                    file, tempi.salvati, tempi.rifiutati, tempi.piuLungo);
+
+    const Tempi piccolo = MisuraArchivio(QStringLiteral("PICCOLO"), 1000, allegati);
+    const Tempi grande = MisuraArchivio(QStringLiteral("GRANDE"), 100000, allegati);
     std::printf("window open to the last row, 1,000 entries: %.1f ms\n", piccolo.apertura);
     std::printf("window open to the last row, 100,000 entries: %.1f ms (ratio %.2f, at most 3)\n", grande.apertura,
                 grande.apertura / piccolo.apertura);

@@ -26,17 +26,63 @@ bool EsisteCartella(const QString& percorso)
     return !percorso.isEmpty() && QFileInfo(percorso).isDir();
 }
 
-QString RisolviFile(const QString& cartella, const QString& nome)
+namespace {
+
+bool EsisteFile(const QString& cartella, const QString& nome)
 {
-    if (nome.isEmpty() || nome.contains(u'/'))
-        return {};
-    if (QFileInfo(QDir(cartella).filePath(nome)).isFile())
+    return !nome.isEmpty() && !nome.contains(u'/') && QFileInfo(QDir(cartella).filePath(nome)).isFile();
+}
+
+// True when `nome` has another spelling in another case: only such names are looked up beyond their
+// exact spelling.
+bool HaAltreGrafie(const QString& nome)
+{
+    return nome.toCaseFolded() != nome || nome.toUpper() != nome || nome.toLower() != nome;
+}
+
+} // namespace
+
+QStringList NomiFile(const QString& cartella)
+{
+    return QDir(cartella).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+}
+
+IndiceNomi::IndiceNomi(const QString& cartella, const QStringList& nomi) : m_cartella(cartella), m_letta(true)
+{
+    for (const QString& nome : nomi)
+        if (HaAltreGrafie(nome))
+            m_altreGrafie[nome.toCaseFolded()] << nome;
+    for (QStringList& grafie : m_altreGrafie)
+        grafie.sort();
+}
+
+QString IndiceNomi::Risolvi(const QString& nome)
+{
+    return Cerca(nome, false);
+}
+
+QString IndiceNomi::RisolviRileggendo(const QString& nome)
+{
+    return Cerca(nome, true);
+}
+
+QString IndiceNomi::Cerca(const QString& nome, bool rileggi)
+{
+    if (EsisteFile(m_cartella, nome))
         return nome;
-    const QStringList nomi = QDir(cartella).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& trovato : nomi)
-        if (trovato.compare(nome, Qt::CaseInsensitive) == 0)
+    if (nome.isEmpty() || nome.contains(u'/') || !HaAltreGrafie(nome))
+        return {};
+    if (!m_letta || rileggi)
+        *this = IndiceNomi(m_cartella, NomiFile(m_cartella));
+    for (const QString& trovato : m_altreGrafie.value(nome.toCaseFolded()))
+        if (EsisteFile(m_cartella, trovato)) // it may have gone since the reading
             return trovato;
     return {};
+}
+
+QString RisolviFile(const QString& cartella, const QString& nome)
+{
+    return IndiceNomi(cartella).Risolvi(nome);
 }
 
 bool RinominaSenzaSostituire(const QString& da, const QString& a)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 // The file-system component: folders by path. None of its operations throws.
 namespace QOFileSystem {
@@ -21,6 +23,34 @@ QString TipoUnita(const QString& percorso);
 // name exists, else the first (in name order) whose name equals it without regard to case (archives
 // copied from Windows), else the empty text. Folders do not count.
 QString RisolviFile(const QString& cartella, const QString& nome);
+
+// The names of the files of a folder, read once, by which RisolviFile's look-up runs without
+// reading the folder again: its cost does not grow with the folder. A name is found as RisolviFile
+// finds it, among the files the folder holds now: under its exact spelling always, under another
+// case only when the file was there at the reading.
+class IndiceNomi
+{
+public:
+    // The folder is read at the first look-up that needs it.
+    explicit IndiceNomi(const QString& cartella) : m_cartella(cartella) {}
+    // `nomi`: the names of the files of `cartella`, read now.
+    IndiceNomi(const QString& cartella, const QStringList& nomi);
+
+    QString Risolvi(const QString& nome);
+    // As Risolvi, from a new reading of the folder when the name is not there under its exact
+    // spelling and could be under another.
+    QString RisolviRileggendo(const QString& nome);
+
+private:
+    QString Cerca(const QString& nome, bool rileggi);
+
+    QString m_cartella;
+    bool m_letta = false;
+    QHash<QString, QStringList> m_altreGrafie; // names that can be written in another case, by their folded form
+};
+
+// The names of the files of `cartella` (hidden ones too), in no order.
+QStringList NomiFile(const QString& cartella);
 
 // Renames `da` to `a` unless a name `a` exists, which is never replaced. Where the file system
 // cannot refuse an existing name itself (some network shares), the name is looked up first: callers
@@ -49,7 +79,13 @@ int CopiaFile(const QString& da, const QString& a);
 // it, before the file takes its name there: "~pelvora-XXXXXX.tmp", the X drawn at random. No
 // transaction holds such a name yet, so it belongs to no state of what the folder holds.
 inline const QString kModelloCopiaTemporanea = QStringLiteral("~pelvora-XXXXXX.tmp");
-inline const QString kFiltroCopieTemporanee = QStringLiteral("~pelvora-*.tmp");
+
+// True when the file name `nome` is one of those temporary copies (kModelloCopiaTemporanea). A
+// plain comparison: it runs on every name of a folder of 100,000 files.
+inline bool CopiaTemporanea(const QString& nome)
+{
+    return nome.startsWith(u"~pelvora-") && nome.endsWith(u".tmp");
+}
 
 // The cause of a failed write that the user can remedy, as the user is told it: "spazio esaurito"
 // (a full disk, a quota or a file size limit reached) or "cartella di sola lettura" (a folder that

@@ -1,15 +1,22 @@
 // The stored files of an entry on the card: viewing them through private copies, the F12 deletion
-// of the main document, an attachment whose file is gone.
+// of the main document, an attachment whose file is gone, the work on one entry in a folder of
+// many files.
 #include "prova_documenti.h"
 
 #include "core/diritti.h"
 #include "platform/desktop/opener.h"
+#include "platform/files/filesystem.h"
 #include "register/salvataggio.h"
 
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
+
+#include <climits>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,7 +45,94 @@ protected:
     QStringList aperti;
 };
 
+// Counts the readings of a folder from its creation on: every reading opens the folder itself.
+class LettureCartella
+{
+public:
+    explicit LettureCartella(const QString& cartella)
+        : m_avvisi(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    {
+        EXPECT_GE(::inotify_add_watch(m_avvisi, QFile::encodeName(cartella).constData(), IN_OPEN | IN_ONLYDIR), 0);
+    }
+    ~LettureCartella() { ::close(m_avvisi); }
+    LettureCartella(const LettureCartella&) = delete;
+    LettureCartella& operator=(const LettureCartella&) = delete;
+
+    int Letture()
+    {
+        alignas(inotify_event) char avvisi[64 * (sizeof(inotify_event) + NAME_MAX + 1)];
+        for (ssize_t letti = 0; (letti = ::read(m_avvisi, avvisi, sizeof avvisi)) > 0;)
+            for (ssize_t i = 0; i < letti;) {
+                const auto* avviso = reinterpret_cast<const inotify_event*>(avvisi + i);
+                if (avviso->len == 0) // the folder itself, not a file in it
+                    ++m_letture;
+                i += static_cast<ssize_t>(sizeof(inotify_event) + avviso->len);
+            }
+        return m_letture;
+    }
+
+private:
+    int m_avvisi;
+    int m_letture = 0;
+};
+
 } // namespace
+
+// Once the register is open, nothing done on one entry reads the attachments folder, whatever it
+// holds: not the card's load, the views of its files, the saves and stores that name new files,
+// the deletions that set files aside, the look-up of a missing file. Files from an archive copied
+// from Windows, whose names differ from their entries' in case, are found all the same, and a new
+// file takes no name that differs from another's in case only.
+TEST_F(ProtocolloDocumenti, NoWorkOnOneEntryReadsTheAttachmentsFolder)
+{
+    const int nCopiata = Inserisci({5, QStringLiteral("A"), true, false, QStringLiteral(".pdf")});
+    db().execute(QStringLiteral("INSERT INTO ProtocolloDettagli (IDProtocollo, Sequenza, Estensione) VALUES (?, 1, '.txt')"),
+                 {nCopiata});
+    const int nMancante = Inserisci({4, QString(), true, false, QStringLiteral(".pdf")});
+    frmProtocollo& f = Apri();
+    for (int n = 100; n < 400; ++n)
+        Scrivi(Allegati() + QString::number(n), "altro");
+    Scrivi(Allegati() + "5a", "documento copiato");
+    Scrivi(Allegati() + "5a-1", "allegato copiato");
+    Scrivi(Allegati() + "6b-1", "rimasto da un salvataggio interrotto");
+    const QString sorgente = Scrivi(Sorgenti() + "sorgente.txt", "nuovo");
+    salvataggioProtocollo::PulisciCartella(db(), Allegati()); // as the register opens on this folder
+
+    LettureCartella cartella(Allegati());
+    qoSistema::RisposteMessaggio mostrati;
+    ASSERT_TRUE(ApriScheda(f, nCopiata));
+    EXPECT_TRUE(ProvaProtocollo::DocumentoPresente(f));
+    f.lblDocumento_Click();
+    f.Controllo<GrigliaCelle>("grdInput", 3)->setSelectedRow(1);
+    f.VisualizzaAllegato();
+    ASSERT_EQ(aperti.size(), 2);
+    EXPECT_EQ(Leggi(aperti.at(0)), "documento copiato");
+    EXPECT_EQ(Leggi(aperti.at(1)), "allegato copiato");
+
+    salvataggioProtocollo::Voce voce;
+    voce.numero = 6;
+    voce.duplicato = QStringLiteral("B");
+    voce.data = QDate::currentDate();
+    for (int n = 1; n <= 3; ++n)
+        voce.allegati.push_back({n, QString(), QStringLiteral(".txt"), sorgente});
+    ASSERT_EQ(salvataggioProtocollo::Salva(db(), voce, Allegati()).causa, "");
+    EXPECT_EQ(salvataggioProtocollo::ArchiviaDocumento(db(), voce.id, sorgente, ".txt", Allegati()), "");
+    const salvataggioProtocollo::AllegatoArchiviato allegato =
+        salvataggioProtocollo::ArchiviaAllegato(db(), voce.id, sorgente, ".txt", "Nota", Allegati());
+    EXPECT_EQ(allegato.causa, "");
+    EXPECT_EQ(salvataggioProtocollo::EliminaAllegato(db(), allegato.id, Allegati()).causa, "");
+    EXPECT_TRUE(salvataggioProtocollo::AzzeraDocumentoMancante(db(), nMancante, Allegati()));
+    EXPECT_EQ(salvataggioProtocollo::EliminaDocumento(db(), nCopiata,
+                                                      {".pdf", QOFileSystem::IdentitaFile(Allegati() + "5a")}, Allegati())
+                  .causa,
+              "");
+    EXPECT_EQ(salvataggioProtocollo::Elimina(db(), nCopiata, Allegati()).causa, "");
+    EXPECT_EQ(cartella.Letture(), 0);
+
+    EXPECT_EQ(FileAllegati().filter(QRegularExpression(QStringLiteral("^[^1-3]"))),
+              (QStringList{"6B", "6B-1", "6B-2", "6B-3"}));
+    EXPECT_EQ(Leggi(Allegati() + "6B-1"), "nuovo");
+}
 
 TEST_F(ProtocolloDocumenti, AViewOpensAPrivateCopyAndTheNextViewAndTheCloseRemoveOnlyTheWindowsCopies)
 {

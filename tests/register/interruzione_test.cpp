@@ -170,33 +170,53 @@ TEST_F(SalvataggioInterrotto, AfterKillsAtRandomPointsOfDeletionsEveryRecordedFi
 
 // A save killed in its commit, which waits behind another workstation's read, after the copies of
 // its attachments took their final names: the entry is not there, and the cleanup as the register
-// opens leaves none of its files.
-TEST_F(SalvataggioInterrotto, FilesOfASaveKilledBeforeItsCommitGoAtTheCleanup)
+// opens leaves none of its files, also once the folder was packaged and restored (every file a new
+// one, no longer the copy its mark describes). An entry's file under a name with a mark left
+// beside it stays.
+TEST_F(SalvataggioInterrotto, FilesOfASaveKilledBeforeItsCommitGoAtTheCleanupAlsoAfterARestore)
 {
-    Inserisci({1});
-    {
-        db::Connection lettore =
-            db::Connection::open(db().path(), qoGestioneTabelle::PasswordDatabase(), db::OpenMode::Existing);
-        lettore.execute(QStringLiteral("BEGIN"));
-        lettore.execute(QStringLiteral("SELECT Count(*) FROM Protocollo"));
-        QProcess postazione;
-        Avvia(postazione, 1);
-        // Its commit cannot go through while the read holds: the save waits there until killed.
-        ASSERT_TRUE(AttendiMentreLavora(postazione, [&] { return QFile::exists(m_allegati + "2-2"); }))
-            << postazione.readAllStandardOutput().toStdString();
-        postazione.kill();
-        ASSERT_TRUE(postazione.waitForFinished(-1));
-        lettore.execute(QStringLiteral("ROLLBACK"));
+    for (const bool ripristinata : {false, true}) {
+        SCOPED_TRACE(ripristinata ? "restored" : "as left");
+        db().execute(QStringLiteral("DELETE * FROM Protocollo"));
+        const int nId = Inserisci({1});
+        db().execute(QStringLiteral("INSERT INTO ProtocolloDettagli (IDProtocollo, Sequenza, Estensione) VALUES (?, 1, '.bin')"),
+                     {nId});
+        Scrivi(m_allegati + "1-1", "registrato");
+        Scrivi(m_allegati + QStringLiteral("~pelvora-Ab12Cd-%1-1-1.new").arg(nId), "0:0:0:0.0");
+        {
+            db::Connection lettore =
+                db::Connection::open(db().path(), qoGestioneTabelle::PasswordDatabase(), db::OpenMode::Existing);
+            lettore.execute(QStringLiteral("BEGIN"));
+            lettore.execute(QStringLiteral("SELECT Count(*) FROM Protocollo"));
+            QProcess postazione;
+            Avvia(postazione, 1);
+            // Its commit cannot go through while the read holds: the save waits there until killed.
+            ASSERT_TRUE(AttendiMentreLavora(postazione, [&] { return QFile::exists(m_allegati + "2-2"); }))
+                << postazione.readAllStandardOutput().toStdString();
+            postazione.kill();
+            ASSERT_TRUE(postazione.waitForFinished(-1));
+            lettore.execute(QStringLiteral("ROLLBACK"));
+        }
+        if (ripristinata) {
+            for (const QString& nome : QDir(m_allegati).entryList(QDir::Files | QDir::Hidden)) {
+                const QString file = m_allegati + nome;
+                ASSERT_TRUE(QFile::copy(file, file + QStringLiteral(".ripristino")));
+                ASSERT_TRUE(QFile::remove(file));
+                ASSERT_TRUE(QFile::rename(file + QStringLiteral(".ripristino"), file));
+            }
+        }
+        EXPECT_EQ(Conta(QStringLiteral("Protocollo")), 1);
+        salvataggioProtocollo::PulisciCartella(db(), m_allegati);
+        EXPECT_EQ(QDir(m_allegati).entryList(QDir::Files | QDir::Hidden), QStringList{"1-1"});
+        EXPECT_EQ(Leggi(m_allegati + "1-1"), "registrato");
+        QFile::remove(m_allegati + "1-1");
     }
-    EXPECT_EQ(Conta(QStringLiteral("Protocollo")), 1);
-    Apri();
-    EXPECT_EQ(QDir(m_allegati).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // A deletion killed after its commit, before it deleted the file it had set aside, left that file
-// (under a name that comes first, as half of the drawn names do); the entry stores a new file under
-// the same name, and another workstation deleting that one is killed in its commit, which waits
-// behind a third one's read. The new file comes back, at the cleanup or before a card judges it
+// (in the first private name of that name, the one a deletion tries first); the entry stores a new
+// file under the same name, and another workstation deleting that one is killed in its commit,
+// which waits behind a third one's read. The new file comes back, at the cleanup or before a card judges it
 // missing; the old one never does.
 TEST_F(SalvataggioInterrotto, AFileACommittedDeletionLeftSetAsideNeverComesBackOverTheEntrysNewOne)
 {
@@ -218,7 +238,7 @@ TEST_F(SalvataggioInterrotto, AFileACommittedDeletionLeftSetAsideNeverComesBackO
         db().execute(QStringLiteral("DELETE * FROM Protocollo"));
         const int nId = Inserisci({10});
         const QString nome = caso.allegato ? QStringLiteral("10-1") : QStringLiteral("10");
-        Scrivi(m_allegati + QStringLiteral("~pelvora-000000-%1-%2.del").arg(nId).arg(nome), "vecchio");
+        Scrivi(m_allegati + QStringLiteral("~pelvora-1-%1-%2.del").arg(nId).arg(nome), "vecchio");
         if (caso.allegato)
             ASSERT_EQ(salvataggioProtocollo::ArchiviaAllegato(db(), nId, nuovo, ".bin", "Nuovo", m_allegati).causa, "");
         else

@@ -48,3 +48,33 @@ TEST(FileSystem, ResolvesAFileNameWithoutRegardToCase)
                   QString::fromUtf8(caso.trovato))
             << caso.cercato;
 }
+
+// The index answers as RisolviFile among the files there now: a name under another case only when
+// its file was there at the reading, an exact name always; a file gone since is not found.
+TEST(FileSystem, AnIndexOfNamesResolvesWithoutReadingTheFolderAgain)
+{
+    QTemporaryDir cartella;
+    const auto crea = [&](const char* nome) { QFile(cartella.filePath(QString::fromUtf8(nome))).open(QIODevice::WriteOnly); };
+    for (const char* nome : {"ARCHIVIO.MDB", "Archivio.mdb", "12a-1", "7"})
+        crea(nome);
+    QOFileSystem::IndiceNomi letto(cartella.path(), QOFileSystem::NomiFile(cartella.path()));
+    QOFileSystem::IndiceNomi allaPrimaRicerca(cartella.path());
+    crea("Dopo.txt");
+    QFile::remove(cartella.filePath(QStringLiteral("ARCHIVIO.MDB")));
+    struct Caso {
+        const char* cercato;
+        const char* trovato;
+    };
+    const Caso casi[] = {
+        {"12A-1", "12a-1"},
+        {"archivio.mdb", "Archivio.mdb"}, // the first in name order is gone
+        {"7", "7"},
+        {"Dopo.txt", "Dopo.txt"},
+        {"DOPO.TXT", ""}, // not there at the reading
+        {"8", ""},
+    };
+    for (const auto& caso : casi)
+        EXPECT_EQ(letto.Risolvi(QString::fromUtf8(caso.cercato)), QString::fromUtf8(caso.trovato)) << caso.cercato;
+    // An index without names reads the folder at the first look-up that needs it.
+    EXPECT_EQ(allaPrimaRicerca.Risolvi(QStringLiteral("DOPO.TXT")), QStringLiteral("Dopo.txt"));
+}
