@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -23,22 +24,29 @@ namespace limiteTesto {
 
 namespace {
 
-// The start of `testo` that takes at most `spazio` characters once in a document: "\r\n" becomes
-// one line break there, and a character outside the basic plane is never split.
+// `fine` pulled back to the last boundary between the visible characters of `testo` at or before
+// it, so that a character made of several (an accent combined with its letter, a flag, an emoji with
+// its skin tone or a joined emoji sequence) goes whole or not at all. Only the text up to `fine` is
+// read, however long `testo` is: the boundary there depends on what comes before it and on the
+// character after it alone.
+qsizetype Confine(QStringView testo, qsizetype fine)
+{
+    if (fine >= testo.size())
+        return testo.size();
+    const QStringView letto = testo.left(fine + 2); // the character after, whole when it is a surrogate pair
+    QTextBoundaryFinder confini(QTextBoundaryFinder::Grapheme, letto);
+    confini.setPosition(fine);
+    return confini.isAtBoundary() ? fine : confini.toPreviousBoundary();
+}
+
+// The start of `testo` that takes at most `spazio` characters once in a document ("\r\n" becomes
+// one line break there), cut between visible characters.
 QString Inizio(const QString& testo, int spazio)
 {
     qsizetype fine = 0;
-    for (int presi = 0; fine < testo.size();) {
-        const bool coppia = fine + 1 < testo.size();
-        const bool aCapo = coppia && testo[fine] == u'\r' && testo[fine + 1] == u'\n';
-        const bool surrogati = coppia && testo[fine].isHighSurrogate() && testo[fine + 1].isLowSurrogate();
-        const int caratteri = surrogati ? 2 : 1;
-        if (presi + caratteri > spazio)
-            break;
-        presi += caratteri;
-        fine += aCapo || surrogati ? 2 : 1;
-    }
-    return testo.left(fine);
+    for (int presi = 0; presi < spazio && fine < testo.size(); ++presi)
+        fine += testo[fine] == u'\r' && fine + 1 < testo.size() && testo[fine + 1] == u'\n' ? 2 : 1;
+    return testo.left(Confine(testo, fine));
 }
 
 // Watches one box's document: the range each change brought in, and, once the change is complete,
@@ -84,11 +92,13 @@ private:
         // the field's own check to refuse.
         if (massimo <= 0 || aggiunti <= 0 || eccesso <= 0 || !m_documento->isUndoAvailable())
             return;
-        int taglio = std::min(eccesso, aggiunti);
-        // Half of a character outside the basic plane does not stay behind.
-        if (taglio < aggiunti && m_documento->characterAt(fine - taglio - 1).isHighSurrogate())
-            ++taglio;
+        // What stays of the text that came in, read up to just past the cut, ends between visible characters.
         QTextCursor cursore(m_documento);
+        const int inizio = fine - aggiunti;
+        const int resta = aggiunti - std::min(eccesso, aggiunti);
+        cursore.setPosition(inizio);
+        cursore.setPosition(std::min(fine, inizio + resta + 2), QTextCursor::KeepAnchor);
+        const int taglio = aggiunti - int(Confine(cursore.selectedText(), resta));
         cursore.joinPreviousEditBlock();
         cursore.setPosition(fine - taglio);
         cursore.setPosition(fine, QTextCursor::KeepAnchor);

@@ -303,19 +303,22 @@ bool AvviaControlloOnLine(const QString& cSuffisso, bool bBeta)
     updater.Beta = bBeta;
     updater.Oggi = manutenzione::Adesso().date();
     updater.Verifica();
-    const bool sceltaUtente =
-        updater.Esito() == QOUpdater::Risultato::Scaricato || updater.Esito() == QOUpdater::Risultato::Annullato;
+    using Risultato = QOUpdater::Risultato;
+    const Risultato esito = updater.Esito();
     // A check the user asked for says why it could not look for updates; the one at start-up does not.
     const bool richiesta = std::exchange(stato().richiesta, false) || bBeta;
-    if (richiesta && updater.Esito() == QOUpdater::Risultato::NessunaOrigine)
-        qoSistema::Messaggio(QStringLiteral("Impossibile verificare la presenza di aggiornamenti: l'origine degli "
-                                            "aggiornamenti non è impostata."),
+    if (richiesta && (esito == Risultato::NessunaOrigine || esito == Risultato::NessunaChiave))
+        qoSistema::Messaggio(QStringLiteral("Impossibile verificare la presenza di aggiornamenti: ")
+                                 + (esito == Risultato::NessunaOrigine
+                                         ? QStringLiteral("l'origine degli aggiornamenti non è impostata.")
+                                         : QStringLiteral("la chiave di verifica degli aggiornamenti "
+                                                          "(ChiaveAggiornamenti) non è impostata.")),
             48, kTitoloAggiornamento);
-    else if (updater.Esito() == QOUpdater::Risultato::Scaricato)
+    else if (esito == Risultato::Scaricato)
         qoSistema::Messaggio(QStringLiteral("Il file di aggiornamento è stato scaricato in:\r\n")
                                  + QDir::toNativeSeparators(updater.FileScaricato()),
             64, kTitoloAggiornamento);
-    return sceltaUtente;
+    return esito == Risultato::Scaricato || esito == Risultato::Annullato;
 }
 
 void ScriviImpostazioniAggiornamento()

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -122,6 +124,45 @@ void jetConcat(sqlite3_context* context, int count, sqlite3_value** args)
         sqlite3_result_null(context);
     else
         sqlite3_result_text(context, text.data(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// The whole number Jet makes of a Mod operand: a fraction is rounded, a half to the even neighbour.
+// Nothing for a value that is not a number or lies beyond the whole numbers the layer holds.
+std::optional<sqlite3_int64> wholeNumberOf(sqlite3_value* value)
+{
+    switch (sqlite3_value_numeric_type(value)) {
+    case SQLITE_INTEGER:
+        return sqlite3_value_int64(value);
+    case SQLITE_FLOAT:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const double number = sqlite3_value_double(value);
+    double rounded = std::round(number);
+    if (std::fabs(number - std::trunc(number)) == 0.5)
+        rounded = 2.0 * std::round(number / 2.0);
+    if (!(std::fabs(rounded) < 0x1p63))
+        return std::nullopt;
+    return sqlite3_int64(rounded);
+}
+
+// a Mod b: the remainder of the whole numbers the operands round to, with the sign of a; Null when an
+// operand is Null.
+void jetMod(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (isNull(args[0]) || isNull(args[1])) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const std::optional<sqlite3_int64> dividend = wholeNumberOf(args[0]);
+    const std::optional<sqlite3_int64> divisor = wholeNumberOf(args[1]);
+    if (!dividend || !divisor)
+        sqlite3_result_error(context, "Mod: tipo non corrispondente o valore fuori intervallo", -1);
+    else if (*divisor == 0)
+        sqlite3_result_error(context, "Divisione per zero", -1);
+    else
+        sqlite3_result_int64(context, *divisor == -1 ? 0 : *dividend % *divisor); // the smallest number % -1 overflows
 }
 
 // The layer's form of the date a text stands for (only its day with `dayOnly`), or the error
@@ -257,7 +298,7 @@ void registerJetFunctions(sqlite3* handle)
     const Function functions[] = {
         {"jet_iif", 3, jetIif},       {"jet_isnull", 1, jetIsNull},    {"jet_left", 2, jetLeft},
         {"jet_instr", -1, jetInstr},  {"jet_datevalue", 1, jetDateValue}, {"jet_concat", -1, jetConcat},
-        {"jet_todate", 1, jetToDate}, {"like", 2, jetLike},
+        {"jet_todate", 1, jetToDate}, {"jet_mod", 2, jetMod},          {"like", 2, jetLike},
     };
     for (const auto& function : functions)
         check(sqlite3_create_function_v2(handle, function.name, function.arguments,

@@ -10,7 +10,8 @@ namespace db::detail {
 
 // Registers on one connection the collation "JET" and the Jet functions that translated statements
 // call: jet_iif, jet_isnull, jet_left, jet_instr, jet_datevalue, jet_concat (the "&" operator),
-// jet_todate (a value written into a Date field), and LIKE with the case folding of every letter.
+// jet_mod (the Mod operator), jet_todate (a value written into a Date field), and LIKE with the case
+// folding of every letter.
 void registerJetFunctions(sqlite3* handle);
 
 // Jet's reading of a date text: "dd/mm/yyyy" (also d/m/yy, "-" or "." between), "dd mmm yyyy" with

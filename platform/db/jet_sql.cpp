@@ -228,10 +228,80 @@ std::size_t modOperandEnd(const std::vector<Token>& tokens, std::size_t i)
     return i;
 }
 
-// SQLite's "%" binds as tightly as "*" and "/", Jet's Mod less tightly: each Mod's right operand
-// goes in parentheses. Its left operand needs none, since both dialects read "a * b Mod c" as
-// (a * b) Mod c and bind Mod more tightly than "+" and "-".
-std::vector<Token> groupModOperands(std::vector<Token> tokens)
+bool isKeyword(const Token& token)
+{
+    return isOneOf(token, operandBoundaries) || isOneOf(token, keywordsBeforeParenthesis);
+}
+
+// True for a "+" or "-" at `i` that signs the operand after it rather than adds to the one before.
+bool isSign(const std::vector<Token>& tokens, std::size_t i)
+{
+    std::size_t before = i;
+    while (before > 0 && tokens[before - 1].kind == TokenKind::Space)
+        --before;
+    if (before == 0)
+        return true;
+    const Token& previous = tokens[before - 1];
+    if (previous.kind == TokenKind::Symbol)
+        return previous.text != ")" && previous.text != "?";
+    return isKeyword(previous);
+}
+
+// The index of the "(" that opens the group closed at `close`.
+std::size_t groupStart(const std::vector<Token>& tokens, std::size_t close)
+{
+    for (int depth = 0; close > 0; --close) {
+        if (tokens[close].text == ")")
+            ++depth;
+        else if (tokens[close].text == "(" && --depth == 0)
+            break;
+    }
+    return close;
+}
+
+// The start of the left operand of the "Mod" at `i`: what is multiplied or divided before it, signs,
+// names, calls and groups included, back to the first other operator or keyword at its depth.
+std::size_t modOperandStart(const std::vector<Token>& tokens, std::size_t i)
+{
+    std::size_t start = i;
+    bool operandNext = true;
+    for (std::size_t j = i; j > 0;) {
+        const Token& token = tokens[j - 1];
+        if (token.kind == TokenKind::Space) {
+            --j;
+        } else if (operandNext && token.text == ")") {
+            j = groupStart(tokens, j - 1);
+            std::size_t name = j;
+            while (name > 0 && tokens[name - 1].kind == TokenKind::Space)
+                --name;
+            if (name > 0 && tokens[name - 1].kind == TokenKind::Word && !isKeyword(tokens[name - 1]))
+                j = name - 1; // a call
+            start = j;
+            operandNext = false;
+        } else if (operandNext) {
+            const bool operand = token.kind == TokenKind::Number || token.kind == TokenKind::String ||
+                                 token.kind == TokenKind::Bracketed || token.text == "?" ||
+                                 (token.kind == TokenKind::Word && !isKeyword(token));
+            if (!operand)
+                break;
+            start = --j;
+            operandNext = false;
+        } else if (token.text == "*" || token.text == "/" || token.text == ".") {
+            --j;
+            operandNext = true;
+        } else if ((token.text == "+" || token.text == "-") && isSign(tokens, j - 1)) {
+            start = --j;
+        } else {
+            break;
+        }
+    }
+    return start;
+}
+
+// Rewrites each "a Mod b" as jet_mod(a, b): Jet rounds both operands to whole numbers first, where
+// SQLite's "%" cuts them, and binds Mod less tightly than "*" and "/", where "%" binds as tightly.
+// The Mods are taken from the left, so that "a Mod b Mod c" is (a Mod b) Mod c.
+std::vector<Token> rewriteMod(std::string_view sql, std::vector<Token> tokens)
 {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (!isWord(tokens[i], "MOD"))
@@ -241,9 +311,21 @@ std::vector<Token> groupModOperands(std::vector<Token> tokens)
             --previous;
         if (previous > 0 && tokens[previous - 1].text == ".")
             continue; // a field named Mod
+        const std::size_t start = modOperandStart(tokens, i);
         const std::size_t end = modOperandEnd(tokens, i + 1);
-        tokens.insert(tokens.begin() + std::ptrdiff_t(end), Token{TokenKind::Symbol, ")"});
-        tokens.insert(tokens.begin() + std::ptrdiff_t(i + 1), Token{TokenKind::Symbol, "("});
+        const bool rightOperand = std::any_of(tokens.begin() + std::ptrdiff_t(i + 1), tokens.begin() + std::ptrdiff_t(end),
+                                              [](const Token& token) { return token.kind != TokenKind::Space; });
+        if (start == i || !rightOperand)
+            unknownConstruct(sql, "Mod senza operando");
+        std::vector<Token> call{{TokenKind::Space, " "}, {TokenKind::Word, "jet_mod"}, {TokenKind::Symbol, "("}};
+        call.insert(call.end(), tokens.begin() + std::ptrdiff_t(start), tokens.begin() + std::ptrdiff_t(i));
+        call.push_back({TokenKind::Symbol, ","});
+        call.insert(call.end(), tokens.begin() + std::ptrdiff_t(i + 1), tokens.begin() + std::ptrdiff_t(end));
+        call.push_back({TokenKind::Symbol, ")"});
+        call.push_back({TokenKind::Space, " "});
+        tokens.erase(tokens.begin() + std::ptrdiff_t(start), tokens.begin() + std::ptrdiff_t(end));
+        tokens.insert(tokens.begin() + std::ptrdiff_t(start), call.begin(), call.end());
+        i = start;
     }
     return tokens;
 }
@@ -479,7 +561,7 @@ std::string translate(std::string_view jetSql)
 std::string translate(std::string_view jetSql, std::vector<Token> original)
 {
     requireSingleStatement(jetSql, original);
-    const std::vector<Token> tokens = groupModOperands(rewriteConcatenation(std::move(original)));
+    const std::vector<Token> tokens = rewriteMod(jetSql, rewriteConcatenation(std::move(original)));
     const auto words = significant(tokens);
     const bool dataStatement = !words.empty() && (isWord(words[0], "SELECT") || isWord(words[0], "UPDATE") ||
                                                   isWord(words[0], "DELETE") || isWord(words[0], "INSERT"));
@@ -526,10 +608,6 @@ std::string translate(std::string_view jetSql, std::vector<Token> original)
             unknownConstruct(jetSql, "'" + token.text + "'");
         if (token.kind == TokenKind::Word && !qualified && isOneOf(token, foreignWords))
             unknownConstruct(jetSql, token.text);
-        if (isWord(token, "MOD") && !qualified) {
-            out += "%";
-            continue;
-        }
         // Jet divides as floating point whatever the operands, SQLite keeps whole numbers whole. The
         // left operand of a "/" is everything multiplicative before it, so a factor of 1.0 placed
         // just before the "/" makes that operand real without reading where it starts.

@@ -33,7 +33,7 @@ std::vector<Token> significant(const std::vector<Token>& tokens);
 // (IIf, IsNull, Left, Instr, DateValue) as the layer's registered functions, double-quoted strings,
 // and the Jet collation on text literals, so that comparisons with function results ignore case
 // as they do in Jet.
-// "a & b" becomes jet_concat(a, b), "Mod" "%", and "/" divides as floating point. A construct the dialect does not have (an
+// "a & b" becomes jet_concat(a, b), "a Mod b" jet_mod(a, b), and "/" divides as floating point. A construct the dialect does not have (an
 // unknown function or operator, an SQLite-only word) and a second statement after ";" are refused
 // with db::Error naming them, never passed through to mean something else.
 std::string translate(std::string_view jetSql);

@@ -341,7 +341,7 @@ void QOUpdater::Verifica()
     const QString chiaveProgramma = QStringLiteral("Software\\Tavolent\\") + NomeProgramma;
     const QString origine = QORegistry(chiaveProgramma).Valore(QStringLiteral("OrigineAggiornamenti")).trimmed();
     if (origine.isEmpty() || aggiornamento::ChiaveAggiornamenti(NomeProgramma).isEmpty()) {
-        m_esito = Risultato::NessunaOrigine;
+        m_esito = origine.isEmpty() ? Risultato::NessunaOrigine : Risultato::NessunaChiave;
         return;
     }
     if (!dovuta()) {

@@ -39,7 +39,8 @@ class QOUpdater
 public:
     enum class Risultato {
         NonEseguito,       // Verifica() has not run
-        NessunaOrigine,    // no source, or no usable key
+        NessunaOrigine,    // no source
+        NessunaChiave,     // a source, but no key to trust its packages with
         NonDovuta,         // the last check is recent enough: the source was not contacted
         OrigineNonRaggiunta,
         NessunPacchetto,   // the source holds no package for the product

@@ -168,9 +168,14 @@ TEST(LimiteTesto, TenMegabytesPastedFillTheRoomLeftAndOneUndoGivesBackTheTextBef
     }
 }
 
-TEST(LimiteTesto, TheCutCountsCharactersAsTheBoxHoldsThem)
+TEST(LimiteTesto, TheCutCountsCharactersAsTheBoxHoldsThemAndFallsBetweenVisibleCharacters)
 {
-    const QString faccina = QString::fromUtf8("\xF0\x9F\x98\x80"); // outside the basic plane: two units
+    const QString faccina = QString::fromUtf8("\xF0\x9F\x98\x80");       // outside the basic plane: two units
+    const QString e = QString::fromUtf8("e\xCC\x81");                     // "e" and a combining acute accent
+    const QString bandiera = QString::fromUtf8("\xF0\x9F\x87\xAE\xF0\x9F\x87\xB9"); // two regional indicators
+    const QString pollice = QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");  // an emoji and its skin tone
+    const QString famiglia =                                                // two emoji joined by a zero-width joiner
+        QString::fromUtf8("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
     const struct {
         int massimo;
         QString incollato;
@@ -180,16 +185,32 @@ TEST(LimiteTesto, TheCutCountsCharactersAsTheBoxHoldsThem)
         {3, "ab" + faccina + "c", QStringLiteral("ab")},           // never half of a character
         {4, "ab" + faccina + "c", "ab" + faccina},
         {4, QStringLiteral("abcd"), QStringLiteral("abcd")},
+        {4, "abc" + e + "f", QStringLiteral("abc")},               // the accent does not go without its letter
+        {5, "abc" + e + "f", "abc" + e},
+        {4, "a" + bandiera + "b", QStringLiteral("a")},             // nor half of a flag
+        {5, "a" + bandiera + "b", "a" + bandiera},
+        {4, "a" + pollice, QStringLiteral("a")},                    // nor an emoji without its skin tone
+        {6, "a" + famiglia, "a" + famiglia},
+        {10, "a" + famiglia + famiglia, "a" + famiglia},            // nor part of a joined sequence
+        {4, "a" + famiglia, QStringLiteral("a")},
     };
-    for (const auto& caso : casi) {
-        SCOPED_TRACE(caso.incollato.toStdString());
-        QPlainTextEdit casella;
-        limiteTesto::Limita(&casella, caso.massimo);
-        const MassimoTenuto tenuto(casella.document());
-        QApplication::clipboard()->setText(caso.incollato);
-        QTest::keySequence(&casella, QKeySequence::Paste);
-        EXPECT_EQ(casella.toPlainText(), caso.tenuto);
-        EXPECT_LE(tenuto.massimo, caso.massimo);
+    const std::pair<const char*, std::function<void(QPlainTextEdit&)>> modi[] = {
+        {"Ctrl+V", [](QPlainTextEdit& casella) { QTest::keySequence(&casella, QKeySequence::Paste); }},
+        {"the program's paste", [](QPlainTextEdit& casella) { casella.paste(); }},
+    };
+    for (const auto& [modo, incolla] : modi) {
+        for (const auto& caso : casi) {
+            SCOPED_TRACE(modo + (" " + caso.incollato.toStdString()) + " into " + std::to_string(caso.massimo));
+            QPlainTextEdit casella;
+            limiteTesto::Limita(&casella, caso.massimo);
+            const MassimoTenuto tenuto(casella.document());
+            QApplication::clipboard()->setText(caso.incollato);
+            incolla(casella);
+            EXPECT_EQ(casella.toPlainText(), caso.tenuto);
+            if (modo == modi[0].first) {
+                EXPECT_LE(tenuto.massimo, caso.massimo) << "cut before it goes in";
+            }
+        }
     }
 }
 

@@ -222,7 +222,7 @@ TEST_F(QOUpdaterTest, ContactsTheSourceOnlyWhenDueAndTrusted)
     EXPECT_EQ(verifica(), Risultato::NonDovuta);
     prova::RegistroProva::programma().ScriviValore("ChiaveAggiornamenti", "");
     ultimaVerifica(kOggi.addDays(-7));
-    EXPECT_EQ(verifica(), Risultato::NessunaOrigine);
+    EXPECT_EQ(verifica(), Risultato::NessunaChiave);
     EXPECT_THAT(collocati(), ::testing::IsEmpty());
 
     origine(temp.filePath("missing/"));

@@ -255,21 +255,38 @@ TEST_F(VersioniTest, ACheckWhoseWindowTheUserTicksOrCancelsInstallsNothing)
     }
 }
 
-TEST_F(VersioniTest, ACheckAskedForWithoutAnUpdateSourceSaysSoAndTheStartUpCheckDoesNot)
+TEST_F(VersioniTest, ACheckAskedForWithoutASourceOrAKeyNamesWhatIsMissingAndTheStartUpCheckSaysNothing)
 {
-    prova::RegistroProva::programma().ScriviValore("OrigineAggiornamenti", "");
-    qoSistema::RisposteMessaggio risposte;
-    EXPECT_FALSE(verifica());
-    EXPECT_TRUE(risposte.mostrati().isEmpty());
+    const struct {
+        const char* origine;
+        const char* chiave; // nullptr: the key the fixture set
+        QString messaggio;
+    } casi[] = {
+        {"", nullptr,
+         "Impossibile verificare la presenza di aggiornamenti: l'origine degli aggiornamenti non è impostata."},
+        {"", "", "Impossibile verificare la presenza di aggiornamenti: l'origine degli aggiornamenti non è impostata."},
+        {"ftp://127.0.0.1:1/", "",
+         "Impossibile verificare la presenza di aggiornamenti: la chiave di verifica degli aggiornamenti "
+         "(ChiaveAggiornamenti) non è impostata."},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(std::string(caso.origine) + (caso.chiave ? " without a key" : " with a key"));
+        QORegistry impostazioni = prova::RegistroProva::programma();
+        impostazioni.ScriviValore("OrigineAggiornamenti", caso.origine);
+        if (caso.chiave)
+            impostazioni.ScriviValore("ChiaveAggiornamenti", caso.chiave);
+        qoSistema::RisposteMessaggio risposte;
+        EXPECT_FALSE(verifica());
+        EXPECT_TRUE(risposte.mostrati().isEmpty());
 
-    qoVersioni::ForzaVerifica();
-    EXPECT_FALSE(verifica());
-    ASSERT_EQ(risposte.mostrati().size(), 1);
-    EXPECT_EQ(risposte.mostrati()[0].testo,
-        "Impossibile verificare la presenza di aggiornamenti: l'origine degli aggiornamenti non è impostata.");
-    EXPECT_EQ(risposte.mostrati()[0].titolo, "Aggiornamento programma");
-    EXPECT_FALSE(verifica());
-    EXPECT_EQ(risposte.mostrati().size(), 1) << "only the check asked for";
+        qoVersioni::ForzaVerifica();
+        EXPECT_FALSE(verifica());
+        ASSERT_EQ(risposte.mostrati().size(), 1);
+        EXPECT_EQ(risposte.mostrati()[0].testo, caso.messaggio);
+        EXPECT_EQ(risposte.mostrati()[0].titolo, "Aggiornamento programma");
+        EXPECT_FALSE(verifica());
+        EXPECT_EQ(risposte.mostrati().size(), 1) << "only the check asked for";
+    }
 }
 
 TEST_F(VersioniTest, TraceFollowsTheStepsAndGrowsWithEveryCheckOfTheRun)

@@ -133,6 +133,32 @@ TEST_F(JetDialectTest, ModTakesWholeProductsAndQuotientsAsItsOperands)
         EXPECT_EQ(rowsOf(m_connection, c.jet), QString::fromUtf8(c.rows)) << c.jet;
 }
 
+// Jet rounds each operand of Mod to a whole number first, a half to the even neighbour; the
+// remainder takes the sign of the dividend.
+TEST_F(JetDialectTest, ModRoundsItsOperandsToWholeNumbersAndRefusesADivisorOfZero)
+{
+    const DialectCase cases[] = {
+        {"SELECT 12.6 Mod 5, 10 Mod 3.6, -7.6 Mod 3, 7 / 2 Mod 3", "3|2|-2|1"},
+        {"SELECT 2.5 Mod 10, 3.5 Mod 10, -2.5 Mod 10, 7 Mod 2.5, 7 Mod 1.5", "2|4|-2|1|1"},
+        {"SELECT 7 Mod -3, -7 Mod 3, 0.4 Mod 3, '7.6' Mod '3'", "1|-1|0|2"},
+        {"SELECT ID Mod 2, (ID + 0.5) Mod 2, ID * 0.6 Mod 2 FROM Protocollo WHERE ID = 3", "1|0|0"},
+        {"SELECT IDIndirizzo Mod 2, 5 Mod IDIndirizzo, IDIndirizzo Mod 0 FROM Protocollo WHERE ID = 3",
+         "<null>|<null>|<null>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rowsOf(m_connection, c.jet), QString::fromUtf8(c.rows)) << c.jet;
+
+    for (const char* sql : {"SELECT 5 Mod 0", "SELECT ID Mod 0.5 FROM Protocollo", "SELECT 5 Mod (ID - ID) FROM Protocollo"}) {
+        SCOPED_TRACE(sql);
+        try {
+            rowsOf(m_connection, sql);
+            ADD_FAILURE() << "a divisor of zero gave rows";
+        } catch (const db::Error& error) {
+            EXPECT_EQ(error.description(), "Divisione per zero");
+        }
+    }
+}
+
 TEST_F(JetDialectTest, DeleteStarAndBooleanUpdatesChangeTheRightRows)
 {
     EXPECT_EQ(m_connection.execute("UPDATE ChiaviLink SET FlagElimina=True WHERE IDProtocollo=1"), 2);
