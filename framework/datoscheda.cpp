@@ -127,12 +127,10 @@ void DatoScheda::setOpzionePassword(bool password)
 
 void DatoScheda::Applica()
 {
-    if (limiteTesto::Limita(m_controllo, m_lunghezza))
-        return;
+    limiteTesto::Limita(m_controllo, m_lunghezza);
     auto* riga = qobject_cast<QLineEdit*>(m_controllo.data());
     if (!riga)
         return;
-    riga->setMaxLength(m_lunghezza > 0 ? m_lunghezza : 32767);
     // A box the window gave a password character stays masked whatever the option says.
     const bool mascherato = m_password || m_mascherato;
     riga->setEchoMode(mascherato ? QLineEdit::Password : QLineEdit::Normal);

@@ -42,6 +42,19 @@ TEST(DatoScheda, ValuesOnTextAndCheckBoxes)
     EXPECT_EQ(testo.echoMode(), QLineEdit::Password);
 }
 
+TEST(DatoScheda, ALineEditTakesWholeVisibleCharactersPastedUpToItsFieldsLength)
+{
+    QLineEdit testo;
+    DatoScheda campo;
+    campo.setControllo(&testo);
+    campo.setLunghezza(4);
+    QApplication::clipboard()->setText(QString::fromUtf8("abce\xCC\x81")); // the accent combined with its letter
+    QTest::keySequence(&testo, QKeySequence::Paste);
+    EXPECT_EQ(campo.Valore().toString(), "abc");
+    QTest::keyClicks(&testo, QStringLiteral("def"));
+    EXPECT_EQ(campo.Valore().toString(), "abcd") << "typing";
+}
+
 TEST(DatoScheda, OwnCheckByKind)
 {
     struct Caso
