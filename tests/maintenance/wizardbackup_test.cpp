@@ -65,6 +65,15 @@ protected:
     static QString Backup() { return QORegistry(QStringLiteral("Software/Tavolent/Pelvora")).Valore(QStringLiteral("Backup")); }
 
     void Avanti(frmWizardBackup& wizard) { wizard.cmdNav(3)->click(); }
+    // Shows the wizard active, on the step of the archive list, which has the focus.
+    void AllElenco(frmWizardBackup& wizard)
+    {
+        wizard.show();
+        wizard.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+        Avanti(wizard);
+        ASSERT_EQ(QApplication::focusWidget(), wizard.lswElenco());
+    }
     void Spunta(frmWizardBackup& wizard, int riga, bool spuntata)
     {
         wizard.lswElenco()->topLevelItem(riga)->setCheckState(0, spuntata ? Qt::Checked : Qt::Unchecked);
@@ -235,10 +244,7 @@ TEST_F(WizardBackupTest, EnterPressesTheButtonDrawnAsDefaultAndAfterTheFolderPic
     for (const QString& risposta : {cartella, QString()}) {
         SCOPED_TRACE(risposta.isEmpty() ? "picker cancelled" : "folder chosen");
         frmWizardBackup wizard;
-        wizard.show();
-        wizard.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
-        Avanti(wizard);
+        ASSERT_NO_FATAL_FAILURE(AllElenco(wizard));
         Avanti(wizard);
         ASSERT_EQ(wizard.Passaggio(), 2);
         wizard.txtTarget()->setText(cartella);
@@ -269,12 +275,8 @@ TEST_F(WizardBackupTest, TheArchiveListIsATabStopAndTheMissingTickMessageGivesIt
 {
     m_codice.clear();
     frmWizardBackup wizard;
-    wizard.show();
-    wizard.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
-    Avanti(wizard);
+    ASSERT_NO_FATAL_FAILURE(AllElenco(wizard));
     QTreeWidget* elenco = wizard.lswElenco();
-    ASSERT_EQ(QApplication::focusWidget(), elenco);
 
     // Round the step both ways: the list comes back.
     for (const auto& [tasto, attesi] :
@@ -320,12 +322,8 @@ TEST_F(WizardBackupTest, OnlyTheRowSpaceTicksIsDrawnApartTheTickedOnesShowJustTh
     }
     m_codice = QStringLiteral("B");
     frmWizardBackup wizard;
-    wizard.show();
-    wizard.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
-    Avanti(wizard);
+    ASSERT_NO_FATAL_FAILURE(AllElenco(wizard));
     QTreeWidget* elenco = wizard.lswElenco();
-    ASSERT_EQ(QApplication::focusWidget(), elenco);
     EXPECT_EQ(elenco->currentItem(), elenco->topLevelItem(1)) << "the archive in line is where Space acts first";
 
     QTest::keyClick(elenco, Qt::Key_End);
@@ -348,11 +346,7 @@ TEST_F(WizardBackupTest, TheDestinationStepOpensOnAvantiWithAFolderAndOnSfogliaW
         SCOPED_TRACE(ricordata.isEmpty() ? "no folder remembered" : "folder remembered");
         QORegistry(QStringLiteral("Software/Tavolent/Pelvora")).ScriviValore(QStringLiteral("Backup"), ricordata);
         frmWizardBackup wizard;
-        wizard.show();
-        wizard.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
-        Avanti(wizard);
-        ASSERT_EQ(QApplication::focusWidget(), wizard.lswElenco());
+        ASSERT_NO_FATAL_FAILURE(AllElenco(wizard));
         QTest::keyClick(wizard.lswElenco(), Qt::Key_Return);
         ASSERT_EQ(wizard.Passaggio(), 2);
         dialoghi::RisposteProgrammate picker({m_radice.path()});
