@@ -35,7 +35,6 @@
 #include <functional>
 #include <system_error>
 
-
 namespace mBackupRestore {
 namespace {
 
@@ -182,7 +181,6 @@ QString CopiaDatabase(const QString& origine, const QString& destinazione)
         const CartellaDiLavoro lavoro(info.absolutePath() + u'/');
         const QString temporaneo = lavoro.Percorso() + info.fileName();
         db::compactCopy(origine, temporaneo, qoGestioneTabelle::PasswordDatabase());
-        QFile::remove(destinazione);
         if (std::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(destinazione).constData()) != 0)
             return CausaSistema(errno);
         return {};
@@ -276,11 +274,11 @@ int CompattaOCopia(const QString& cTipo, const QString& cCodice, const QString& 
 }
 
 // The files of an archive's attachments folder staged as "<prefix><name>", but for the temporary
-// copies of documents being stored (QOFileSystem::CopiaTemporanea), which belong to no state
-// of the archive yet. A first Allinea copies them all while others work; the next, under the
-// archive's write lock, copies again only those that changed since and removes the copies of those
-// gone, so that it is brief and leaves the staged files as the folder stands at that moment. A stored file is never written in place: one
-// that changed has another identity.
+// copies of documents being stored (QOFileSystem::CopiaTemporanea), which belong to no state of the
+// archive yet. A first Allinea copies them all while others work; the next, under the archive's
+// write lock, copies again only those that changed since and removes the copies of those gone, so
+// that it is brief and leaves the staged files as the folder stands at that moment. A stored file
+// is never written in place: one that changed has another identity.
 class AllegatiInCopia
 {
 public:

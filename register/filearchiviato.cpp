@@ -143,11 +143,6 @@ void FileArchiviato::Rinomina(const QString& nome)
     m_temporaneo.clear();
 }
 
-void FileArchiviato::PulisciTemporanei(const QString& cartella)
-{
-    PulisciTemporanei(cartella, QOFileSystem::NomiFile(cartella));
-}
-
 void FileArchiviato::PulisciTemporanei(const QString& cartella, const QStringList& nomi)
 {
     for (const QString& nome : nomi)

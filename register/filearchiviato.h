@@ -6,11 +6,12 @@
 #include <stdexcept>
 
 // A file being archived in the attachments folder: the constructor copies the source there under a
-// unique temporary name (QOFileSystem::kModelloCopiaTemporanea), flushes it to the disk and reads it back, checking
-// size and SHA-256 against the source; the copy gets the mode a new file gets under the user's
-// umask. Rinomina gives the copy its final name, never replacing a file of that name; a copy never
-// renamed is removed when the object goes, so a failed save leaves nothing. While the object lives it holds
-// a lock on its copy, which tells PulisciTemporanei that the save is still running.
+// unique temporary name (QOFileSystem::kModelloCopiaTemporanea), flushes it to the disk and reads it
+// back, checking size and SHA-256 against the source; the copy gets the mode a new file gets under
+// the user's umask. Rinomina gives the copy its final name, never replacing a file of that name; a
+// copy never renamed is removed when the object goes, so a failed save leaves nothing. While the
+// object lives it holds a lock on its copy, which tells PulisciTemporanei that the save is still
+// running.
 class FileArchiviato
 {
 public:
@@ -35,10 +36,9 @@ public:
     const QString& Temporaneo() const { return m_temporaneo; }
 
     // Removes the temporary copies in `cartella` left by saves that ended without finishing (a
-    // program killed, a machine switched off): those nobody holds a lock on. A copy whose lock
-    // cannot be tested (a file system without locks) goes only when a day old.
-    static void PulisciTemporanei(const QString& cartella);
-    // The same among `nomi`, the names of the files of `cartella` that the caller has read.
+    // program killed, a machine switched off): those nobody holds a lock on, among `nomi`, the names
+    // of the files of `cartella` that the caller has read. A copy whose lock cannot be tested (a
+    // file system without locks) goes only when a day old.
     static void PulisciTemporanei(const QString& cartella, const QStringList& nomi);
 
 private:

@@ -40,8 +40,7 @@ void ConnectionState::forEachRow(const std::string& sql, const QVariantList& par
         while (statement.step())
             row(statement);
     } catch (const Error& error) {
-        throw Error(error.number(), operation, error.description(), error.sqliteCode(), error.extendedCode(),
-                    error.systemError());
+        throw error.during(operation);
     }
 }
 
@@ -245,8 +244,7 @@ int Connection::execute(const QString& sql, const QVariantList& parameters)
         }
     } catch (const Error& error) {
         statement.reset();
-        throw Error(error.number(), operation, error.description(), error.sqliteCode(), error.extendedCode(),
-                    error.systemError());
+        throw error.during(operation);
     }
     // sqlite3_changes() keeps the count of the last INSERT, UPDATE or DELETE: a statement that
     // changed nothing (a SELECT, a CREATE) must not report it. Rows removed by cascades do not count.

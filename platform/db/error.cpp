@@ -27,4 +27,9 @@ Error::Error(std::int32_t number, const std::string& operation, const std::strin
 {
 }
 
+Error Error::during(const std::string& operation) const
+{
+    return Error(m_number, operation, m_description, m_sqliteCode, m_extendedCode, m_systemError);
+}
+
 } // namespace db

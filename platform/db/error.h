@@ -45,6 +45,9 @@ public:
     // there was none or it is not known.
     int systemError() const noexcept { return m_systemError; }
 
+    // The same error, said of `operation`: for a caller that names the step it was at.
+    Error during(const std::string& operation) const;
+
 private:
     std::int32_t m_number;
     std::string m_description;

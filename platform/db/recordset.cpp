@@ -342,8 +342,7 @@ struct Recordset::Impl {
             }
         } catch (const Error& error) {
             statement->rewind();
-            throw Error(error.number(), operation("lettura"), error.description(), error.sqliteCode(),
-                        error.extendedCode(), error.systemError());
+            throw error.during(operation("lettura"));
         }
         statement->rewind();
     }
@@ -597,8 +596,7 @@ Recordset Recordset::open(Connection& connection, const QString& source, const Q
         impl->statement = std::make_unique<detail::Statement>(db, detail::translate(jet));
         impl->statement->bindAll(parameters);
     } catch (const Error& error) {
-        throw Error(error.number(), impl->operation("apertura"), error.description(), error.sqliteCode(),
-                    error.extendedCode(), error.systemError());
+        throw error.during(impl->operation("apertura"));
     }
 
     sqlite3_stmt* statement = impl->statement->get();

@@ -3,6 +3,7 @@
 // attachments folder still agree.
 #include "prova_documenti.h"
 
+#include "platform/files/filesystem.h"
 #include "register/filearchiviato.h"
 #include "register/salvataggio.h"
 #include "tests/support/attesa_processo.h"
@@ -101,7 +102,7 @@ TEST_F(SalvataggioInterrotto, AfterKillsAtRandomPointsEveryRecordedFileHoldsItsS
         }
         for (int passo = attesa(casuale); passo > 0; passo -= 10) {
             QThread::msleep(10);
-            FileArchiviato::PulisciTemporanei(m_allegati);
+            FileArchiviato::PulisciTemporanei(m_allegati, QOFileSystem::NomiFile(m_allegati));
         }
         ASSERT_EQ(postazione.state(), QProcess::Running) << postazione.readAllStandardOutput().toStdString();
         postazione.kill();
