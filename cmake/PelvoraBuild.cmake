@@ -16,6 +16,16 @@ endif()
 if(PELVORA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # GCC 12's leak check guesses the size of a thread-local block that a library loaded after start
+  # got from malloc, and now and then reads past it and crashes at exit ("Tracer caught signal 11").
+  # The libraries with thread-local data that Qt's plugins load (images, printing) are loaded with
+  # every program instead, so that their blocks lie in the static area the check reads right.
+  foreach(library libjpeg.so.62 libgnutls.so.30 libp11-kit.so.0 libcom_err.so.2)
+    find_library(PELVORA_TLS_${library} NAMES ${library})
+    if(PELVORA_TLS_${library})
+      link_libraries(-Wl,--push-state,--no-as-needed "${PELVORA_TLS_${library}}" -Wl,--pop-state)
+    endif()
+  endforeach()
 endif()
 
 # lld links the large sanitizer builds of the test programs in less than half the time of the
