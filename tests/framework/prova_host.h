@@ -38,8 +38,12 @@ struct ProvaExplorerBar
         return {barra.lDirittoAggiungi, barra.lDirittoModifica, barra.lDirittoElimina};
     }
     static bool SetupFatto(const qoExplorerBar& barra) { return barra.nTotaleSchedeInput != 255; }
-    // The set-up has run to its end (it lets events run on its way).
-    static bool SetupConcluso(const qoExplorerBar& barra) { return SetupFatto(barra) && !barra.m_puntatoreAttesa; }
+    // The set-up has run to its end, the order a pick-list asks for at its opening included: both
+    // let events run on their way, so a step taken earlier would run in the middle of them.
+    static bool SetupConcluso(const qoExplorerBar& barra)
+    {
+        return SetupFatto(barra) && !barra.m_puntatoreAttesa && !barra.lOrdineRicerca;
+    }
     static std::int32_t OperazioneInterna(const qoExplorerBar& barra) { return barra.nOperazioneInterna; }
     static const QString& Operazione(const qoExplorerBar& barra) { return barra.cOperazione; }
     static void ModoRicerca(qoExplorerBar& barra) { barra.lRicerca = true; }
