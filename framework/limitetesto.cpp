@@ -74,6 +74,14 @@ protected:
     virtual bool Attivo() const = 0;
     // What of `testo` goes in where `sostituiti` characters give way to it.
     virtual QString Adatta(const QString& testo, int sostituiti) const = 0;
+    // What fits of `testo` where `sostituiti` characters give way to it, when not all of it fits.
+    std::optional<QString> Ridotto(const QString& testo, int sostituiti) const
+    {
+        QString adatto = Adatta(testo, sostituiti);
+        if (adatto.size() == testo.size())
+            return std::nullopt;
+        return adatto;
+    }
     // The characters the selection holds.
     virtual int Selezionati() const = 0;
     // Puts `testo` in place of the selection, one undo step of its own as the box's own paste is: it
@@ -114,12 +122,10 @@ private:
     // Puts in what fits of the clipboard, true, when not all of it fits; false leaves the work to the box.
     bool Incolla(QClipboard::Mode modalita)
     {
-        const QString testo = QGuiApplication::clipboard()->text(modalita);
-        const QString adatto = Adatta(testo, Selezionati());
-        if (adatto.size() == testo.size())
-            return false;
-        Inserisci(adatto);
-        return true;
+        const std::optional<QString> ridotto = Ridotto(QGuiApplication::clipboard()->text(modalita), Selezionati());
+        if (ridotto)
+            Inserisci(*ridotto);
+        return ridotto.has_value();
     }
 
     bool Tasto(QKeyEvent* tasto)
@@ -158,10 +164,9 @@ private:
     // The text an input method commits replaces the selection and the range the method names.
     void MetodoDiInput(QInputMethodEvent* immissione)
     {
-        const QString testo = immissione->commitString();
-        const QString adatto = Adatta(testo, Selezionati() + immissione->replacementLength());
-        if (adatto.size() != testo.size())
-            immissione->setCommitString(adatto, immissione->replacementStart(), immissione->replacementLength());
+        if (const std::optional<QString> ridotto =
+                Ridotto(immissione->commitString(), Selezionati() + immissione->replacementLength()))
+            immissione->setCommitString(*ridotto, immissione->replacementStart(), immissione->replacementLength());
     }
 };
 
@@ -268,15 +273,11 @@ private:
     }
 
     // What fits of `dati` where `cursore` would put it, when not all of it fits.
-    std::optional<QString> Ridotto(const QMimeData* dati, const QTextCursor& cursore) const
+    std::optional<QString> RidottoDove(const QMimeData* dati, const QTextCursor& cursore) const
     {
         if (!dati)
             return std::nullopt;
-        const QString testo = dati->text();
-        QString adatto = Adatta(testo, cursore.selectionEnd() - cursore.selectionStart());
-        if (adatto.size() == testo.size())
-            return std::nullopt;
-        return adatto;
+        return Ridotto(dati->text(), cursore.selectionEnd() - cursore.selectionStart());
     }
 
     // The box pastes where the button is let go.
@@ -284,7 +285,7 @@ private:
     {
         const QTextCursor cursore = m_casella->cursorForPosition(clic->position().toPoint());
         const std::optional<QString> ridotto =
-            Ridotto(QGuiApplication::clipboard()->mimeData(QClipboard::Selection), cursore);
+            RidottoDove(QGuiApplication::clipboard()->mimeData(QClipboard::Selection), cursore);
         if (ridotto)
             Inserisci(*ridotto, cursore);
         return ridotto.has_value();
@@ -296,7 +297,7 @@ private:
         if (rilascio->source() == m_casella->viewport() && rilascio->dropAction() == Qt::MoveAction)
             return false;
         const QTextCursor cursore = m_casella->cursorForPosition(rilascio->position().toPoint());
-        const std::optional<QString> ridotto = Ridotto(rilascio->mimeData(), cursore);
+        const std::optional<QString> ridotto = RidottoDove(rilascio->mimeData(), cursore);
         if (!ridotto)
             return false;
         // The box forgets the drag as when it leaves, and with it the caret shown where it would fall.
@@ -371,12 +372,11 @@ private:
     // The line edit pastes where the press put the caret, in place of no selection.
     bool Clic(QMouseEvent*) override
     {
-        const QString testo = QGuiApplication::clipboard()->text(QClipboard::Selection);
-        const QString adatto = Adatta(testo, 0);
-        if (adatto.size() == testo.size())
+        const std::optional<QString> ridotto = Ridotto(QGuiApplication::clipboard()->text(QClipboard::Selection), 0);
+        if (!ridotto)
             return false;
         m_riga->deselect();
-        Inserisci(adatto);
+        Inserisci(*ridotto);
         return true;
     }
 
@@ -387,12 +387,12 @@ private:
         // Text moved within the line edit is the line edit's own work.
         if (rilascio->source() == m_riga || !rilascio->mimeData() || !rilascio->mimeData()->hasText())
             return false;
-        const QString testo = rilascio->mimeData()->text();
-        const QString adatto = Adatta(testo, 0); // the line edit drops in place of no selection
-        if (adatto.size() == testo.size())
+        // The line edit drops in place of no selection.
+        const std::optional<QString> adatto = Ridotto(rilascio->mimeData()->text(), 0);
+        if (!adatto)
             return false;
         QMimeData dati;
-        dati.setText(adatto);
+        dati.setText(*adatto);
         QDropEvent ridotto(rilascio->position(), rilascio->possibleActions(), &dati, rilascio->buttons(),
                            rilascio->modifiers());
         ridotto.setDropAction(rilascio->dropAction());
